@@ -1,0 +1,18 @@
+#include "app/MainWindow.h"
+
+#include "platform/BuildConfig.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Settings and the application data folder are named after these.
+    QApplication::setOrganizationName(QStringLiteral("Halyard"));
+    QApplication::setApplicationName(QStringLiteral(HALYARD_APP_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(HALYARD_VERSION));
+
+    MainWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Numbers as the program writes them into tool arguments, filters, file lines
+// and fixed texts: a full stop as decimal separator and plain ASCII digits,
+// whatever the user's locale.
+namespace NumberFormat {
+
+// printf's "%.Nf": rounded to the given number of decimals.
+QString fixed(double value, int decimals);
+
+// printf's "%d" for any 64-bit integer.
+QString integer(qint64 value);
+
+// printf's "%0Nd": at least the given number of digits, zero-padded.
+QString zeroPadded(qint64 value, int width);
+
+} // namespace NumberFormat

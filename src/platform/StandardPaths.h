@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Where the program keeps its own files.
+namespace StandardPaths {
+
+// The per-user application data folder (QStandardPaths::AppDataLocation), or
+// the override when one is set. Nothing when the system reports no such folder.
+std::optional<QString> applicationSupportDirectory();
+
+// Points the application data folder elsewhere (tests use a temporary folder);
+// nothing restores the system's folder.
+void setApplicationSupportOverride(const std::optional<QString>& path);
+
+// The folder for temporary files.
+QString temporaryDirectory();
+
+} // namespace StandardPaths

@@ -1,0 +1,75 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/InMemoryKeyValueStore.h"
+#include "platform/KeyValueStore.h"
+#include "platform/StandardPaths.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+
+namespace halyard::test {
+
+namespace {
+InMemoryKeyValueStore store;
+std::unique_ptr<QTemporaryDir> supportDir;
+} // namespace
+
+void IsolatedEnvironment::SetUp()
+{
+    KeyValueStore::setStandard(&store);
+    supportDir = std::make_unique<QTemporaryDir>();
+    StandardPaths::setApplicationSupportOverride(supportDir->path());
+}
+
+void IsolatedEnvironment::TearDown()
+{
+    KeyValueStore::setStandard(nullptr);
+    supportDir.reset();
+}
+
+InMemoryKeyValueStore& settingsStore()
+{
+    return store;
+}
+
+QString applicationSupportPath()
+{
+    return supportDir->path();
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+StdoutCapture::StdoutCapture()
+{
+    fflush(stdout);
+    ::testing::internal::CaptureStdout();
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    text();
+}
+
+QString StdoutCapture::text()
+{
+    if (!finished_) {
+        fflush(stdout);
+        text_ = QString::fromStdString(::testing::internal::GetCapturedStdout());
+        finished_ = true;
+    }
+    return text_;
+}
+
+} // namespace halyard::test

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class InMemoryKeyValueStore;
+
+namespace halyard::test {
+
+// Keeps every test binary away from the user's real settings and files: the
+// standard settings store is an in-memory one and the application data folder
+// is a temporary folder, both for the whole run.
+class IsolatedEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// The in-memory store installed for the run.
+InMemoryKeyValueStore& settingsStore();
+
+// The temporary application data folder of the run.
+QString applicationSupportPath();
+
+// Processes events until the condition holds or the time is up; answers the
+// condition's last value.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Everything a test printed to standard output while the capture was alive.
+class StdoutCapture
+{
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    QString text();
+
+private:
+    bool finished_ = false;
+    QString text_;
+};
+
+} // namespace halyard::test
