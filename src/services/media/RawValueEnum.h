@@ -25,13 +25,13 @@ std::optional<E> find(const QString& rawValue)
 }
 
 template <typename E>
-E decode(const QJsonValue& json)
+E decode(const QJsonValue& json, const QString& key = {})
 {
-    const QString text = Json::asString(json);
+    const QString text = Json::asString(json, key);
     if (const std::optional<E> found = find<E>(text))
         return *found;
     throw JsonDecodingError::dataCorrupted(
-        {}, QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(QLatin1String(E::typeName), text));
+        key, QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(QLatin1String(E::typeName), text));
 }
 
 } // namespace RawValueEnum
