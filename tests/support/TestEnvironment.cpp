@@ -2,6 +2,7 @@
 
 #include "platform/InMemoryKeyValueStore.h"
 #include "platform/KeyValueStore.h"
+#include "platform/RecordingSystemLog.h"
 #include "platform/StandardPaths.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,14 @@ namespace halyard::test {
 
 namespace {
 InMemoryKeyValueStore store;
+RecordingSystemLog recordingSystemLog;
 std::unique_ptr<QTemporaryDir> supportDir;
 } // namespace
 
 void IsolatedEnvironment::SetUp()
 {
     KeyValueStore::setStandard(&store);
+    SystemLog::setStandard(&recordingSystemLog);
     supportDir = std::make_unique<QTemporaryDir>();
     StandardPaths::setApplicationSupportOverride(supportDir->path());
 }
@@ -26,12 +29,18 @@ void IsolatedEnvironment::SetUp()
 void IsolatedEnvironment::TearDown()
 {
     KeyValueStore::setStandard(nullptr);
+    SystemLog::setStandard(nullptr);
     supportDir.reset();
 }
 
 InMemoryKeyValueStore& settingsStore()
 {
     return store;
+}
+
+RecordingSystemLog& systemLog()
+{
+    return recordingSystemLog;
 }
 
 QString applicationSupportPath()

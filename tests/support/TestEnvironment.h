@@ -9,12 +9,14 @@
 #include <memory>
 
 class InMemoryKeyValueStore;
+class RecordingSystemLog;
 
 namespace halyard::test {
 
-// Keeps every test binary away from the user's real settings and files: the
-// standard settings store is an in-memory one and the application data folder
-// is a temporary folder, both for the whole run.
+// Keeps every test binary away from the user's real settings, files and system
+// log: the standard settings store is an in-memory one, the application data
+// folder is a temporary folder and the standard system log only records, all
+// for the whole run.
 class IsolatedEnvironment : public ::testing::Environment
 {
 public:
@@ -24,6 +26,9 @@ public:
 
 // The in-memory store installed for the run.
 InMemoryKeyValueStore& settingsStore();
+
+// The recording system log installed for the run.
+RecordingSystemLog& systemLog();
 
 // The temporary application data folder of the run.
 QString applicationSupportPath();
