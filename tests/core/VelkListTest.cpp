@@ -68,7 +68,7 @@ QStringList titles(const RowList& list)
 
 // A list holding a, b, c, with both signals watched and an undo manager on
 // request.
-struct Fixture : ::testing::Test
+struct ListTest : ::testing::Test
 {
     Row a = Row::make("a");
     Row b = Row::make("b");
@@ -115,7 +115,7 @@ TEST(VelkItem, DefaultsAndFileNameParts)
 
 // --- Lookups ------------------------------------------------------------------
 
-TEST_F(Fixture, LookupsTakeTheFirstMatchAndRejectOutOfRangePositions)
+TEST_F(ListTest, LookupsTakeTheFirstMatchAndRejectOutOfRangePositions)
 {
     const Row a2 = a.renamed("a2"); // same id and file, not equal
     list.append(a2);
@@ -144,7 +144,7 @@ TEST_F(Fixture, LookupsTakeTheFirstMatchAndRejectOutOfRangePositions)
 struct ChangeCase
 {
     const char* name;
-    std::function<void(Fixture&)> change;
+    std::function<void(ListTest&)> change;
     QStringList expected;
     bool registersUndo;
 };
@@ -154,7 +154,7 @@ void PrintTo(const ChangeCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ItemChanges : public Fixture, public ::testing::WithParamInterface<ChangeCase>
+class ItemChanges : public ListTest, public ::testing::WithParamInterface<ChangeCase>
 {
 };
 
@@ -181,35 +181,35 @@ TEST_P(ItemChanges, ChangeAssignsOnceAndRegistersOnlyWhenSomethingChanged)
 }
 
 const ChangeCase changeCases[] = {
-    {"AppendAtTheEnd", [](Fixture& f) { f.list.append(f.b); }, {"a", "b", "c", "a", "b"}, true},
-    {"AppendSeveral", [](Fixture& f) { f.list.append(QList<Row>{f.c, f.b}); }, {"a", "b", "c", "a", "c", "b"}, true},
-    {"InsertAtFront", [](Fixture& f) { f.list.insert(f.c, 0); }, {"c", "a", "b", "c", "a"}, true},
-    {"InsertAtCount", [](Fixture& f) { f.list.insert(f.c, 4); }, {"a", "b", "c", "a", "c"}, true},
-    {"RemoveTakesOnlyTheFirstWithTheId", [](Fixture& f) { f.list.remove(f.a); }, {"b", "c", "a"}, true},
-    {"RemoveOfAnAbsentIdDoesNothing", [](Fixture& f) { f.list.remove(Row::make("x")); }, {"a", "b", "c", "a"}, false},
-    {"RemoveByIdTakesEveryOccurrence", [](Fixture& f) { f.list.remove(f.a.uuid); }, {"b", "c"}, true},
-    {"RemoveByAbsentId", [](Fixture& f) { f.list.remove(QUuid::createUuid()); }, {"a", "b", "c", "a"}, false},
-    {"RemoveByUrl", [](Fixture& f) { f.list.remove(f.a.url); }, {"b", "c"}, true},
+    {"AppendAtTheEnd", [](ListTest& f) { f.list.append(f.b); }, {"a", "b", "c", "a", "b"}, true},
+    {"AppendSeveral", [](ListTest& f) { f.list.append(QList<Row>{f.c, f.b}); }, {"a", "b", "c", "a", "c", "b"}, true},
+    {"InsertAtFront", [](ListTest& f) { f.list.insert(f.c, 0); }, {"c", "a", "b", "c", "a"}, true},
+    {"InsertAtCount", [](ListTest& f) { f.list.insert(f.c, 4); }, {"a", "b", "c", "a", "c"}, true},
+    {"RemoveTakesOnlyTheFirstWithTheId", [](ListTest& f) { f.list.remove(f.a); }, {"b", "c", "a"}, true},
+    {"RemoveOfAnAbsentIdDoesNothing", [](ListTest& f) { f.list.remove(Row::make("x")); }, {"a", "b", "c", "a"}, false},
+    {"RemoveByIdTakesEveryOccurrence", [](ListTest& f) { f.list.remove(f.a.uuid); }, {"b", "c"}, true},
+    {"RemoveByAbsentId", [](ListTest& f) { f.list.remove(QUuid::createUuid()); }, {"a", "b", "c", "a"}, false},
+    {"RemoveByUrl", [](ListTest& f) { f.list.remove(f.a.url); }, {"b", "c"}, true},
     {"RemoveItemsTakesEveryOccurrenceAndIgnoresAbsentOnes",
-     [](Fixture& f) { f.list.removeItems({Row::make("x"), f.a, f.c}); }, {"b"}, true},
-    {"RemoveItemsComparesWholeItems", [](Fixture& f) { f.list.removeItems({f.a.renamed("other")}); },
+     [](ListTest& f) { f.list.removeItems({Row::make("x"), f.a, f.c}); }, {"b"}, true},
+    {"RemoveItemsComparesWholeItems", [](ListTest& f) { f.list.removeItems({f.a.renamed("other")}); },
      {"a", "b", "c", "a"}, false},
-    {"RemoveItemsOfNothing", [](Fixture& f) { f.list.removeItems({}); }, {"a", "b", "c", "a"}, false},
-    {"RemoveAllWhere", [](Fixture& f) { f.list.removeAll([](const Row& r) { return r.title != "b"; }); }, {"b"}, true},
-    {"RemoveAllWhereNothingMatches", [](Fixture& f) { f.list.removeAll([](const Row&) { return false; }); },
+    {"RemoveItemsOfNothing", [](ListTest& f) { f.list.removeItems({}); }, {"a", "b", "c", "a"}, false},
+    {"RemoveAllWhere", [](ListTest& f) { f.list.removeAll([](const Row& r) { return r.title != "b"; }); }, {"b"}, true},
+    {"RemoveAllWhereNothingMatches", [](ListTest& f) { f.list.removeAll([](const Row&) { return false; }); },
      {"a", "b", "c", "a"}, false},
-    {"RemoveAtFirst", [](Fixture& f) { f.list.removeAt(0); }, {"b", "c", "a"}, true},
-    {"RemoveAtMinusOne", [](Fixture& f) { f.list.removeAt(-1); }, {"a", "b", "c", "a"}, false},
-    {"RemoveAtCount", [](Fixture& f) { f.list.removeAt(4); }, {"a", "b", "c", "a"}, false},
-    {"RemoveLast", [](Fixture& f) { f.list.removeLast(); }, {"a", "b", "c"}, true},
-    {"UpdateReplacesTheFirstWithTheId", [](Fixture& f) { f.list.update(f.a.renamed("A")); }, {"A", "b", "c", "a"}, true},
-    {"UpdateOfAnAbsentId", [](Fixture& f) { f.list.update(Row::make("x")); }, {"a", "b", "c", "a"}, false},
+    {"RemoveAtFirst", [](ListTest& f) { f.list.removeAt(0); }, {"b", "c", "a"}, true},
+    {"RemoveAtMinusOne", [](ListTest& f) { f.list.removeAt(-1); }, {"a", "b", "c", "a"}, false},
+    {"RemoveAtCount", [](ListTest& f) { f.list.removeAt(4); }, {"a", "b", "c", "a"}, false},
+    {"RemoveLast", [](ListTest& f) { f.list.removeLast(); }, {"a", "b", "c"}, true},
+    {"UpdateReplacesTheFirstWithTheId", [](ListTest& f) { f.list.update(f.a.renamed("A")); }, {"A", "b", "c", "a"}, true},
+    {"UpdateOfAnAbsentId", [](ListTest& f) { f.list.update(Row::make("x")); }, {"a", "b", "c", "a"}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(VelkList, ItemChanges, ::testing::ValuesIn(changeCases),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Fixture, RemoveLastOfAnEmptyListDoesNothing)
+TEST_F(ListTest, RemoveLastOfAnEmptyListDoesNothing)
 {
     list.setItems({});
     attachUndo();
@@ -219,7 +219,7 @@ TEST_F(Fixture, RemoveLastOfAnEmptyListDoesNothing)
     EXPECT_FALSE(undo.canUndo());
 }
 
-TEST_F(Fixture, SetItemsAnnouncesEvenAnUnchangedValue)
+TEST_F(ListTest, SetItemsAnnouncesEvenAnUnchangedValue)
 {
     attachUndo();
     list.setItems(list.items());
@@ -231,7 +231,7 @@ TEST_F(Fixture, SetItemsAnnouncesEvenAnUnchangedValue)
 
 // --- Selection ----------------------------------------------------------------------
 
-TEST_F(Fixture, SelectAndToggleIgnoreItemsTheListDoesNotHave)
+TEST_F(ListTest, SelectAndToggleIgnoreItemsTheListDoesNotHave)
 {
     const Row stranger = Row::make("x");
     list.select(stranger);
@@ -249,7 +249,7 @@ TEST_F(Fixture, SelectAndToggleIgnoreItemsTheListDoesNotHave)
     EXPECT_EQ(selectionSpy->count(), 2);
 }
 
-TEST_F(Fixture, SetSelectionKeepsOnlyKnownIdsAndAssignsOnlyOnChange)
+TEST_F(ListTest, SetSelectionKeepsOnlyKnownIdsAndAssignsOnlyOnChange)
 {
     const QUuid unknown = QUuid::createUuid();
     list.setSelection(QSet<QUuid>{a.uuid, unknown});
@@ -274,7 +274,7 @@ TEST_F(Fixture, SetSelectionKeepsOnlyKnownIdsAndAssignsOnlyOnChange)
     EXPECT_TRUE(list.selectionEmpty());
 }
 
-TEST_F(Fixture, RemovingASelectedItemLeavesAStaleId)
+TEST_F(ListTest, RemovingASelectedItemLeavesAStaleId)
 {
     list.setSelection(QSet<QUuid>{a.uuid, b.uuid});
     list.remove(a);
@@ -284,7 +284,7 @@ TEST_F(Fixture, RemovingASelectedItemLeavesAStaleId)
     EXPECT_FALSE(list.selectionEmpty());
 }
 
-TEST_F(Fixture, RemoveSelectedWithOnlyStaleIdsChangesNothing)
+TEST_F(ListTest, RemoveSelectedWithOnlyStaleIdsChangesNothing)
 {
     list.setSelection(a);
     list.remove(a);
@@ -298,7 +298,7 @@ TEST_F(Fixture, RemoveSelectedWithOnlyStaleIdsChangesNothing)
     EXPECT_FALSE(undo.canUndo());
 }
 
-TEST_F(Fixture, RemoveSelectedEmptiesTheSelectionFirstThenTheItems)
+TEST_F(ListTest, RemoveSelectedEmptiesTheSelectionFirstThenTheItems)
 {
     list.append(a);
     list.setSelection(QSet<QUuid>{a.uuid, c.uuid});
@@ -313,7 +313,7 @@ TEST_F(Fixture, RemoveSelectedEmptiesTheSelectionFirstThenTheItems)
     EXPECT_EQ(order, QStringList({"selection", "items"}));
 }
 
-TEST_F(Fixture, ClearEmptiesBothWithOneSignalEach)
+TEST_F(ListTest, ClearEmptiesBothWithOneSignalEach)
 {
     list.setSelection(a);
     watch();
@@ -324,7 +324,7 @@ TEST_F(Fixture, ClearEmptiesBothWithOneSignalEach)
     EXPECT_EQ(selectionSpy->count(), 1);
 }
 
-TEST_F(Fixture, SelectionChangesOtherThanSetSelectionRegisterNothing)
+TEST_F(ListTest, SelectionChangesOtherThanSetSelectionRegisterNothing)
 {
     attachUndo();
     list.selectAll();
@@ -337,7 +337,7 @@ TEST_F(Fixture, SelectionChangesOtherThanSetSelectionRegisterNothing)
 
 // --- Undo -------------------------------------------------------------------------------
 
-TEST_F(Fixture, AppendThenUndoRemovesItAndRedoBringsItBack)
+TEST_F(ListTest, AppendThenUndoRemovesItAndRedoBringsItBack)
 {
     attachUndo();
     const Row d = Row::make("d");
@@ -350,7 +350,7 @@ TEST_F(Fixture, AppendThenUndoRemovesItAndRedoBringsItBack)
     EXPECT_EQ(titles(list), QStringList({"a", "b", "c"}));
 }
 
-TEST_F(Fixture, UndoingTheAppendOfADuplicateKeepsTheEarlierItem)
+TEST_F(ListTest, UndoingTheAppendOfADuplicateKeepsTheEarlierItem)
 {
     attachUndo();
     const Row a2 = a.renamed("a2");
@@ -362,7 +362,7 @@ TEST_F(Fixture, UndoingTheAppendOfADuplicateKeepsTheEarlierItem)
     EXPECT_EQ(titles(list), QStringList({"a", "b", "c"}));
 }
 
-TEST_F(Fixture, UndoOfRemoveRestoresTheRemovedItemAtItsPlace)
+TEST_F(ListTest, UndoOfRemoveRestoresTheRemovedItemAtItsPlace)
 {
     attachUndo();
     list.remove(b.renamed("another title")); // found by id
@@ -377,7 +377,7 @@ TEST_F(Fixture, UndoOfRemoveRestoresTheRemovedItemAtItsPlace)
     EXPECT_EQ(titles(list), QStringList({"b", "c"}));
 }
 
-TEST_F(Fixture, UndoOfRemoveItemsBringsBackEveryOccurrence)
+TEST_F(ListTest, UndoOfRemoveItemsBringsBackEveryOccurrence)
 {
     list.append(a);
     attachUndo();
@@ -387,7 +387,7 @@ TEST_F(Fixture, UndoOfRemoveItemsBringsBackEveryOccurrence)
     EXPECT_EQ(titles(list), QStringList({"b", "c", "a", "a"}));
 }
 
-TEST_F(Fixture, UndoOfRemoveSelectedAppendsAtTheEndWithAnEmptySelection)
+TEST_F(ListTest, UndoOfRemoveSelectedAppendsAtTheEndWithAnEmptySelection)
 {
     attachUndo();
     list.setSelectionValue({a.uuid, b.uuid});
@@ -399,7 +399,7 @@ TEST_F(Fixture, UndoOfRemoveSelectedAppendsAtTheEndWithAnEmptySelection)
     EXPECT_FALSE(undo.canUndo()); // the selection part was not a step
 }
 
-TEST_F(Fixture, ClearIsOneStepThatAppendsTheFormerItems)
+TEST_F(ListTest, ClearIsOneStepThatAppendsTheFormerItems)
 {
     list.setSelection(b);
     attachUndo();
@@ -412,7 +412,7 @@ TEST_F(Fixture, ClearIsOneStepThatAppendsTheFormerItems)
     EXPECT_TRUE(list.isEmpty());
 }
 
-TEST_F(Fixture, ClearOfAnEmptyListStillRegistersAStep)
+TEST_F(ListTest, ClearOfAnEmptyListStillRegistersAStep)
 {
     list.setItems({});
     list.setSelectionValue({QUuid::createUuid()});
@@ -426,10 +426,12 @@ TEST_F(Fixture, ClearOfAnEmptyListStillRegistersAStep)
     EXPECT_EQ(itemsSpy->count(), 2); // the clear and the empty append
 }
 
-TEST_F(Fixture, SetSelectionUndoRestoresTheFormerSelection)
+TEST_F(ListTest, SetSelectionUndoRestoresTheFormerSelection)
 {
     list.setSelection(a);
     attachUndo();
+    list.setSelection(QSet<QUuid>{a.uuid, QUuid::createUuid()}); // no change: no step
+    EXPECT_FALSE(undo.canUndo());
     list.setSelection(QSet<QUuid>{b.uuid, c.uuid});
     undo.undo();
     EXPECT_EQ(list.selection(), QSet<QUuid>{a.uuid});
@@ -437,7 +439,7 @@ TEST_F(Fixture, SetSelectionUndoRestoresTheFormerSelection)
     EXPECT_EQ(list.selection(), (QSet<QUuid>{b.uuid, c.uuid}));
 }
 
-TEST_F(Fixture, UpdateUndoRestoresTheOldItem)
+TEST_F(ListTest, UpdateUndoRestoresTheOldItem)
 {
     attachUndo();
     list.update(b.renamed("B"));
@@ -447,7 +449,7 @@ TEST_F(Fixture, UpdateUndoRestoresTheOldItem)
     EXPECT_EQ(list.items().at(1).title, "B");
 }
 
-TEST_F(Fixture, InsertUndoRemovesAtThePosition)
+TEST_F(ListTest, InsertUndoRemovesAtThePosition)
 {
     attachUndo();
     list.insert(Row::make("x"), 1);
@@ -483,7 +485,7 @@ TEST(VelkListUndo, TheListForgetsADeletedManager)
 
 // --- JSON ---------------------------------------------------------------------------------
 
-TEST_F(Fixture, JsonRoundTripKeepsItemsInOrderAndTheSelection)
+TEST_F(ListTest, JsonRoundTripKeepsItemsInOrderAndTheSelection)
 {
     list.setSelectionValue({b.uuid, QUuid::createUuid()}); // a stale id travels too
     const QJsonObject json = list.toJson().toObject();
