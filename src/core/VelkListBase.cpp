@@ -1,0 +1,8 @@
+#include "core/VelkListBase.h"
+
+VelkListBase::VelkListBase(QObject* parent)
+    : QObject(parent)
+{
+}
+
+VelkListBase::~VelkListBase() = default;
