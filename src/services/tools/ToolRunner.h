@@ -27,6 +27,7 @@ public:
     // Blocks until the tool has finished, so call it off the main thread.
     // Throws VelkError::toolNotExist, PlatformError when the tool cannot be
     // started, VelkError::userCancelled when the tick asked to stop, and
-    // VelkError::toolRunFailed on a non-zero exit.
+    // VelkError::toolRunFailed on a non-zero exit. A run stopped because its
+    // runner went away or the application quit also ends in userCancelled.
     virtual ToolOutput run(const QString& tool, const QStringList& arguments, const ToolTick& tick) = 0;
 };
