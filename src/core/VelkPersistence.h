@@ -18,6 +18,10 @@ namespace VelkPersistence {
 namespace detail {
 // Prints "VelkPersistence.<operation>(<type>) failed: <description>".
 void reportFailure(const char* operation, const QString& typeName, const std::exception& error);
+// The JSON text of an encoded value. Throws PlatformError when the value holds
+// a number JSON cannot represent: Qt would write it as null, and the stored
+// value would then never load again.
+QByteArray encodedText(const QJsonValue& value);
 } // namespace detail
 
 // The value stored under the key, or nothing. An absent key gives nothing
@@ -56,7 +60,7 @@ bool save(const QString& key, const T& value, bool encrypted = false)
 {
     QByteArray bytes;
     try {
-        bytes = Json::toText(JsonCoding<T>::encode(value));
+        bytes = detail::encodedText(JsonCoding<T>::encode(value));
         if (encrypted)
             bytes = VelkEncryption::encrypt(bytes);
     } catch (const std::exception& error) {

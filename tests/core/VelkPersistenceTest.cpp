@@ -8,6 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using halyard::test::settingsStore;
@@ -99,6 +102,35 @@ TEST_F(VelkPersistenceTest, DamagedBytesPrintTheLineWithTheParserDescription)
         EXPECT_FALSE(VelkPersistence::load<Cue>(key));
         EXPECT_TRUE(capture.text().startsWith("VelkPersistence.load(Cue) failed: ")) << capture.text().toStdString();
     }
+}
+
+// Writes its number as it is, even when JSON cannot hold it.
+struct Level
+{
+    static constexpr const char* typeName = "Level";
+    double gain = 0;
+    QJsonValue toJson() const { return QJsonObject{{"gain", QJsonObject{{"db", gain}}}}; }
+    static Level fromJson(const QJsonValue& json)
+    {
+        return Level{Json::requireDouble(Json::requireObject(Json::asObject(json), "gain"), "db")};
+    }
+};
+
+TEST_F(VelkPersistenceTest, ValueThatCannotBeWrittenAsJsonFailsAndKeepsTheEarlierValue)
+{
+    ASSERT_TRUE(VelkPersistence::save(key, Level{-3}));
+    const QByteArray before = stored();
+
+    for (double gain : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        StdoutCapture capture;
+        EXPECT_FALSE(VelkPersistence::save(key, Level{gain}));
+        const QString text = capture.text();
+        EXPECT_TRUE(text.startsWith("VelkPersistence.save(Level) failed: The data couldn't be written"))
+            << text.toStdString();
+        EXPECT_EQ(text.count('\n'), 1);
+        EXPECT_EQ(stored(), before);
+    }
+    EXPECT_EQ(VelkPersistence::load<Level>(key).value().gain, -3);
 }
 
 TEST_F(VelkPersistenceTest, NeverSavedKeyGivesNothingSilently)
