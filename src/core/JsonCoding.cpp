@@ -13,12 +13,6 @@ QString place(const QString& key)
     return key.isEmpty() ? QStringLiteral("the value") : QStringLiteral("\"%1\"").arg(key);
 }
 
-bool isIntegral(const QJsonValue& value)
-{
-    // toInteger() answers its default for numbers with a fraction or out of range.
-    return value.isDouble() && value.toInteger(0) == value.toInteger(1);
-}
-
 } // namespace
 
 JsonDecodingError JsonDecodingError::keyNotFound(const QString& key)
@@ -39,6 +33,17 @@ JsonDecodingError JsonDecodingError::dataCorrupted(const QString& key, const QSt
 }
 
 namespace Json {
+
+std::optional<qint64> integralNumber(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    // toInteger() answers its default for numbers with a fraction or out of range.
+    const qint64 whole = value.toInteger(0);
+    if (whole != value.toInteger(1))
+        return std::nullopt;
+    return whole;
+}
 
 QByteArray toText(const QJsonValue& value)
 {
@@ -92,9 +97,10 @@ QString asString(const QJsonValue& value, const QString& key)
 
 qint64 asInt64(const QJsonValue& value, const QString& key)
 {
-    if (!isIntegral(value))
+    const std::optional<qint64> whole = integralNumber(value);
+    if (!whole)
         throw JsonDecodingError::typeMismatch(key, QStringLiteral("an integer"));
-    return value.toInteger();
+    return *whole;
 }
 
 double asDouble(const QJsonValue& value, const QString& key)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 // How every stored value is written as JSON: keys are the field names, absent
 // optional fields are left out, enumerations are their raw strings, byte data
 // is Base64 text and URLs are their absolute URL text.
@@ -41,6 +43,9 @@ namespace Json {
 QByteArray toText(const QJsonValue& value);
 // Reads JSON text, fragments included. Throws JsonDecodingError on bad syntax.
 QJsonValue fromText(const QByteArray& text);
+
+// A JSON number with a whole value that fits 64 bits; nothing for anything else.
+std::optional<qint64> integralNumber(const QJsonValue& value);
 
 // The value as an object; throws typeMismatch otherwise. The key names the
 // place in error texts ("" for the top level).

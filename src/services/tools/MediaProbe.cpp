@@ -1,5 +1,6 @@
 #include "services/tools/MediaProbe.h"
 
+#include "core/JsonCoding.h"
 #include "core/NumberFormat.h"
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
@@ -59,17 +60,6 @@ std::optional<qint64> integerFromText(const QString& text)
     return static_cast<qint64>(magnitude);
 }
 
-// A JSON number with a whole value that fits 64 bits.
-std::optional<qint64> integralNumber(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const qint64 first = value.toInteger(0);
-    if (first != value.toInteger(1))
-        return std::nullopt;
-    return first;
-}
-
 // A double written as text, read as a whole (no surrounding blanks). Values
 // that are not finite ("nan", "inf") count as unreadable: a duration or size
 // built on them would poison every figure shown from it.
@@ -94,7 +84,7 @@ QString readText(const QJsonValue& value, const QString& fallback = {})
 
 qint64 readInteger(const QJsonValue& value, qint64 fallback = 0)
 {
-    if (const auto number = integralNumber(value))
+    if (const auto number = Json::integralNumber(value))
         return *number;
     if (value.isString()) {
         if (const auto parsed = integerFromText(value.toString()))
@@ -105,7 +95,7 @@ qint64 readInteger(const QJsonValue& value, qint64 fallback = 0)
 
 qint64 readNumberOnly(const QJsonValue& value, qint64 fallback = 0)
 {
-    return integralNumber(value).value_or(fallback);
+    return Json::integralNumber(value).value_or(fallback);
 }
 
 double readDecimal(const QJsonValue& value, double fallback = 0)
@@ -130,7 +120,7 @@ std::optional<VelkStreamType> streamType(const QJsonObject& stream)
     if (kind == QLatin1String("video")) {
         const QJsonValue disposition = stream.value(QStringLiteral("disposition"));
         if (disposition.isObject()) {
-            const auto attached = integralNumber(disposition.toObject().value(QStringLiteral("attached_pic")));
+            const auto attached = Json::integralNumber(disposition.toObject().value(QStringLiteral("attached_pic")));
             if (attached && *attached > 0)
                 return VelkStreamType::image;
         }
