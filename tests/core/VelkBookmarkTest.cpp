@@ -1,7 +1,7 @@
 #include "core/VelkBookmark.h"
 #include "core/VelkPersistence.h"
-#include "platform/FakeBookmarkService.h"
-#include "platform/InMemoryKeyValueStore.h"
+#include "support/FakeBookmarkService.h"
+#include "support/InMemoryKeyValueStore.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/VelkFileUtilities.h"
-#include "platform/FakeBookmarkService.h"
-#include "platform/InMemoryKeyValueStore.h"
+#include "support/FakeBookmarkService.h"
+#include "support/InMemoryKeyValueStore.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/DateFormat.h"
 #include "core/VelkLogger.h"
-#include "platform/RecordingSystemLog.h"
+#include "support/RecordingSystemLog.h"
 #include "platform/StandardPaths.h"
 
 #include "support/TestEnvironment.h"

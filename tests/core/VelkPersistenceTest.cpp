@@ -1,6 +1,6 @@
 #include "core/VelkEncryption.h"
 #include "core/VelkPersistence.h"
-#include "platform/InMemoryKeyValueStore.h"
+#include "support/InMemoryKeyValueStore.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

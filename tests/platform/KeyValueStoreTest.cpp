@@ -1,4 +1,4 @@
-#include "platform/InMemoryKeyValueStore.h"
+#include "support/InMemoryKeyValueStore.h"
 #include "platform/SettingsKeyValueStore.h"
 
 #include <QSettings>

@@ -1,5 +1,5 @@
 #include "platform/BookmarkService.h"
-#include "platform/FakeBookmarkService.h"
+#include "support/FakeBookmarkService.h"
 #include "platform/LocalBookmarkService.h"
 
 #include <gtest/gtest.h>

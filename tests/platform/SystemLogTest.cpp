@@ -1,4 +1,4 @@
-#include "platform/RecordingSystemLog.h"
+#include "support/RecordingSystemLog.h"
 #include "platform/SyslogSystemLog.h"
 #include "platform/SystemLog.h"
 

@@ -1,8 +1,8 @@
 #include "support/TestEnvironment.h"
 
-#include "platform/InMemoryKeyValueStore.h"
+#include "support/InMemoryKeyValueStore.h"
 #include "platform/KeyValueStore.h"
-#include "platform/RecordingSystemLog.h"
+#include "support/RecordingSystemLog.h"
 #include "platform/StandardPaths.h"
 
 #include <QCoreApplication>

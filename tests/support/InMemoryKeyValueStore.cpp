@@ -1,4 +1,4 @@
-#include "platform/InMemoryKeyValueStore.h"
+#include "support/InMemoryKeyValueStore.h"
 
 std::optional<QByteArray> InMemoryKeyValueStore::data(const QString& key) const
 {

@@ -1,4 +1,4 @@
-#include "platform/FakeBookmarkService.h"
+#include "support/FakeBookmarkService.h"
 
 namespace {
 const QByteArray prefix = QByteArrayLiteral("fake-bookmark|");

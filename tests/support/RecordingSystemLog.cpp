@@ -1,4 +1,4 @@
-#include "platform/RecordingSystemLog.h"
+#include "support/RecordingSystemLog.h"
 
 void RecordingSystemLog::write(const QString& subsystem, const QString& category, SystemLogType type,
                                const QString& message)
