@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds an optimised Halyard with its benchmarks and
+# runs them one after another. Name benchmarks to run only those, for example
+#   ./scripts/bench.sh halyard_bench_conversion
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALYARD_BUILD_TESTS=OFF -DHALYARD_BUILD_BENCHMARKS=ON
+cmake --build build/release
+
+if [ $# -gt 0 ]; then
+  benches=("$@")
+else
+  mapfile -t benches < <(find build/release/bench -maxdepth 1 -type f -executable -name 'halyard_bench_*' -printf '%f\n' | sort)
+fi
+for b in "${benches[@]}"; do
+  echo "== $b"
+  "build/release/bench/$b"
+done
