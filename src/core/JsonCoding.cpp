@@ -149,6 +149,32 @@ QUrl requireUrl(const QJsonObject& object, const QString& key)
     return url;
 }
 
+namespace {
+// 1 January 2001, 00:00 UTC, in milliseconds since 1 January 1970.
+constexpr qint64 referenceDateMsecs = 978307200000;
+// About three million years either side: far past any real date, and well
+// inside what a millisecond count and QDateTime can hold.
+constexpr double largestDateSeconds = 1e14;
+} // namespace
+
+QDateTime asDate(const QJsonValue& value, const QString& key)
+{
+    const double seconds = asDouble(value, key);
+    if (!(std::abs(seconds) <= largestDateSeconds))
+        throw JsonDecodingError::dataCorrupted(key, QStringLiteral("Date out of range."));
+    return QDateTime::fromMSecsSinceEpoch(referenceDateMsecs + std::llround(seconds * 1000.0), Qt::UTC);
+}
+
+QDateTime requireDate(const QJsonObject& object, const QString& key)
+{
+    return asDate(require(object, key), key);
+}
+
+QJsonValue date(const QDateTime& dateTime)
+{
+    return double(dateTime.toMSecsSinceEpoch() - referenceDateMsecs) / 1000.0;
+}
+
 QJsonValue finiteNumber(double value)
 {
     return std::isfinite(value) ? QJsonValue(value) : QJsonValue(0.0);

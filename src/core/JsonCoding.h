@@ -3,6 +3,7 @@
 #include "core/PlatformError.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -14,7 +15,8 @@
 
 // How every stored value is written as JSON: keys are the field names, absent
 // optional fields are left out, enumerations are their raw strings, byte data
-// is Base64 text and URLs are their absolute URL text.
+// is Base64 text, URLs are their absolute URL text and dates are seconds since
+// 1 January 2001, 00:00 UTC (a double).
 //
 // A type T takes part by offering
 //     QJsonValue toJson() const;
@@ -70,12 +72,17 @@ bool requireBool(const QJsonObject& object, const QString& key);
 QByteArray requireBase64(const QJsonObject& object, const QString& key);
 // An absolute URL text.
 QUrl requireUrl(const QJsonObject& object, const QString& key);
+// Seconds since 1 January 2001 as a date in UTC, to the millisecond; a number
+// too large for any date throws dataCorrupted.
+QDateTime asDate(const QJsonValue& value, const QString& key = {});
+QDateTime requireDate(const QJsonObject& object, const QString& key);
 
 // A double as it may be stored: values that are not finite are written as 0,
 // since JSON has no way to hold them.
 QJsonValue finiteNumber(double value);
 QJsonValue base64(const QByteArray& bytes);
 QJsonValue url(const QUrl& url);
+QJsonValue date(const QDateTime& dateTime);
 
 } // namespace Json
 

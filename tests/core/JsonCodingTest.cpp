@@ -55,4 +55,27 @@ TEST(JsonCoding, NonFiniteNumbersAreWrittenAsZero)
     EXPECT_EQ(Json::toText(Json::finiteNumber(1.25)), QByteArray("1.25"));
 }
 
+TEST(JsonCoding, DatesAreSecondsSinceTheStartOf2001)
+{
+    struct Case { double seconds; const char* utc; };
+    const Case cases[] = {
+        {0.0, "2001-01-01T00:00:00.000Z"},
+        {-978307200.0, "1970-01-01T00:00:00.000Z"},
+        {795276300.5, "2026-03-15T14:05:00.500Z"},
+        {-0.25, "2000-12-31T23:59:59.750Z"},
+    };
+    for (const Case& c : cases) {
+        const QDateTime date = Json::asDate(c.seconds);
+        EXPECT_EQ(date.toString(Qt::ISODateWithMs), QString::fromLatin1(c.utc)) << c.seconds;
+        EXPECT_EQ(Json::date(date), QJsonValue(c.seconds)) << c.utc;
+    }
+    // The same moment written from another time zone reads back the same.
+    const QDateTime inBerlin = QDateTime::fromString("2026-03-15T15:05:00.500+01:00", Qt::ISODateWithMs);
+    EXPECT_EQ(Json::date(inBerlin), QJsonValue(795276300.5));
+
+    for (const QJsonValue& bad : {QJsonValue(1e300), QJsonValue(-1e300), QJsonValue("795276300"), QJsonValue()})
+        EXPECT_THROW(Json::asDate(bad), JsonDecodingError);
+    EXPECT_THROW(Json::requireDate(QJsonObject{}, QStringLiteral("lastAccessed")), JsonDecodingError);
+}
+
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+// What a project document offers to the project wrapper (VelkProject) and the
+// project controller. A document type implements Loadable, ModifiedCheckable
+// and Closeable; EmptyCheckable is optional.
+
+// Loads or recomputes what a project file does not hold (the cutter's
+// waveform, for instance) after the project was read.
+class Loadable
+{
+public:
+    // Called from the loading thread with the share done (0 to 1); it blocks
+    // until the caller answers, and answers true when the caller wants the
+    // load to stop.
+    using Progress = std::function<bool(float fraction)>;
+
+    virtual ~Loadable() = default;
+
+    // Blocks until the load is done; run it off the main thread. Throws the
+    // load's error (VelkError::userCancelled when asked to stop).
+    virtual void loadData(const Progress& progress) = 0;
+};
+
+class ModifiedCheckable
+{
+public:
+    virtual ~ModifiedCheckable() = default;
+
+    // True while the document has changes that are not saved.
+    virtual bool isModified() const = 0;
+    // The document was just saved. Documents that keep no modified state need
+    // not override it.
+    virtual void markSaved() {}
+};
+
+class Closeable
+{
+public:
+    virtual ~Closeable() = default;
+
+    virtual bool canClose() const = 0;
+};
+
+class EmptyCheckable
+{
+public:
+    virtual ~EmptyCheckable() = default;
+
+    // True when the document holds nothing worth saving.
+    virtual bool isEmpty() const = 0;
+};

@@ -1,0 +1,370 @@
+#include "services/pipeline/VelkImporter.h"
+
+#include "core/PlatformError.h"
+#include "core/VelkError.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QSet>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using halyard::test::waitUntil;
+
+QUrl file(const QString& name)
+{
+    return QUrl::fromLocalFile(QStringLiteral("/music/") + name);
+}
+
+QList<QUrl> files(const QStringList& names)
+{
+    QList<QUrl> urls;
+    for (const QString& name : names)
+        urls.append(file(name));
+    return urls;
+}
+
+bool onMainThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// What the importer did, kept outside the target so that it outlives it.
+struct HookLog
+{
+    QStringList calls;
+    std::exception_ptr error;
+    bool completed = false;
+
+    void add(const QString& call)
+    {
+        calls.append(onMainThread() ? call : QStringLiteral("OFF THE MAIN THREAD: ") + call);
+    }
+};
+
+// A view model as the importer sees it. Its items are texts: "made <file>"
+// for a new one, "had <file>" for one onSingleBegin() answers with.
+class FakeTarget : public QObject, public VelkImportable<QString>
+{
+public:
+    explicit FakeTarget(std::shared_ptr<HookLog> log, qsizetype fileCount)
+        : log_(std::move(log))
+        , fileCount_(fileCount)
+    {
+    }
+
+    // Files onSingleBegin() already has an item for.
+    QSet<QString> existing;
+    // The work done off the main thread for a file, when it is not the plain
+    // "made <file>"; it may throw or wait.
+    QHash<QString, std::function<QString()>> work;
+    // Runs on the main thread when createItem() is called for a file.
+    QHash<QString, std::function<void()>> whenCreating;
+    // Hand back a future that knows nothing of the target.
+    bool unboundFuture = false;
+
+    QFuture<QString> createItem(const QUrl& url) override
+    {
+        const QString name = url.fileName();
+        log_->add(QStringLiteral("create ") + name);
+        if (whenCreating.contains(name))
+            whenCreating.value(name)();
+        const auto job = work.value(name, [name] { return QStringLiteral("made ") + name; });
+        const auto offMainThread = [job, log = log_] {
+            if (onMainThread())
+                log->add(QStringLiteral("item work ran on the main thread"));
+            return job();
+        };
+        if (unboundFuture)
+            return QtConcurrent::run(offMainThread);
+        return VelkImporter::makeItem(this, offMainThread, [log = log_](const QString& item) {
+            if (!onMainThread())
+                log->add(QStringLiteral("item built off the main thread"));
+            return item;
+        });
+    }
+
+    std::optional<QString> onSingleBegin(const QUrl& url) override
+    {
+        const QString name = url.fileName();
+        log_->add(QStringLiteral("begin ") + name);
+        if (existing.contains(name))
+            return QStringLiteral("had ") + name;
+        return std::nullopt;
+    }
+
+    void onSingleEnd(const QString& item) override { log_->add(QStringLiteral("end ") + item); }
+
+    bool isCancelled() const override { return cancelled_; }
+    void setCancelled(bool cancelled) override { cancelled_ = cancelled; }
+
+    void onImportStart() override { log_->add(QStringLiteral("start")); }
+
+    // Written as the exact fraction it equals, so 1/3 means float(1) / float(3).
+    void onImportProgress(float progress) override
+    {
+        for (qsizetype done = 0; done <= fileCount_; ++done) {
+            if (progress == float(done) / float(fileCount_)) {
+                log_->add(QStringLiteral("progress %1/%2").arg(done).arg(fileCount_));
+                return;
+            }
+        }
+        log_->add(QStringLiteral("progress %1").arg(double(progress)));
+    }
+
+    void onImportComplete(const QList<QString>& items, const std::exception_ptr& error) override
+    {
+        QString call = QStringLiteral("complete [") + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& caught) {
+                call += QStringLiteral(" ") + localizedDescription(caught);
+            }
+        }
+        log_->add(call);
+        log_->error = error;
+        log_->completed = true;
+    }
+
+private:
+    std::shared_ptr<HookLog> log_;
+    qsizetype fileCount_;
+    bool cancelled_ = false;
+};
+
+bool importsEnded()
+{
+    return waitUntil([] { return VelkImporter::runningImportCount() == 0; });
+}
+
+class VelkImporterTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { EXPECT_TRUE(importsEnded()); }
+};
+
+TEST_F(VelkImporterTest, HooksComeInOrderOnTheMainThread)
+{
+    const QString cancelled = VelkError::userCancelled().localizedDescription();
+    const QString failure = VelkError::toolRunFailed(QStringLiteral("not audio")).localizedDescription();
+    struct Case
+    {
+        const char* name;
+        QSet<QString> existing;
+        QString failing;          // its item work throws
+        QString cancelledDuring;  // the stop is asked while its item is made
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"three new files", {}, {}, {},
+         {"start", "begin a.mp3", "create a.mp3", "end made a.mp3", "progress 1/3",
+          "begin b.mp3", "create b.mp3", "end made b.mp3", "progress 2/3",
+          "begin c.mp3", "create c.mp3", "end made c.mp3", "progress 3/3",
+          "complete [made a.mp3, made b.mp3, made c.mp3]"}},
+        {"the second is already there", {"b.mp3"}, {}, {},
+         {"start", "begin a.mp3", "create a.mp3", "end made a.mp3", "progress 1/3",
+          "begin b.mp3", "end had b.mp3", "progress 2/3",
+          "begin c.mp3", "create c.mp3", "end made c.mp3", "progress 3/3",
+          "complete [made a.mp3, had b.mp3, made c.mp3]"}},
+        {"the second fails", {}, "b.mp3", {},
+         {"start", "begin a.mp3", "create a.mp3", "end made a.mp3", "progress 1/3",
+          "begin b.mp3", "create b.mp3", "complete [made a.mp3] " + failure}},
+        {"stopped while the first is made", {}, {}, "a.mp3",
+         {"start", "begin a.mp3", "create a.mp3", "end made a.mp3", "progress 1/3",
+          "complete [made a.mp3] " + cancelled}},
+        {"stopped while the last is made", {}, {}, "c.mp3",
+         {"start", "begin a.mp3", "create a.mp3", "end made a.mp3", "progress 1/3",
+          "begin b.mp3", "create b.mp3", "end made b.mp3", "progress 2/3",
+          "begin c.mp3", "create c.mp3", "end made c.mp3", "progress 3/3",
+          "complete [made a.mp3, made b.mp3, made c.mp3]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<HookLog>();
+        FakeTarget target(log, 3);
+        target.existing = c.existing;
+        if (!c.failing.isEmpty())
+            target.work.insert(c.failing, []() -> QString { throw VelkError::toolRunFailed(QStringLiteral("not audio")); });
+        if (!c.cancelledDuring.isEmpty())
+            target.whenCreating.insert(c.cancelledDuring, [&target] { target.setCancelled(true); });
+
+        VelkImporter::importURLs(files({"a.mp3", "b.mp3", "c.mp3"}), &target);
+        ASSERT_TRUE(waitUntil([&] { return log->completed; }));
+        ASSERT_TRUE(importsEnded());
+        EXPECT_EQ(log->calls, c.expected);
+    }
+}
+
+TEST_F(VelkImporterTest, TheFailingFilesErrorArrivesUnchanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QString()> work;
+        std::function<void(const std::exception_ptr&)> check;
+    };
+    const Case cases[] = {
+        {"the program's own error", []() -> QString { throw VelkError::toolRunFailed(QStringLiteral("exit 1")); },
+         [](const std::exception_ptr& error) {
+             try {
+                 std::rethrow_exception(error);
+             } catch (const VelkError& caught) {
+                 EXPECT_EQ(caught, VelkError::toolRunFailed(QStringLiteral("exit 1")));
+             }
+         }},
+        {"a platform error", []() -> QString { throw PlatformError(QStringLiteral("The file vanished.")); },
+         [](const std::exception_ptr& error) {
+             try {
+                 std::rethrow_exception(error);
+             } catch (const PlatformError& caught) {
+                 EXPECT_EQ(caught.localizedDescription(), QStringLiteral("The file vanished."));
+             }
+         }},
+        {"an error Qt does not know", []() -> QString { throw std::runtime_error("plain failure"); },
+         [](const std::exception_ptr& error) {
+             try {
+                 std::rethrow_exception(error);
+             } catch (const std::runtime_error& caught) {
+                 EXPECT_STREQ(caught.what(), "plain failure");
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<HookLog>();
+        FakeTarget target(log, 1);
+        target.work.insert(QStringLiteral("a.mp3"), c.work);
+        VelkImporter::importURL(file(QStringLiteral("a.mp3")), &target);
+        ASSERT_TRUE(waitUntil([&] { return log->completed; }));
+        ASSERT_TRUE(log->error);
+        c.check(log->error);
+    }
+}
+
+// createItem() may also fail before it hands back a future.
+class ThrowingTarget : public FakeTarget
+{
+public:
+    using FakeTarget::FakeTarget;
+    QFuture<QString> createItem(const QUrl&) override { throw VelkError::noAudioStream(); }
+};
+
+TEST_F(VelkImporterTest, AnErrorThrownWhileStartingTheItemEndsTheImport)
+{
+    auto log = std::make_shared<HookLog>();
+    ThrowingTarget target(log, 2);
+    VelkImporter::importURLs(files({"a.mp3", "b.mp3"}), &target);
+    ASSERT_TRUE(waitUntil([&] { return log->completed; }));
+    EXPECT_EQ(log->calls, (QStringList{"start", "begin a.mp3",
+                                       "complete [] " + VelkError::noAudioStream().localizedDescription()}));
+}
+
+TEST_F(VelkImporterTest, AStopAskedBeforeTheImportIsCleared)
+{
+    auto log = std::make_shared<HookLog>();
+    FakeTarget target(log, 2);
+    target.setCancelled(true);
+    VelkImporter::importURLs(files({"a.mp3", "b.mp3"}), &target);
+    ASSERT_TRUE(waitUntil([&] { return log->completed; }));
+    EXPECT_EQ(log->calls.last(), QStringLiteral("complete [made a.mp3, made b.mp3]"));
+    EXPECT_FALSE(log->error);
+}
+
+TEST_F(VelkImporterTest, AnEmptyListStartsNothing)
+{
+    auto log = std::make_shared<HookLog>();
+    FakeTarget target(log, 0);
+    VelkImporter::importURLs({}, &target);
+    EXPECT_EQ(VelkImporter::runningImportCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log->calls.isEmpty());
+}
+
+TEST_F(VelkImporterTest, ATargetDestroyedMidImportIsNeverTouchedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        bool unboundFuture;
+    };
+    const Case cases[] = {
+        {"the item is built while the target lives", false},
+        {"the item's future knows nothing of the target", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<HookLog>();
+        auto gate = std::make_shared<QSemaphore>();
+        auto* target = new FakeTarget(log, 3);
+        target->unboundFuture = c.unboundFuture;
+        target->work.insert(QStringLiteral("b.mp3"), [gate] {
+            gate->tryAcquire(1, 10000);
+            return QStringLiteral("made b.mp3");
+        });
+
+        VelkImporter::importURLs(files({"a.mp3", "b.mp3", "c.mp3"}), target);
+        ASSERT_TRUE(waitUntil([&] { return log->calls.contains(QStringLiteral("create b.mp3")); }));
+        delete target;
+        gate->release();
+        ASSERT_TRUE(importsEnded());
+
+        EXPECT_EQ(log->calls, (QStringList{"start", "begin a.mp3", "create a.mp3", "end made a.mp3", "progress 1/3",
+                                           "begin b.mp3", "create b.mp3"}));
+    }
+}
+
+TEST_F(VelkImporterTest, ATargetDestroyedBeforeTheFirstStepGetsNoHook)
+{
+    auto log = std::make_shared<HookLog>();
+    auto* target = new FakeTarget(log, 1);
+    VelkImporter::importURL(file(QStringLiteral("a.mp3")), target);
+    // The import's first step waits for the main thread, which is busy here.
+    delete target;
+    ASSERT_TRUE(importsEnded());
+    EXPECT_TRUE(log->calls.isEmpty());
+}
+
+TEST_F(VelkImporterTest, DropsImportTheirLocalFilesOnly)
+{
+    const QUrl web(QStringLiteral("https://example.com/a.mp3"));
+    const QUrl share(QStringLiteral("file://server/share/b.mp3"));
+    const QUrl relative(QStringLiteral("c.mp3"));
+    struct Case
+    {
+        const char* name;
+        QList<QUrl> dropped;
+        bool accepted;
+        QStringList begun;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, {}},
+        {"no local file", {web, share, relative, QUrl()}, false, {}},
+        {"one file among other things", {web, file("x.mp3"), relative}, true, {"begin x.mp3"}},
+        {"files keep their order", {file("z.mp3"), share, file("y.wav")}, true, {"begin z.mp3", "begin y.wav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<HookLog>();
+        FakeTarget target(log, c.begun.size());
+        EXPECT_EQ(VelkImporter::containsFileURL(c.dropped), c.accepted);
+        EXPECT_EQ(VelkImporter::handleDrop(c.dropped, &target), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(VelkImporter::runningImportCount(), 0);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return log->completed; }));
+        EXPECT_EQ(log->calls.filter(QStringLiteral("begin ")), c.begun);
+    }
+}
+
+} // namespace
