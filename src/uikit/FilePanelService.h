@@ -9,9 +9,11 @@
 
 class QWidget;
 
-// The desktop's open and save panels. Every request is answered exactly once,
-// with the chosen file or folder, or with nothing when the user cancelled;
-// the answer comes after the call has returned, once the user is done.
+// The desktop's open and save panels. A request is answered once, with the
+// chosen file or folder, or with nothing when the user cancelled; the answer
+// comes after the call has returned, once the user is done. A panel whose
+// parent window goes away first closes with it and answers nothing, so an
+// answer never reaches a caller that is being torn down.
 class FilePanelService
 {
 public:

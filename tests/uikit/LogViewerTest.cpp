@@ -1,5 +1,6 @@
 #include "core/VelkLogger.h"
 #include "uikit/LogDocument.h"
+#include "uikit/VelkActivityIndicator.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkFlag.h"
 #include "uikit/VelkLoggerModifier.h"
@@ -39,6 +40,15 @@ const QString sampleLog = QStringLiteral(
     "                             [WARN] second line of the warning\n"
     "[Dec 15, 2026 at 3:45:31 AM] [ERROR] Export failed: tone.wav\n"
     "[Dec 15, 2026 at 3:45:32 AM] [INFO] [error] in brackets, [WARN] quoted, an Error word\n");
+
+// A view model that has loaded the text.
+std::unique_ptr<VelkLoggerVM> loaded(const QString& text)
+{
+    auto vm = std::make_unique<VelkLoggerVM>([text] { return std::optional<QString>(text); });
+    vm->loadLog();
+    EXPECT_TRUE(waitUntil([&] { return !vm->isLoading(); }));
+    return vm;
+}
 
 TEST(LogFilter, SearchAndLevelNarrowTheLines)
 {
@@ -157,9 +167,8 @@ TEST(VelkLoggerVM, ExportWritesExactlyTheShownText)
 {
     QTemporaryDir dir;
     ScopedFakeFilePanels panels;
-    VelkLoggerVM vm([] { return std::optional<QString>(sampleLog); });
-    vm.loadLog();
-    ASSERT_TRUE(waitUntil([&] { return !vm.isLoading(); }));
+    const std::unique_ptr<VelkLoggerVM> loadedVM = loaded(sampleLog);
+    VelkLoggerVM& vm = *loadedVM;
     vm.setSearchText(QStringLiteral("tone"));
 
     const QString path = dir.filePath(QStringLiteral("exported.txt"));
@@ -183,9 +192,8 @@ TEST(VelkLoggerVM, ExportWithNoMatchWritesAnEmptyFileAndCancelWritesNothing)
 {
     QTemporaryDir dir;
     ScopedFakeFilePanels panels;
-    VelkLoggerVM vm([] { return std::optional<QString>(sampleLog); });
-    vm.loadLog();
-    ASSERT_TRUE(waitUntil([&] { return !vm.isLoading(); }));
+    const std::unique_ptr<VelkLoggerVM> loadedVM = loaded(sampleLog);
+    VelkLoggerVM& vm = *loadedVM;
     vm.setSearchText(QStringLiteral("no such text"));
 
     const QString path = dir.filePath(QStringLiteral("empty.txt"));
@@ -269,6 +277,7 @@ protected:
     {
         presented.setValue(true);
         view = new VelkLoggerView(presented.binding(), vm, &host);
+        view->show();
         return view;
     }
 
@@ -312,9 +321,15 @@ TEST_F(LogViewerSheetTest, ReloadReadsAgainAndCloseLowersTheFlag)
     EXPECT_EQ(view->textView()->toPlainText(), QStringLiteral("read 1"));
 
     QTest::mouseClick(view->reloadButton(), Qt::LeftButton);
-    QTest::mouseClick(view->reloadButton(), Qt::LeftButton);
+    // While it loads, the button shows the turning indicator and stays pressable.
+    auto* indicator = view->reloadButton()->findChild<VelkActivityIndicator*>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(view->vm()->isLoading());
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_TRUE(view->reloadButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return !view->vm()->isLoading(); }));
-    EXPECT_EQ(view->textView()->toPlainText(), QStringLiteral("read 3"));
+    EXPECT_EQ(view->textView()->toPlainText(), QStringLiteral("read 2"));
+    EXPECT_FALSE(indicator->isVisible());
 
     QTest::mouseClick(view->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(presented.value());
