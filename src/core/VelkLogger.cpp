@@ -2,6 +2,7 @@
 
 #include "core/DateFormat.h"
 #include "core/SerialQueue.h"
+#include "core/TextLines.h"
 #include "platform/StandardPaths.h"
 #include "platform/SystemLog.h"
 
@@ -27,29 +28,6 @@ SystemLogType systemLogType(VelkLogger::Level level)
     case VelkLogger::Level::error: return SystemLogType::fault;
     }
     return SystemLogType::error;
-}
-
-// Line feed, vertical tab, form feed, carriage return, next line, line
-// separator and paragraph separator each end a line on their own, so "\r\n"
-// leaves an empty line between its two characters.
-bool isNewline(QChar character)
-{
-    const char16_t code = character.unicode();
-    return (code >= 0x000A && code <= 0x000D) || code == 0x0085 || code == 0x2028 || code == 0x2029;
-}
-
-QStringList splitLines(const QString& message)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < message.size(); ++i) {
-        if (isNewline(message.at(i))) {
-            lines.append(message.mid(start, i - start));
-            start = i + 1;
-        }
-    }
-    lines.append(message.mid(start));
-    return lines;
 }
 
 // The folder path, created when missing. A folder that cannot be created is
@@ -267,7 +245,7 @@ QString VelkLogger::formatLine(const QString& message, Level level, const QDateT
 {
     const QString date = DateFormat::mediumDateTime(now);
     const QString tag = QLatin1Char('[') + rawValue(level) + QStringLiteral("] ");
-    const QStringList lines = splitLines(message);
+    const QStringList lines = TextLines::split(message);
 
     QString text = QLatin1Char('[') + date + QStringLiteral("] ") + tag + lines.first() + QLatin1Char('\n');
     // Continuation lines put their tag right under the first line's tag.

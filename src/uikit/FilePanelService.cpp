@@ -1,0 +1,22 @@
+#include "uikit/FilePanelService.h"
+
+#include "uikit/QtFilePanelService.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<FilePanelService*> installed{nullptr};
+} // namespace
+
+FilePanelService& FilePanelService::standard()
+{
+    if (FilePanelService* service = installed.load())
+        return *service;
+    static QtFilePanelService dialogs;
+    return dialogs;
+}
+
+void FilePanelService::setStandard(FilePanelService* service)
+{
+    installed.store(service);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The desktop's open and save panels. A request is answered once, with the
+// chosen file or folder, or with nothing when the user cancelled; the answer
+// comes after the call has returned, once the user is done. A panel whose
+// parent window goes away first closes with it and answers nothing, so an
+// answer never reaches a caller that is being torn down.
+class FilePanelService
+{
+public:
+    struct OpenRequest
+    {
+        QString title;
+        // The text of the confirm button.
+        QString prompt;
+        bool canChooseFiles = true;
+        bool canChooseDirectories = false;
+        bool canCreateDirectories = false;
+        // File-name extensions the panel accepts; none means any file.
+        std::optional<QStringList> allowedTypes;
+    };
+
+    struct SaveRequest
+    {
+        QString title;
+        QString suggestedName;
+        // File-name extensions; the first one is added to a name without one.
+        QStringList allowedTypes;
+    };
+
+    using Answer = std::function<void(std::optional<QUrl>)>;
+
+    virtual ~FilePanelService() = default;
+
+    // parent: the window the panel is modal to; none shows a free-standing panel.
+    virtual void open(QWidget* parent, const OpenRequest& request, Answer answer) = 0;
+    virtual void save(QWidget* parent, const SaveRequest& request, Answer answer) = 0;
+
+    // The service every part of the program uses: Qt's file dialogs until
+    // another one is installed (tests install a fake).
+    static FilePanelService& standard();
+    // Installs a service the caller keeps alive; nullptr restores the default.
+    static void setStandard(FilePanelService* service);
+};

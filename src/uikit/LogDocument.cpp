@@ -1,0 +1,52 @@
+#include "uikit/LogDocument.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+LogDocument LogDocument::fromData(const QByteArray& data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    return LogDocument{decoder.decode(data)};
+}
+
+std::optional<LogDocument> LogDocument::read(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        if (error)
+            *error = QCoreApplication::translate("LogDocument", "The file is not a regular file.");
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return fromData(file.readAll());
+}
+
+QByteArray LogDocument::data() const
+{
+    return text.toUtf8();
+}
+
+bool LogDocument::write(const QString& path, QString* error) const
+{
+    QSaveFile file(path);
+    const QByteArray bytes = data();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    file.cancelWriting();
+    return false;
+}
+
+QStringList LogDocument::fileTypes()
+{
+    return {QStringLiteral("txt")};
+}

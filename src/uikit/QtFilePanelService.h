@@ -1,0 +1,15 @@
+#pragma once
+
+#include "uikit/FilePanelService.h"
+
+// The panels as Qt's file dialogs, opened with open() so the event loop keeps
+// running while the user picks.
+class QtFilePanelService final : public FilePanelService
+{
+public:
+    void open(QWidget* parent, const OpenRequest& request, Answer answer) override;
+    void save(QWidget* parent, const SaveRequest& request, Answer answer) override;
+
+    // Name filters for a list of extensions, e.g. "Files (*.txt *.log)".
+    static QStringList nameFilters(const QStringList& extensions);
+};

@@ -1,0 +1,69 @@
+#include "uikit/VelkProgressVM.h"
+
+#include "core/NumberFormat.h"
+
+VelkProgressVM::VelkProgressVM(QObject* parent)
+    : QObject(parent)
+{
+}
+
+bool VelkProgressVM::isPresented() const { return isPresented_; }
+float VelkProgressVM::value() const { return value_; }
+
+void VelkProgressVM::setPresented(bool isPresented)
+{
+    isPresented_ = isPresented;
+    emit isPresentedChanged(isPresented_);
+}
+
+void VelkProgressVM::setValue(float value)
+{
+    value_ = value;
+    emit valueChanged(value_);
+}
+
+void VelkProgressVM::show(CancelHandler onCancel)
+{
+    setValue(0);
+    onCancel_ = std::move(onCancel);
+    setPresented(true);
+}
+
+void VelkProgressVM::update(float value)
+{
+    // Written so that NaN, which compares false both ways, ends at 0 too.
+    if (!(value > 0))
+        setValue(0);
+    else if (value > 1)
+        setValue(1);
+    else
+        setValue(value);
+}
+
+void VelkProgressVM::dismiss()
+{
+    setPresented(false);
+}
+
+void VelkProgressVM::cancel()
+{
+    setPresented(false);
+    if (onCancel_) {
+        // A copy: the callback may start a new run and so replace itself.
+        const CancelHandler onCancel = onCancel_;
+        onCancel();
+    }
+}
+
+QString VelkProgressVM::labelText(float value)
+{
+    if (value > 0)
+        return NumberFormat::fixed(double(value) * 100, 1) + QStringLiteral("% completed, please wait...");
+    return QStringLiteral("please wait...");
+}
+
+VelkBinding<bool> VelkProgressVM::isPresentedBinding()
+{
+    return VelkBinding<bool>::of(this, &VelkProgressVM::isPresented, &VelkProgressVM::setPresented,
+                                 &VelkProgressVM::isPresentedChanged);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "uikit/VelkBinding.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// The progress sheet's state: the fraction done, from 0 to 1, and what the
+// sheet's "Cancel" button does. Its owner ends a run with dismiss(); the user
+// ends it with cancel(), which the owner hears of only through the callback.
+// Main thread only.
+class VelkProgressVM : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
+    Q_PROPERTY(float value READ value NOTIFY valueChanged)
+
+public:
+    using CancelHandler = std::function<void()>;
+
+    explicit VelkProgressVM(QObject* parent = nullptr);
+
+    bool isPresented() const;
+    float value() const;
+
+    // Announces every assignment, also of an unchanged value.
+    void setPresented(bool isPresented);
+
+    // The bar back at 0, the callback replaced (the previous one is released
+    // and never called), then presented.
+    void show(CancelHandler onCancel);
+    // The fraction, kept within 0 to 1.
+    void update(float value);
+    // Hides the sheet; the callback stays stored.
+    void dismiss();
+    // Hides the sheet, then calls the callback, which stays stored.
+    void cancel();
+
+    // The sheet's label for a fraction: "45.7% completed, please wait..."
+    // once anything is done, "please wait..." before.
+    static QString labelText(float value);
+
+    VelkBinding<bool> isPresentedBinding();
+
+signals:
+    void isPresentedChanged(bool isPresented);
+    void valueChanged(float value);
+
+private:
+    void setValue(float value);
+
+    bool isPresented_ = false;
+    float value_ = 0;
+    CancelHandler onCancel_;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "uikit/VelkBinding.h"
+#include "uikit/VelkPromptResponse.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// A yes/no question, optionally with a third answer, cancel. The answer goes
+// to the callback given to show(), after the sheet has been hidden, so the
+// callback may present this prompt (or any sheet) again. Main thread only.
+class VelkPromptVM : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(bool allowCancel READ allowCancel WRITE setAllowCancel NOTIFY allowCancelChanged)
+
+public:
+    using ResponseHandler = std::function<void(VelkPromptResponse)>;
+
+    explicit VelkPromptVM(QObject* parent = nullptr);
+
+    bool isPresented() const;
+    const QString& title() const;
+    const QString& text() const;
+    bool allowCancel() const;
+
+    // Each setter announces every assignment, also of an unchanged value.
+    void setPresented(bool isPresented);
+    void setTitle(const QString& title);
+    void setText(const QString& text);
+    void setAllowCancel(bool allowCancel);
+
+    // Fills the texts, replaces the callback (the previous one is released)
+    // and presents last.
+    void show(const QString& title, const QString& text, bool allowCancel, ResponseHandler onResponse);
+    // Hides the sheet, then hands the answer to the callback, which stays
+    // stored until the next show().
+    void respond(VelkPromptResponse response);
+
+    VelkBinding<bool> isPresentedBinding();
+
+signals:
+    void isPresentedChanged(bool isPresented);
+    void titleChanged(const QString& title);
+    void textChanged(const QString& text);
+    void allowCancelChanged(bool allowCancel);
+
+private:
+    bool isPresented_ = false;
+    QString title_;
+    QString text_;
+    bool allowCancel_ = false;
+    ResponseHandler onResponse_;
+};

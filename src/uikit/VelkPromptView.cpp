@@ -1,0 +1,67 @@
+#include "uikit/VelkPromptView.h"
+
+#include "uikit/VelkPromptVM.h"
+#include "uikit/VelkText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+VelkPromptView::VelkPromptView(VelkPromptVM* vm, QWidget* parent)
+    : QWidget(parent)
+    , vm_(vm)
+    , title_(VelkText::plainLabel(this))
+    , text_(VelkText::plainLabel(this))
+    , yes_(VelkText::sheetButton(tr("Yes"), 60, this))
+    , no_(VelkText::sheetButton(tr("No"), 60, this))
+    , cancel_(VelkText::sheetButton(tr("Cancel"), 60, this))
+{
+    title_->setObjectName(QStringLiteral("promptTitle"));
+    title_->setFont(VelkText::headline(font()));
+    text_->setObjectName(QStringLiteral("promptText"));
+    text_->setFont(VelkText::subheadline(font()));
+    text_->setWordWrap(true);
+    text_->setMaximumWidth(400);
+    VelkText::makeSecondary(text_);
+    yes_->setObjectName(QStringLiteral("yesButton"));
+    no_->setObjectName(QStringLiteral("noButton"));
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    // Return answers yes; Escape reaches the sheet's dismiss handler, which
+    // answers cancel only where cancel is offered.
+    yes_->setDefault(true);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    texts->addWidget(title_);
+    texts->addWidget(text_);
+
+    auto* answers = new QHBoxLayout;
+    answers->addStretch(1);
+    answers->addWidget(yes_);
+    answers->addWidget(no_);
+    answers->addWidget(cancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(texts);
+    layout->addLayout(answers);
+
+    title_->setText(vm->title());
+    text_->setText(vm->text());
+    cancel_->setVisible(vm->allowCancel());
+    connect(vm, &VelkPromptVM::titleChanged, title_, &QLabel::setText);
+    connect(vm, &VelkPromptVM::textChanged, text_, &QLabel::setText);
+    connect(vm, &VelkPromptVM::allowCancelChanged, cancel_, &QWidget::setVisible);
+
+    const auto answer = [this](VelkPromptResponse response) {
+        if (vm_)
+            vm_->respond(response);
+    };
+    connect(yes_, &QPushButton::clicked, this, [answer] { answer(VelkPromptResponse::yes); });
+    connect(no_, &QPushButton::clicked, this, [answer] { answer(VelkPromptResponse::no); });
+    connect(cancel_, &QPushButton::clicked, this, [answer] { answer(VelkPromptResponse::cancel); });
+}
+
+QPushButton* VelkPromptView::yesButton() const { return yes_; }
+QPushButton* VelkPromptView::noButton() const { return no_; }
+QPushButton* VelkPromptView::cancelButton() const { return cancel_; }
