@@ -19,11 +19,31 @@ done
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
+# Runs apt-get; while another install holds the package manager's locks it
+# waits (up to five minutes) instead of failing at once. apt waits by itself
+# for the dpkg lock but not for the lock of its package lists.
+apt_get() {
+  local deadline=$(( $(date +%s) + 300 ))
+  local log status
+  log=$(mktemp)
+  while :; do
+    status=0
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300 "$@" 2>&1 | tee "$log" || status=$?
+    if [ "$status" -ne 0 ] && grep -q 'Could not get lock' "$log" && [ "$(date +%s)" -lt "$deadline" ]; then
+      echo "Waiting for the package manager, which another install is using"
+      sleep 5
+      continue
+    fi
+    rm -f "$log"
+    return "$status"
+  done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt_get update -q
+  apt_get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # The tests check that numbers stay locale-independent under a comma-decimal locale.

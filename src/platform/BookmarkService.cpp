@@ -1,11 +1,10 @@
 #include "platform/BookmarkService.h"
 
 #include "platform/LocalBookmarkService.h"
-
-#include <atomic>
+#include "platform/StandardInstance.h"
 
 namespace {
-std::atomic<BookmarkService*> installedService{nullptr};
+StandardInstance<BookmarkService, LocalBookmarkService> standardInstance;
 
 // QDir::isAbsolutePath() also accepts Qt resource paths (":/..."), which are
 // not files of the machine.
@@ -17,15 +16,12 @@ bool isRootedPath(const QString& path)
 
 BookmarkService& BookmarkService::standard()
 {
-    if (BookmarkService* service = installedService.load())
-        return *service;
-    static LocalBookmarkService localService;
-    return localService;
+    return standardInstance.get();
 }
 
 void BookmarkService::setStandard(BookmarkService* service)
 {
-    installedService.store(service);
+    standardInstance.install(service);
 }
 
 bool BookmarkService::isAbsoluteLocalFile(const QUrl& url)

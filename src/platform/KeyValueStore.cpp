@@ -1,22 +1,18 @@
 #include "platform/KeyValueStore.h"
 
 #include "platform/SettingsKeyValueStore.h"
-
-#include <atomic>
+#include "platform/StandardInstance.h"
 
 namespace {
-std::atomic<KeyValueStore*> installedStore{nullptr};
+StandardInstance<KeyValueStore, SettingsKeyValueStore> standardInstance;
 }
 
 KeyValueStore& KeyValueStore::standard()
 {
-    if (KeyValueStore* store = installedStore.load())
-        return *store;
-    static SettingsKeyValueStore settingsStore;
-    return settingsStore;
+    return standardInstance.get();
 }
 
 void KeyValueStore::setStandard(KeyValueStore* store)
 {
-    installedStore.store(store);
+    standardInstance.install(store);
 }

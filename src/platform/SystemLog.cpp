@@ -1,22 +1,18 @@
 #include "platform/SystemLog.h"
 
 #include "platform/SyslogSystemLog.h"
-
-#include <atomic>
+#include "platform/StandardInstance.h"
 
 namespace {
-std::atomic<SystemLog*> installedLog{nullptr};
+StandardInstance<SystemLog, SyslogSystemLog> standardInstance;
 }
 
 SystemLog& SystemLog::standard()
 {
-    if (SystemLog* log = installedLog.load())
-        return *log;
-    static SyslogSystemLog syslogLog;
-    return syslogLog;
+    return standardInstance.get();
 }
 
 void SystemLog::setStandard(SystemLog* log)
 {
-    installedLog.store(log);
+    standardInstance.install(log);
 }

@@ -2,36 +2,51 @@
 
 #include "core/JsonCoding.h"
 
+#include <QHashFunctions>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// Shared plumbing of the media enumerations that are stored or shown: each is
-// a small class over an enum whose cases carry a text raw value. Making a case
-// from text is an exact, case-sensitive match, so a stored value with an
-// unrecognised text fails to decode instead of turning into some default.
-namespace RawValueEnum {
-
-template <typename E>
-std::optional<E> find(const QString& rawValue)
+// What every media enumeration that is stored or shown shares. Each is a small
+// class over an enum whose cases carry a text raw value; it derives from
+// RawValueEnum<Itself> and offers
+//     Value value() const;
+//     QString rawValue() const;
+//     static const QList<Itself>& allCases();   // in declaration order
+//     static constexpr const char* typeName = "Itself";
+// and gets from here the lookup by raw value, equality and hashing by case,
+// and the JSON form (the raw string).
+//
+// Making a case from text is an exact, case-sensitive match, so a stored value
+// with an unrecognised text fails to decode instead of turning into some
+// default.
+template <typename Derived>
+class RawValueEnum
 {
-    for (const E& candidate : E::allCases()) {
-        if (candidate.rawValue() == rawValue)
-            return candidate;
+public:
+    static std::optional<Derived> fromRawValue(const QString& rawValue)
+    {
+        for (const Derived& candidate : Derived::allCases()) {
+            if (candidate.rawValue() == rawValue)
+                return candidate;
+        }
+        return std::nullopt;
     }
-    return std::nullopt;
-}
 
-template <typename E>
-E decode(const QJsonValue& json, const QString& key = {})
-{
-    const QString text = Json::asString(json, key);
-    if (const std::optional<E> found = find<E>(text))
-        return *found;
-    throw JsonDecodingError::dataCorrupted(
-        key, QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(QLatin1String(E::typeName), text));
-}
+    QJsonValue toJson() const { return static_cast<const Derived&>(*this).rawValue(); }
 
-} // namespace RawValueEnum
+    // `key` names the member being read in the error of a failed decoding.
+    static Derived fromJson(const QJsonValue& json, const QString& key = {})
+    {
+        const QString text = Json::asString(json, key);
+        if (const std::optional<Derived> found = fromRawValue(text))
+            return *found;
+        throw JsonDecodingError::dataCorrupted(key, QStringLiteral("Cannot initialize %1 from invalid String value %2")
+                                                        .arg(QLatin1String(Derived::typeName), text));
+    }
+
+    friend constexpr bool operator==(const Derived& lhs, const Derived& rhs) { return lhs.value() == rhs.value(); }
+    friend size_t qHash(const Derived& item, size_t seed = 0) { return qHash(item.rawValue(), seed); }
+};

@@ -1,7 +1,5 @@
 #include "services/media/VelkChannelLayout.h"
 
-#include "services/media/RawValueEnum.h"
-
 namespace {
 
 constexpr quint32 monoTag = (100u << 16) | 1;
@@ -24,11 +22,6 @@ QString VelkChannelLayout::rawValue() const
     case surround_7_1: return QStringLiteral("7.1(wide)");
     }
     return QStringLiteral("Auto");
-}
-
-std::optional<VelkChannelLayout> VelkChannelLayout::fromRawValue(const QString& rawValue)
-{
-    return RawValueEnum::find<VelkChannelLayout>(rawValue);
 }
 
 const QList<VelkChannelLayout>& VelkChannelLayout::allCases()
@@ -77,14 +70,4 @@ quint32 VelkChannelLayout::avChannelLayoutTag() const
     case surround_7_1: return mpeg71CTag;
     }
     return stereoTag;
-}
-
-QJsonValue VelkChannelLayout::toJson() const
-{
-    return rawValue();
-}
-
-VelkChannelLayout VelkChannelLayout::fromJson(const QJsonValue& json)
-{
-    return RawValueEnum::decode<VelkChannelLayout>(json);
 }

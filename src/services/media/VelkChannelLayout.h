@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QHashFunctions>
-#include <QJsonValue>
+#include "services/media/RawValueEnum.h"
+
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 // An output channel layout. The raw value is the text shown to the user.
 // `auto_` (the trailing underscore only because `auto` is a keyword) keeps the
 // source's layout: no layout is passed to ffmpeg for it, yet its own
 // properties answer as stereo does.
-class VelkChannelLayout
+class VelkChannelLayout : public RawValueEnum<VelkChannelLayout>
 {
 public:
     enum Value { auto_, mono, stereo, stereo_3_0, stereo_lfe, surround_5_1, surround_7_1 };
@@ -20,7 +18,6 @@ public:
 
     constexpr Value value() const { return value_; }
     QString rawValue() const;
-    static std::optional<VelkChannelLayout> fromRawValue(const QString& rawValue);
     static const QList<VelkChannelLayout>& allCases();
 
     // The channel layout name ffmpeg understands.
@@ -30,11 +27,6 @@ public:
     // layout tags are built (Mono, Stereo, MPEG 3.0 B, MPEG 5.1 D, MPEG 7.1 C).
     quint32 avChannelLayoutTag() const;
 
-    friend constexpr bool operator==(VelkChannelLayout lhs, VelkChannelLayout rhs) { return lhs.value_ == rhs.value_; }
-    friend size_t qHash(VelkChannelLayout layout, size_t seed = 0) { return qHash(layout.rawValue(), seed); }
-
-    QJsonValue toJson() const;
-    static VelkChannelLayout fromJson(const QJsonValue& json);
     static constexpr const char* typeName = "VelkChannelLayout";
 
 private:

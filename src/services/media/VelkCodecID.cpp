@@ -1,7 +1,5 @@
 #include "services/media/VelkCodecID.h"
 
-#include "services/media/RawValueEnum.h"
-
 QString VelkCodecID::rawValue() const
 {
     switch (value_) {
@@ -20,11 +18,6 @@ QString VelkCodecID::rawValue() const
     case libvorbis: return QStringLiteral("libvorbis");
     }
     return QStringLiteral("libmp3lame");
-}
-
-std::optional<VelkCodecID> VelkCodecID::fromRawValue(const QString& rawValue)
-{
-    return RawValueEnum::find<VelkCodecID>(rawValue);
 }
 
 const QList<VelkCodecID>& VelkCodecID::allCases()
@@ -274,14 +267,4 @@ qint64 VelkCodecID::bitrate(AudioQuality quality) const
     default:
         return 128000;
     }
-}
-
-QJsonValue VelkCodecID::toJson() const
-{
-    return rawValue();
-}
-
-VelkCodecID VelkCodecID::fromJson(const QJsonValue& json)
-{
-    return RawValueEnum::decode<VelkCodecID>(json);
 }

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "services/media/AudioQuality.h"
+#include "services/media/RawValueEnum.h"
 #include "services/media/VelkBitrateMode.h"
 #include "services/media/VelkChannelLayout.h"
 
-#include <QHashFunctions>
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 // An output encoder. The raw value is the stored encoder name; for aac_at and
 // alac_at it is not necessarily the encoder that finally runs.
-class VelkCodecID
+class VelkCodecID : public RawValueEnum<VelkCodecID>
 {
 public:
     enum Value {
@@ -36,7 +33,6 @@ public:
 
     constexpr Value value() const { return value_; }
     QString rawValue() const;
-    static std::optional<VelkCodecID> fromRawValue(const QString& rawValue);
     static const QList<VelkCodecID>& allCases();
 
     // The encoder's long name.
@@ -64,11 +60,6 @@ public:
     // an entry of supportedBitrates().
     qint64 bitrate(AudioQuality quality) const;
 
-    friend constexpr bool operator==(VelkCodecID lhs, VelkCodecID rhs) { return lhs.value_ == rhs.value_; }
-    friend size_t qHash(VelkCodecID codec, size_t seed = 0) { return qHash(codec.rawValue(), seed); }
-
-    QJsonValue toJson() const;
-    static VelkCodecID fromJson(const QJsonValue& json);
     static constexpr const char* typeName = "VelkCodecID";
 
 private:

@@ -1,7 +1,5 @@
 #include "services/media/VelkFormatID.h"
 
-#include "services/media/RawValueEnum.h"
-
 QString VelkFormatID::rawValue() const
 {
     switch (value_) {
@@ -16,11 +14,6 @@ QString VelkFormatID::rawValue() const
     case opus_f: return QStringLiteral("opus");
     }
     return QStringLiteral("mp3");
-}
-
-std::optional<VelkFormatID> VelkFormatID::fromRawValue(const QString& rawValue)
-{
-    return RawValueEnum::find<VelkFormatID>(rawValue);
 }
 
 const QList<VelkFormatID>& VelkFormatID::allCases()
@@ -75,14 +68,4 @@ const QList<VelkCodecID>& VelkFormatID::supportedCodecs() const
     case opus_f: return opusCodecs;
     }
     return mp3Codecs;
-}
-
-QJsonValue VelkFormatID::toJson() const
-{
-    return rawValue();
-}
-
-VelkFormatID VelkFormatID::fromJson(const QJsonValue& json)
-{
-    return RawValueEnum::decode<VelkFormatID>(json);
 }

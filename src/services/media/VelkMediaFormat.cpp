@@ -2,7 +2,6 @@
 
 #include "core/JsonCoding.h"
 #include "core/NumberFormat.h"
-#include "services/media/RawValueEnum.h"
 
 #include <QJsonObject>
 
@@ -53,12 +52,12 @@ VelkMediaFormat VelkMediaFormat::fromJson(const QJsonValue& json)
     auto member = [&object](const char* key) { return Json::require(object, QLatin1String(key)); };
 
     VelkMediaFormat format;
-    format.formatID = RawValueEnum::decode<VelkFormatID>(member("formatID"), QStringLiteral("formatID"));
-    format.codecID = RawValueEnum::decode<VelkCodecID>(member("codecID"), QStringLiteral("codecID"));
+    format.formatID = VelkFormatID::fromJson(member("formatID"), QStringLiteral("formatID"));
+    format.codecID = VelkCodecID::fromJson(member("codecID"), QStringLiteral("codecID"));
     format.sampleRate = Json::requireInt64(object, QStringLiteral("sampleRate"));
     format.channelLayout =
-        RawValueEnum::decode<VelkChannelLayout>(member("channelLayout"), QStringLiteral("channelLayout"));
-    format.mode = RawValueEnum::decode<VelkBitrateMode>(member("mode"), QStringLiteral("mode"));
+        VelkChannelLayout::fromJson(member("channelLayout"), QStringLiteral("channelLayout"));
+    format.mode = VelkBitrateMode::fromJson(member("mode"), QStringLiteral("mode"));
     format.bitrate = Json::requireInt64(object, QStringLiteral("bitrate"));
 
     // A bitrate of 0 reads as the encoder's first offered one (lossless

@@ -2,7 +2,6 @@
 
 #include "core/JsonCoding.h"
 #include "core/NumberFormat.h"
-#include "services/media/RawValueEnum.h"
 
 #include <QJsonObject>
 
@@ -86,7 +85,7 @@ VelkStreamInfo VelkStreamInfo::fromJson(const QJsonValue& json)
     const QJsonObject object = Json::asObject(json);
     VelkStreamInfo stream;
     stream.index = Json::requireInt64(object, QStringLiteral("index"));
-    stream.type = RawValueEnum::decode<VelkStreamType>(Json::require(object, QStringLiteral("type")), QStringLiteral("type"));
+    stream.type = VelkStreamType::fromJson(Json::require(object, QStringLiteral("type")), QStringLiteral("type"));
     stream.codecName = Json::requireString(object, QStringLiteral("codecName"));
     stream.codecLongName = Json::requireString(object, QStringLiteral("codecLongName"));
     stream.duration = Json::requireDouble(object, QStringLiteral("duration"));

@@ -1,7 +1,5 @@
 #include "services/media/VelkStreamType.h"
 
-#include "services/media/RawValueEnum.h"
-
 QString VelkStreamType::rawValue() const
 {
     switch (value_) {
@@ -14,23 +12,8 @@ QString VelkStreamType::rawValue() const
     return QStringLiteral("unknown");
 }
 
-std::optional<VelkStreamType> VelkStreamType::fromRawValue(const QString& rawValue)
-{
-    return RawValueEnum::find<VelkStreamType>(rawValue);
-}
-
 const QList<VelkStreamType>& VelkStreamType::allCases()
 {
     static const QList<VelkStreamType> cases{audio, video, data, image, unknown};
     return cases;
-}
-
-QJsonValue VelkStreamType::toJson() const
-{
-    return rawValue();
-}
-
-VelkStreamType VelkStreamType::fromJson(const QJsonValue& json)
-{
-    return RawValueEnum::decode<VelkStreamType>(json);
 }

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QHashFunctions>
-#include <QJsonValue>
+#include "services/media/RawValueEnum.h"
+
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 // Where one job (a file to convert) stands. The raw value is the case's name.
 // The type holds no rule about which state may follow which: the items that
 // keep a state set it as their jobs go.
-class VelkTaskState
+class VelkTaskState : public RawValueEnum<VelkTaskState>
 {
 public:
     enum Value {
@@ -24,15 +22,8 @@ public:
 
     constexpr Value value() const { return value_; }
     QString rawValue() const;
-    // Exact and case-sensitive: "Processing" gives nothing.
-    static std::optional<VelkTaskState> fromRawValue(const QString& rawValue);
     static const QList<VelkTaskState>& allCases();
 
-    friend constexpr bool operator==(VelkTaskState lhs, VelkTaskState rhs) { return lhs.value_ == rhs.value_; }
-    friend size_t qHash(VelkTaskState state, size_t seed = 0) { return qHash(state.rawValue(), seed); }
-
-    QJsonValue toJson() const;
-    static VelkTaskState fromJson(const QJsonValue& json);
     static constexpr const char* typeName = "VelkTaskState";
 
 private:

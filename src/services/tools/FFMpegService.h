@@ -11,7 +11,10 @@
 
 // Every run of ffmpeg and ffprobe goes through these operations. They block
 // their calling thread, so callers run them off the main thread (for example
-// with QtConcurrent::run) and follow them through the tick.
+// with QtConcurrent::run) and follow them through the tick. A caller that may
+// be destroyed while its run is under way ties the run to itself with
+// tickOwnedBy() (ToolTick.h). Once the application has begun to quit, every
+// run ends and none starts: they fail with VelkError::userCancelled.
 namespace FFMpegService {
 
 // When set, both tools are taken from this folder and from nowhere else.

@@ -6,8 +6,11 @@
 #include "core/VelkError.h"
 #include "core/VelkFileUtilities.h"
 #include "core/VelkLogger.h"
+#include "platform/BookmarkService.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -20,10 +23,12 @@ namespace FFMpegService {
 
 namespace {
 
-// ffprobe's usual probe of format and streams.
+// ffprobe's usual probe of format and streams. "-v error" keeps warnings off
+// standard error but lets ffprobe say why a file cannot be read; standard
+// output holds only the JSON report either way.
 QStringList probeArguments(const QString& path)
 {
-    return {QStringLiteral("-err_detect"), QStringLiteral("ignore_err"), QStringLiteral("-v"), QStringLiteral("quiet"),
+    return {QStringLiteral("-err_detect"), QStringLiteral("ignore_err"), QStringLiteral("-v"), QStringLiteral("error"),
             QStringLiteral("-of"), QStringLiteral("json"), QStringLiteral("-show_format"), QStringLiteral("-show_streams"),
             QStringLiteral("-i"), path};
 }
@@ -129,17 +134,58 @@ std::optional<VelkStreamType> streamType(const QJsonObject& stream)
     return VelkStreamType::unknown;
 }
 
-// The cover picture, copied as it is into a temporary file that stays behind.
+// An audio stream without a sample rate or without channels (ffprobe reports
+// such a stream for some files that are not audio at all) cannot be converted
+// or played.
+bool isUsable(const VelkStreamInfo& stream)
+{
+    return stream.type != VelkStreamType::audio || (stream.sampleRate > 0 && stream.channels > 0);
+}
+
+bool isCancellation(const std::exception& error)
+{
+    const auto* velkError = dynamic_cast<const VelkError*>(&error);
+    return velkError != nullptr && velkError->kind() == VelkError::Kind::userCancelled;
+}
+
+// The local path the tools are given, once it is sure to name a regular file.
+// Anything else is refused before a tool runs: a relative path could be read
+// as a protocol ("concat:a|b"), and a FIFO or a device would keep the tool
+// waiting for ever.
+QString regularFilePath(const QUrl& url)
+{
+    if (!BookmarkService::isAbsoluteLocalFile(url)) {
+        const QString shown = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        throw PlatformError(QStringLiteral("\u201C%1\u201D is not an absolute path to a local file.").arg(shown));
+    }
+    const QString path = url.toLocalFile();
+    const QFileInfo info(path);
+    const QString reason = !info.exists() ? QStringLiteral("there is no such file")
+        : info.isDir()                    ? QStringLiteral("it is a folder")
+        : !info.isFile()                  ? QStringLiteral("it is not a regular file")
+                                          : QString();
+    if (!reason.isEmpty())
+        throw PlatformError(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because %2.")
+                                .arg(lastPathComponent(url), reason));
+    return path;
+}
+
+// The cover picture, copied as it is into a temporary file that is removed as
+// soon as its bytes are read (nothing else uses it). Failures are silent; a
+// cancellation is not a failure and ends the probe.
 std::optional<QByteArray> extractArtwork(const QString& path, const VelkStreamInfo& picture, ToolRunner& runner)
 {
     const QString target = VelkFileUtilities::tempFileURL(QStringLiteral("jpg")).toLocalFile();
+    const auto removeTarget = qScopeGuard([&target] { QFile::remove(target); });
     QStringList arguments = commonInputArguments();
     arguments << QStringLiteral("-i") << path << QStringLiteral("-map")
               << QStringLiteral("0:") + NumberFormat::integer(picture.index) << QStringLiteral("-c:v")
               << QStringLiteral("copy") << target;
     try {
         run(QStringLiteral("ffmpeg"), arguments, {}, runner);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (isCancellation(error))
+            throw;
         return std::nullopt;
     }
     QFile file(target);
@@ -251,7 +297,8 @@ VelkMediaInfo parseProbeOutput(const QByteArray& output)
         const bool allObjects = std::all_of(list.begin(), list.end(), [](const QJsonValue& v) { return v.isObject(); });
         if (allObjects) {
             for (const QJsonValue& stream : list) {
-                if (auto parsed = parseStream(stream.toObject()))
+                const auto parsed = parseStream(stream.toObject());
+                if (parsed && isUsable(*parsed))
                     info.streams.append(*parsed);
             }
         }
@@ -269,13 +316,16 @@ VelkMediaInfo parseProbeOutput(const QByteArray& output)
 
 VelkMediaInfo mediaInfo(const QUrl& url, ToolRunner& runner)
 {
-    const QString path = url.toLocalFile();
+    const QString path = regularFilePath(url);
     const QStringList arguments = probeArguments(path);
 
     VelkMediaInfo info;
     try {
         info = parseProbeOutput(run(QStringLiteral("ffprobe"), arguments, {}, runner).standardOutput);
     } catch (const std::exception& error) {
+        // A stopped probe (the application quitting) must stay stopped.
+        if (isCancellation(error))
+            throw;
         VelkLogger::shared().log(QStringLiteral("[ffprobe] Full probe failed for ") + lastPathComponent(url)
                                      + QStringLiteral(", retrying audio-only: ") + localizedDescription(error),
                                  VelkLogger::Level::warn);

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "services/tools/ToolTick.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-
-// Follows and stops a tool run: called on the main thread with the elapsed
-// seconds (0, then 0.2 more after every pause), it answers true to stop.
-using ToolTick = std::function<bool(double elapsedSeconds)>;
 
 // Everything a finished run printed.
 struct ToolOutput
@@ -28,6 +24,8 @@ public:
     // Throws VelkError::toolNotExist, PlatformError when the tool cannot be
     // started, VelkError::userCancelled when the tick asked to stop, and
     // VelkError::toolRunFailed on a non-zero exit. A run stopped because its
-    // runner went away or the application quit also ends in userCancelled.
+    // runner went away or the application began to quit also ends in
+    // userCancelled, and so does a run refused because quitting had begun.
+    // To tie a run to the object that follows it, see tickOwnedBy().
     virtual ToolOutput run(const QString& tool, const QStringList& arguments, const ToolTick& tick) = 0;
 };

@@ -201,10 +201,49 @@ TEST(ProbeParsing, OutputErrors)
     EXPECT_EQ(failureText(R"({"streams": [{"index": 0, "codec_type": "video"}]})"),
               "VelkError: No audio stream found in file");
     // One element that is not an object discards the whole list.
-    EXPECT_EQ(failureText(R"({"streams": [{"index": 0, "codec_type": "audio"}, 5]})"),
+    EXPECT_EQ(failureText(R"({"streams": [{"index": 0, "codec_type": "audio", "sample_rate": "8000", "channels": 1}, 5]})"),
               "VelkError: No audio stream found in file");
-    EXPECT_EQ(failureText(R"({"streams": {"index": 0, "codec_type": "audio"}})"),
+    EXPECT_EQ(failureText(R"({"streams": {"index": 0, "codec_type": "audio", "sample_rate": "8000", "channels": 1}})"),
               "VelkError: No audio stream found in file");
+}
+
+// ffprobe reports some files that are not audio at all (noise named ".flac")
+// as audio at 0 Hz with 0 channels; such a stream cannot be used.
+TEST(ProbeParsing, AudioWithoutSampleRateOrChannelsIsLeftOut)
+{
+    struct Case
+    {
+        const char* fields;
+        bool kept;
+    };
+    const Case cases[] = {
+        {R"("sample_rate": "44100", "channels": 2)", true},
+        {R"("sample_rate": 8000, "channels": 1)", true},
+        {R"("sample_rate": "0", "channels": 0)", false},
+        {R"("sample_rate": "0", "channels": 2)", false},
+        {R"("sample_rate": "44100", "channels": 0)", false},
+        {R"("sample_rate": "44100")", false},
+        {R"("channels": 2)", false},
+        {R"("sample_rate": "-44100", "channels": 2)", false},
+        {R"("sample_rate": "44100", "channels": -2)", false},
+        {R"("sample_rate": "N/A", "channels": 2)", false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray output = QByteArray(R"({"streams": [{"index": 0, "codec_type": "video", "codec_name": "h264"},
+            {"index": 1, "codec_type": "audio", )") + c.fields + "}]}";
+        if (c.kept) {
+            const VelkMediaInfo info = parseProbeOutput(output);
+            ASSERT_EQ(info.streams.size(), 2) << c.fields;
+            EXPECT_EQ(info.streams[1].type, VelkStreamType::audio);
+        } else {
+            EXPECT_EQ(failureText(output), "VelkError: No audio stream found in file") << c.fields;
+        }
+    }
+    // A stream that is not audio needs neither.
+    EXPECT_EQ(parseProbeOutput(R"({"streams": [{"index": 0, "codec_type": "data"},
+        {"index": 1, "codec_type": "audio", "sample_rate": "48000", "channels": 6}]})")
+                  .streams.size(),
+              2);
 }
 
 TEST(ProbeParsing, OutputKeepsUsableStreamsInOrder)
@@ -213,7 +252,7 @@ TEST(ProbeParsing, OutputKeepsUsableStreamsInOrder)
         "streams": [
             {"index": 0, "codec_type": "video", "codec_name": "h264"},
             {"index": 1, "codec_type": "subtitle"},
-            {"index": 2, "codec_type": "audio", "codec_name": "aac", "sample_rate": "48000"},
+            {"index": 2, "codec_type": "audio", "codec_name": "aac", "sample_rate": "48000", "channels": 2},
             {"codec_type": "audio"},
             {"index": 3, "codec_type": "video", "disposition": {"attached_pic": 1}}
         ],

@@ -1,3 +1,4 @@
+#include "SentSignals.h"
 #include "StubToolFixture.h"
 
 #include "core/PlatformError.h"
@@ -12,7 +13,9 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <signal.h>
 
@@ -225,47 +228,145 @@ TEST_F(ToolRunnerTest, RunOnAWorkerThreadTicksOnTheMainThread)
     EXPECT_EQ(ticks.first(), 0.0);
 }
 
-TEST_F(ToolRunnerTest, DestroyingTheRunnerTerminatesItsChildren)
-{
-    for (const bool withTick : {false, true}) {
-        SCOPED_TRACE(withTick ? "with tick" : "without tick");
-        const QString pidFile = path(withTick ? "pid-tick" : "pid-plain");
-        writeTool("long", sleeperBody(pidFile, 60));
-        auto runner = std::make_unique<ProcessToolRunner>();
-        const ToolTick tick = withTick ? ToolTick([](double) { return false; }) : ToolTick();
-        QFuture<void> future = QtConcurrent::run([&] { FFMpegService::run("long", {}, tick, *runner); });
-        ASSERT_TRUE(halyard::test::waitUntil([&] { return readPid(pidFile) > 0; }));
-        const qint64 pid = readPid(pidFile);
+enum class StopRoute { tickAnswersTrue, ownerDestroyed, stopAll, runnerDestroyed };
 
-        // The main thread does not serve ticks while the runner goes away.
-        runner.reset();
-        EXPECT_FALSE(processExists(pid));
-        EXPECT_EQ(velkErrorKindOf([&] { future.waitForFinished(); }), VelkError::Kind::userCancelled);
-        QCoreApplication::processEvents();
+struct StopCase
+{
+    const char* name;
+    StopRoute route;
+    bool withTick;
+};
+
+// However a run is stopped, its child ends soon, also one that ignores the
+// request to terminate: it gets SIGTERM, then SIGKILL.
+TEST_F(ToolRunnerTest, StoppedRunsEndTheirChildEvenOneThatIgnoresTermination)
+{
+    const StopCase cases[] = {
+        {"tick answers true", StopRoute::tickAnswersTrue, true},
+        {"owner destroyed, with its own tick", StopRoute::ownerDestroyed, true},
+        {"owner destroyed, without a tick of its own", StopRoute::ownerDestroyed, false},
+        {"stopAll with a tick", StopRoute::stopAll, true},
+        {"stopAll without a tick", StopRoute::stopAll, false},
+        {"runner destroyed with a tick", StopRoute::runnerDestroyed, true},
+        {"runner destroyed without a tick", StopRoute::runnerDestroyed, false},
+    };
+    int round = 0;
+    for (const bool stubborn : {false, true}) {
+        for (const StopCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (stubborn ? ", child ignores SIGTERM" : ""));
+            const QString pidFile = path(QString("pid-%1").arg(++round));
+            writeTool("child", QByteArray(stubborn ? "trap '' TERM\n" : "") + sleeperBody(pidFile, 600));
+
+            auto runner = std::make_unique<ProcessToolRunner>();
+            auto owner = std::make_unique<QObject>();
+            std::atomic<bool> answer{false};
+            ToolTick tick;
+            if (c.withTick)
+                tick = [&answer](double) { return answer.load(); };
+            if (c.route == StopRoute::ownerDestroyed)
+                tick = tickOwnedBy(owner.get(), tick);
+            ProcessToolRunner* running = runner.get();
+            QFuture<void> run = QtConcurrent::run([running, tick] { FFMpegService::run("child", {}, tick, *running); });
+            ASSERT_TRUE(halyard::test::waitUntil([&] { return readPid(pidFile) > 0; }));
+            const qint64 pid = readPid(pidFile);
+            SentSignals::clear();
+
+            // Destroying the runner blocks until its runs are over, so it
+            // happens beside the main thread, which keeps serving ticks.
+            std::thread destroying;
+            switch (c.route) {
+            case StopRoute::tickAnswersTrue: answer = true; break;
+            case StopRoute::ownerDestroyed: owner.reset(); break;
+            case StopRoute::stopAll: runner->stopAll(); break;
+            case StopRoute::runnerDestroyed: destroying = std::thread([&runner] { runner.reset(); }); break;
+            }
+            // Far beyond the second a child gets to terminate, and far below
+            // the life of the child.
+            const bool ended = halyard::test::waitUntil([&] { return run.isFinished(); }, 5000);
+            if (!ended)
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+            if (destroying.joinable())
+                destroying.join();
+            EXPECT_TRUE(ended) << "the run did not end in time";
+            EXPECT_EQ(velkErrorKindOf([&] { run.waitForFinished(); }), VelkError::Kind::userCancelled);
+            EXPECT_FALSE(processExists(pid));
+            EXPECT_EQ(SentSignals::to(static_cast<pid_t>(pid)),
+                      stubborn ? QList<int>({SIGTERM, SIGKILL}) : QList<int>({SIGTERM}));
+        }
     }
 }
 
-TEST_F(ToolRunnerTest, QuittingTheApplicationTerminatesRunningChildren)
+// A run tied to an object never calls into it once it is gone, and otherwise
+// behaves as a run with the tick it was given.
+TEST_F(ToolRunnerTest, AnOwnedTickIsNeverCalledOnceItsOwnerIsGone)
 {
-    const QString pidFile = path("pid");
-    writeTool("long", sleeperBody(pidFile, 60));
-    ProcessToolRunner runner;
-    QFuture<void> future = QtConcurrent::run([&] {
-        FFMpegService::run("long", {}, [](double) { return false; }, runner);
-    });
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (readPid(pidFile) > 0)
-            QCoreApplication::quit();
-    });
-    poll.start(10);
-    QCoreApplication::exec();
-    poll.stop();
-    const qint64 pid = readPid(pidFile);
+    writeTool("brief", "sleep 1\necho done");
+    auto* owner = new QObject;
+    QList<double> ticks;
+    const ToolOutput output = FFMpegService::run("brief", {}, tickOwnedBy(owner, [&](double elapsed) {
+        ticks.append(elapsed);
+        return false;
+    }));
+    EXPECT_EQ(output.standardOutput, "done\n");
+    ASSERT_FALSE(ticks.isEmpty());
+    EXPECT_EQ(ticks.first(), 0.0);
 
-    ASSERT_TRUE(halyard::test::waitUntil([&] { return future.isFinished(); }, 30000));
-    EXPECT_FALSE(processExists(pid));
-    EXPECT_EQ(velkErrorKindOf([&] { future.waitForFinished(); }), VelkError::Kind::userCancelled);
+    const QString pidFile = path("pid");
+    writeTool("long", sleeperBody(pidFile, 600));
+    int calls = 0;
+    bool ownerGone = false;
+    int callsAfterOwnerGone = 0;
+    // The tick touches its owner, as a view model's tick does: a call after
+    // the owner is gone would be a use after free.
+    const ToolTick tick = tickOwnedBy(owner, [&, owner](double elapsed) {
+        owner->setProperty("elapsed", elapsed);
+        ++calls;
+        if (ownerGone)
+            ++callsAfterOwnerGone;
+        return false;
+    });
+    QFuture<void> run = QtConcurrent::run([tick] { FFMpegService::run("long", {}, tick); });
+    ASSERT_TRUE(halyard::test::waitUntil([&] { return calls >= 2 && readPid(pidFile) > 0; }));
+    delete owner;
+    ownerGone = true;
+    ASSERT_TRUE(halyard::test::waitUntil([&] { return run.isFinished(); }));
+    EXPECT_EQ(velkErrorKindOf([&] { run.waitForFinished(); }), VelkError::Kind::userCancelled);
+    EXPECT_EQ(callsAfterOwnerGone, 0);
+    EXPECT_FALSE(processExists(readPid(pidFile)));
+
+    // An owner that is gone before the run starts stops it at its first tick.
+    EXPECT_EQ(velkErrorKindOf([&] { FFMpegService::run("long", {}, tickOwnedBy(nullptr)); }),
+              VelkError::Kind::userCancelled);
+}
+
+// Once the child has been reaped its process id may belong to anyone: a stop
+// that comes then must not signal it.
+TEST_F(ToolRunnerTest, AStopAfterTheChildIsReapedSignalsNothing)
+{
+    class ReapingRunner : public ProcessToolRunner
+    {
+    public:
+        qint64 pid = 0;
+
+    protected:
+        void launched(QProcess& process) override
+        {
+            pid = process.processId();
+            process.waitForFinished(-1);
+            stopAll();
+        }
+    } runner;
+
+    writeTool("quick", "exit 0");
+    for (const bool withTick : {false, true}) {
+        SCOPED_TRACE(withTick ? "with tick" : "without tick");
+        SentSignals::clear();
+        const ToolTick tick = withTick ? ToolTick([](double) { return false; }) : ToolTick();
+        EXPECT_EQ(velkErrorKindOf([&] { FFMpegService::run("quick", {}, tick, runner); }),
+                  VelkError::Kind::userCancelled);
+        ASSERT_GT(runner.pid, 0);
+        EXPECT_TRUE(SentSignals::to(static_cast<pid_t>(runner.pid)).isEmpty());
+    }
 }
 
 } // namespace

@@ -34,6 +34,7 @@ protected:
     }
 
     QString path(const QString& name) const { return folder_.filePath(name); }
+    QString folder() const { return folder_.path(); }
 
 private:
     QTemporaryDir folder_;

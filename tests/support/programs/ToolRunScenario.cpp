@@ -1,0 +1,181 @@
+// A small program that lives and quits the way the application does while tool
+// runs are under way, so that a test can watch from outside what a quitting
+// process does with its runs and their children, and whether it ends at all.
+//
+//   halyard_tool_run_scenario <scenario> <tool folder> <start record>
+//
+// The tools in the folder append their process id to the start record when
+// they start. The program prints one line per run, "<run>: <outcome>", where
+// the outcome is "ok" or the error's text.
+#include "core/PlatformError.h"
+#include "platform/StandardPaths.h"
+#include "platform/SystemLog.h"
+#include "services/tools/FFMpegService.h"
+#include "services/tools/MediaProbe.h"
+#include "support/RecordingSystemLog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <thread>
+
+namespace {
+
+QString startRecord;
+
+QString outcomeOf(const std::function<void()>& run)
+{
+    try {
+        run();
+        return QStringLiteral("ok");
+    } catch (const std::exception& error) {
+        return localizedDescription(error);
+    }
+}
+
+void report(const char* run, const QString& outcome)
+{
+    std::printf("%s: %s\n", run, qPrintable(outcome));
+    std::fflush(stdout);
+}
+
+int startedChildren()
+{
+    QFile file(startRecord);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return int(file.readAll().count('\n'));
+}
+
+const ToolTick goOn = [](double) { return false; };
+
+QString runLong(const ToolTick& tick)
+{
+    return outcomeOf([&] { FFMpegService::run(QStringLiteral("long"), {}, tick); });
+}
+
+// Quits from the event loop once that many children have started.
+void quitOnceStarted(int count)
+{
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [count] {
+        if (startedChildren() >= count)
+            QCoreApplication::quit();
+    });
+    poll->start(10);
+}
+
+// Runs with and without a tick are under way when the event loop ends.
+void quitWhileRunning(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QFuture<QString> ticking = QtConcurrent::run([] { return runLong(goOn); });
+    QFuture<QString> plain = QtConcurrent::run([] { return runLong({}); });
+    quitOnceStarted(2);
+    QCoreApplication::exec();
+    report("ticking", ticking.result());
+    report("plain", plain.result());
+}
+
+// The application object goes away without an event loop ever running; its
+// destructor waits for the threads of the global pool, where the runs are.
+void destroyedWhileRunning(int& argc, char** argv)
+{
+    QFuture<QString> ticking;
+    QFuture<QString> plain;
+    {
+        QCoreApplication app(argc, argv);
+        ticking = QtConcurrent::run([] { return runLong(goOn); });
+        plain = QtConcurrent::run([] { return runLong({}); });
+        while (startedChildren() < 2)
+            QThread::msleep(10);
+    }
+    report("ticking", ticking.result());
+    report("plain", plain.result());
+}
+
+// Runs start while the window is being torn down: the event loop has ended
+// and the main thread waits for a worker without handling events.
+void startAfterQuit(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QString ticking;
+    QString plain;
+    std::thread worker([&] {
+        ticking = runLong(goOn);
+        plain = runLong({});
+    });
+    worker.join();
+    report("ticking", ticking);
+    report("plain", plain);
+}
+
+// Runs start once the application object is gone, on a worker and on the
+// main thread.
+void startAfterApplicationGone(int& argc, char** argv)
+{
+    {
+        QCoreApplication app(argc, argv);
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        QCoreApplication::exec();
+    }
+    QString onWorker;
+    std::thread worker([&] { onWorker = runLong(goOn); });
+    worker.join();
+    report("worker", onWorker);
+    report("main", runLong(goOn));
+}
+
+// A probe is under way when the event loop ends.
+void probeAtQuit(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QUrl file = QUrl::fromLocalFile(QCoreApplication::applicationFilePath());
+    QFuture<QString> probe = QtConcurrent::run([file] { return outcomeOf([&] { FFMpegService::mediaInfo(file); }); });
+    quitOnceStarted(1);
+    QCoreApplication::exec();
+    report("probe", probe.result());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <scenario> <tool folder> <start record>\n", argv[0]);
+        return 2;
+    }
+    const QString scenario = QString::fromLocal8Bit(argv[1]);
+    const QString toolFolder = QString::fromLocal8Bit(argv[2]);
+    startRecord = QString::fromLocal8Bit(argv[3]);
+
+    // Nothing of the scenario reaches the user's log folder or system log.
+    RecordingSystemLog systemLog;
+    SystemLog::setStandard(&systemLog);
+    StandardPaths::setApplicationSupportOverride(toolFolder);
+    FFMpegService::setToolDirectoryURL(QUrl::fromLocalFile(toolFolder));
+
+    const std::map<QString, std::function<void(int&, char**)>> scenarios{
+        {QStringLiteral("quit-while-running"), quitWhileRunning},
+        {QStringLiteral("destroyed-while-running"), destroyedWhileRunning},
+        {QStringLiteral("start-after-quit"), startAfterQuit},
+        {QStringLiteral("start-after-application-gone"), startAfterApplicationGone},
+        {QStringLiteral("probe-at-quit"), probeAtQuit},
+    };
+    const auto found = scenarios.find(scenario);
+    if (found == scenarios.end()) {
+        std::fprintf(stderr, "unknown scenario %s\n", argv[1]);
+        return 2;
+    }
+    found->second(argc, argv);
+    SystemLog::setStandard(nullptr);
+    return 0;
+}
