@@ -24,35 +24,47 @@ QByteArray bytesOf(const TagLib::ByteVector& data)
     return QByteArray(data.data(), qsizetype(data.size()));
 }
 
-QByteArray pictureOf(const TagLib::ID3v2::Tag* tag)
+// The front cover among the pictures, else the first one that holds data.
+template <typename Pictures, typename IsFront, typename DataOf>
+QByteArray frontCoverOrFirst(const Pictures& pictures, IsFront isFront, DataOf dataOf)
 {
-    if (!tag)
-        return {};
     QByteArray first;
-    for (const TagLib::ID3v2::Frame* frame : tag->frameList("APIC")) {
-        const auto* picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame);
-        if (!picture || picture->picture().isEmpty())
+    for (const auto& picture : pictures) {
+        const TagLib::ByteVector data = dataOf(picture);
+        if (data.isEmpty())
             continue;
-        if (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover)
-            return bytesOf(picture->picture());
+        if (isFront(picture))
+            return bytesOf(data);
         if (first.isEmpty())
-            first = bytesOf(picture->picture());
+            first = bytesOf(data);
     }
     return first;
 }
 
+QByteArray pictureOf(const TagLib::ID3v2::Tag* tag)
+{
+    if (!tag)
+        return {};
+    // A picture frame TagLib could not parse comes as another kind of frame.
+    using Picture = TagLib::ID3v2::AttachedPictureFrame;
+    return frontCoverOrFirst(
+        tag->frameList("APIC"),
+        [](const TagLib::ID3v2::Frame* frame) {
+            const auto* picture = dynamic_cast<const Picture*>(frame);
+            return picture && picture->type() == Picture::FrontCover;
+        },
+        [](const TagLib::ID3v2::Frame* frame) {
+            const auto* picture = dynamic_cast<const Picture*>(frame);
+            return picture ? picture->picture() : TagLib::ByteVector();
+        });
+}
+
 QByteArray pictureOf(const TagLib::List<TagLib::FLAC::Picture*>& pictures)
 {
-    QByteArray first;
-    for (const TagLib::FLAC::Picture* picture : pictures) {
-        if (!picture || picture->data().isEmpty())
-            continue;
-        if (picture->type() == TagLib::FLAC::Picture::FrontCover)
-            return bytesOf(picture->data());
-        if (first.isEmpty())
-            first = bytesOf(picture->data());
-    }
-    return first;
+    using Picture = TagLib::FLAC::Picture;
+    return frontCoverOrFirst(
+        pictures, [](const Picture* picture) { return picture->type() == Picture::FrontCover; },
+        [](const Picture* picture) { return picture ? picture->data() : TagLib::ByteVector(); });
 }
 
 QByteArray pictureOf(const TagLib::MP4::Tag* tag)
@@ -70,17 +82,15 @@ QByteArray pictureOf(const TagLib::ASF::Tag* tag)
 {
     if (!tag)
         return {};
-    QByteArray first;
-    for (const TagLib::ASF::Attribute& attribute : tag->attribute("WM/Picture")) {
-        const TagLib::ASF::Picture picture = attribute.toPicture();
-        if (!picture.isValid() || picture.picture().isEmpty())
-            continue;
-        if (picture.type() == TagLib::ASF::Picture::FrontCover)
-            return bytesOf(picture.picture());
-        if (first.isEmpty())
-            first = bytesOf(picture.picture());
-    }
-    return first;
+    return frontCoverOrFirst(
+        tag->attribute("WM/Picture"),
+        [](const TagLib::ASF::Attribute& attribute) {
+            return attribute.toPicture().type() == TagLib::ASF::Picture::FrontCover;
+        },
+        [](const TagLib::ASF::Attribute& attribute) {
+            const TagLib::ASF::Picture picture = attribute.toPicture();
+            return picture.isValid() ? picture.picture() : TagLib::ByteVector();
+        });
 }
 
 // APE tags keep a picture as its file name, a zero byte, then the data.
