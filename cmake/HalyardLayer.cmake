@@ -15,14 +15,18 @@ function(halyard_add_layer name)
 endfunction()
 
 # One test executable per layer folder of tests/, registered test by test with CTest.
+# EXCLUDE names subfolders that belong to a suite of their own.
 function(halyard_add_test_suite name)
-  cmake_parse_arguments(SUITE "GUI" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(SUITE "GUI" "" "DIRS;EXCLUDE;LINKS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS SUITE_DIRS)
     file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
     list(APPEND sources ${dir_sources})
+  endforeach()
+  foreach(dir IN LISTS SUITE_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
   endforeach()
   if(NOT sources)
     return()
