@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -23,6 +24,28 @@ QString makeMediaFixture(const QString& folder, const QString& name, const QStri
 bool hasFfmpeg()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
+}
+
+MediaFixtureFolder::MediaFixtureFolder(QHash<QString, QStringList> recipes)
+    : recipes_(std::move(recipes))
+{
+}
+
+QString MediaFixtureFolder::path(const QString& name)
+{
+    const QString path = folder_.filePath(name);
+    const auto recipe = recipes_.constFind(name);
+    if (recipe != recipes_.constEnd() && !QFile::exists(path))
+        makeMediaFixture(folder_.path(), name, *recipe);
+    return path;
+}
+
+QString MediaFixtureFolder::write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << name.toStdString();
+    return path;
 }
 
 } // namespace halyard::test

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace halyard::test {
 
@@ -13,5 +16,24 @@ QString makeMediaFixture(const QString& folder, const QString& name, const QStri
 
 // Whether ffmpeg can be found on PATH, for tests that skip without it.
 bool hasFfmpeg();
+
+// A temporary folder of media files, each made with ffmpeg from its recipe
+// (the arguments above) when a test first asks for it, so that a test run
+// makes only the files its tests use.
+class MediaFixtureFolder
+{
+public:
+    explicit MediaFixtureFolder(QHash<QString, QStringList> recipes);
+
+    // The path of the named file, made now if it has a recipe and was not made
+    // yet; any other name is just a path in the folder.
+    QString path(const QString& name);
+    // Writes a file of the given bytes, for files that are not media.
+    QString write(const QString& name, const QByteArray& bytes);
+
+private:
+    QTemporaryDir folder_;
+    QHash<QString, QStringList> recipes_;
+};
 
 } // namespace halyard::test

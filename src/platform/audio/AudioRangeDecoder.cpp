@@ -83,6 +83,7 @@ private:
             avformat_seek_file(format, file_.streamIndex(), INT64_MIN, timestamp, INT64_MAX, 0);
         avcodec_flush_buffers(file_.decoder());
         position_.reset();
+        seekTarget_ = std::max<qint64>(frame, 0);
     }
 
     // Reads and decodes until the range is queued or the file ends. When
@@ -138,10 +139,11 @@ private:
     {
         const AVFrame* frame = frame_.get();
         if (!position_) {
-            // The first frame after a seek says where the decoder is; later
-            // frames follow on, since coarse time stamps would open gaps.
+            // The first frame after a seek says where the decoder is (or, with
+            // no time stamp, the seek is trusted); later frames follow on,
+            // since coarse time stamps would open gaps.
             position_ = frame->best_effort_timestamp != AV_NOPTS_VALUE ? file_.frameAt(frame->best_effort_timestamp)
-                                                                       : 0;
+                                                                       : seekTarget_;
             if (checkLanding && *position_ > startFrame_)
                 return Step::landedLate;
         }
@@ -243,6 +245,7 @@ private:
     FramePointer frame_{av_frame_alloc()};
     // The frame number of the next sample the decoder gives.
     std::optional<qint64> position_;
+    qint64 seekTarget_ = 0;
 
     ResamplerPointer resampler_;
     AVChannelLayout inputLayout_{};

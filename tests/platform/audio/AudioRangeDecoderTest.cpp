@@ -7,22 +7,30 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using halyard::test::makeMediaFixture;
+using halyard::test::MediaFixtureFolder;
 using halyard::test::waitUntil;
 
 // Each frame n of the ramp files holds (n mod 16384) / 32768 on the left and
 // its negative on the right: exact in 16-bit and float samples, so a frame
 // read back tells where it came from.
 const QString rampSource = QStringLiteral("aevalsrc=exprs='mod(n,16384)/32768|-mod(n,16384)/32768'");
+
+// A file name as a part of a test's name.
+std::string testName(const char* fileName)
+{
+    std::string name = fileName;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
 
 float rampValue(qint64 frame)
 {
@@ -36,32 +44,29 @@ protected:
     {
         if (!halyard::test::hasFfmpeg())
             return;
-        folder_ = std::make_unique<QTemporaryDir>();
-        const QString dir = folder_->path();
-        makeMediaFixture(dir, "ramp_f32.wav", {"-f", "lavfi", "-i", rampSource + ":s=8000:d=2", "-c:a", "pcm_f32le"});
-        makeMediaFixture(dir, "ramp_s16.wav", {"-f", "lavfi", "-i", rampSource + ":s=44100:d=3", "-c:a", "pcm_s16le"});
-        makeMediaFixture(dir, "ramp.flac",
-                         {"-f", "lavfi", "-i", rampSource + ":s=44100:d=3", "-sample_fmt", "s16", "-c:a", "flac"});
         const QStringList tone{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3"};
-        makeMediaFixture(dir, "tone.mp3", tone + QStringList{"-c:a", "libmp3lame", "-b:a", "128k"});
-        makeMediaFixture(dir, "tone.m4a", tone + QStringList{"-c:a", "aac", "-b:a", "128k"});
-        makeMediaFixture(dir, "tone.ogg", tone + QStringList{"-c:a", "libvorbis"});
-        makeMediaFixture(dir, "tone.opus", tone + QStringList{"-c:a", "libopus"});
-        makeMediaFixture(dir, "long.wav", {"-f", "lavfi", "-i", "sine=sample_rate=8000:duration=60"});
-        QFile text(folder_->filePath("notes.wav"));
-        if (text.open(QIODevice::WriteOnly))
-            text.write("These are words, not sound.\n");
-        makeMediaFixture(dir, "picture.png", {"-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "1"});
+        files_ = std::make_unique<MediaFixtureFolder>(QHash<QString, QStringList>{
+            {"ramp_f32.wav", {"-f", "lavfi", "-i", rampSource + ":s=8000:d=2", "-c:a", "pcm_f32le"}},
+            {"ramp_s16.wav", {"-f", "lavfi", "-i", rampSource + ":s=44100:d=3", "-c:a", "pcm_s16le"}},
+            {"ramp.flac", {"-f", "lavfi", "-i", rampSource + ":s=44100:d=3", "-sample_fmt", "s16", "-c:a", "flac"}},
+            {"tone.mp3", tone + QStringList{"-c:a", "libmp3lame", "-b:a", "128k"}},
+            {"tone.m4a", tone + QStringList{"-c:a", "aac", "-b:a", "128k"}},
+            {"tone.ogg", tone + QStringList{"-c:a", "libvorbis"}},
+            {"tone.opus", tone + QStringList{"-c:a", "libopus"}},
+            {"long.wav", {"-f", "lavfi", "-i", "sine=sample_rate=8000:duration=60"}},
+            {"picture.png", {"-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "1"}},
+        });
+        files_->write("notes.wav", "These are words, not sound.\n");
     }
-    static void TearDownTestSuite() { folder_.reset(); }
+    static void TearDownTestSuite() { files_.reset(); }
 
     void SetUp() override
     {
-        if (!folder_)
+        if (!files_)
             GTEST_SKIP() << "ffmpeg is needed on PATH to make the test files";
     }
 
-    static QString path(const QString& name) { return folder_->filePath(name); }
+    static QString path(const QString& name) { return files_->path(name); }
 
     static std::unique_ptr<AudioSourceFile> openFile(const QString& name)
     {
@@ -90,7 +95,7 @@ protected:
         return samples;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> folder_;
+    static inline std::unique_ptr<MediaFixtureFolder> files_;
 };
 
 struct ExactCase
@@ -132,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(AudioRangeDecoder, ExactStart,
                                            ExactCase{"ramp_s16.wav", 123457, 300}, ExactCase{"ramp.flac", 0, 5000},
                                            ExactCase{"ramp.flac", 4095, 300}, ExactCase{"ramp.flac", 4097, 300},
                                            ExactCase{"ramp.flac", 44100, 300}, ExactCase{"ramp.flac", 100001, 300},
-                                           ExactCase{"ramp.flac", 132250, 300}));
+                                           ExactCase{"ramp.flac", 132250, 300}),
+                         [](const ::testing::TestParamInfo<ExactCase>& info) {
+                             return testName(info.param.file) + "_from_" + std::to_string(info.param.start);
+                         });
 
 class CompressedStart : public AudioRangeDecoderTest, public ::testing::WithParamInterface<const char*>
 {
@@ -166,7 +174,8 @@ TEST_P(CompressedStart, ARangeMatchesTheSameFramesOfTheWholeFile)
         ASSERT_NEAR(again[i], whole[i], tolerance) << "frame " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(AudioRangeDecoder, CompressedStart, ::testing::Values("tone.mp3", "tone.m4a", "tone.ogg", "tone.opus"));
+INSTANTIATE_TEST_SUITE_P(AudioRangeDecoder, CompressedStart, ::testing::Values("tone.mp3", "tone.m4a", "tone.ogg", "tone.opus"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return testName(info.param); });
 
 // Converting to another rate and channel count keeps the range's length: the
 // resampler's tail is flushed at the end of the range.
@@ -223,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(AudioRangeDecoder, FileInfo,
                                            InfoCase{"long.wav", {8000, 480000, 1}, 0},
                                            InfoCase{"tone.mp3", {44100, 132300, 1}, 2 * 1152},
                                            InfoCase{"tone.m4a", {44100, 132300, 1}, 1024},
-                                           InfoCase{"tone.opus", {48000, 144000, 1}, 0}));
+                                           InfoCase{"tone.opus", {48000, 144000, 1}, 0}),
+                         [](const ::testing::TestParamInfo<InfoCase>& info) { return testName(info.param.file); });
 
 TEST_F(AudioRangeDecoderTest, FilesWithoutPlayableAudioFailWithTheirName)
 {

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QMediaDevices>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -15,7 +13,7 @@
 
 namespace {
 
-using halyard::test::makeMediaFixture;
+using halyard::test::MediaFixtureFolder;
 using halyard::test::waitUntil;
 
 constexpr double rate = 44100.0;
@@ -38,25 +36,21 @@ protected:
     {
         if (!halyard::test::hasFfmpeg())
             return;
-        folder_ = std::make_unique<QTemporaryDir>();
-        const QString dir = folder_->path();
-        makeMediaFixture(dir, "tone.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3",
-                                           "-ac", "2"});
-        makeMediaFixture(dir, "left.wav",
-                         {"-f", "lavfi", "-i", "aevalsrc=exprs='0.5*sin(2*PI*440*t)|0':s=44100:d=3"});
-        QFile text(folder_->filePath("notes.wav"));
-        if (text.open(QIODevice::WriteOnly))
-            text.write("These are words, not sound.\n");
+        files_ = std::make_unique<MediaFixtureFolder>(QHash<QString, QStringList>{
+            {"tone.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3", "-ac", "2"}},
+            {"left.wav", {"-f", "lavfi", "-i", "aevalsrc=exprs='0.5*sin(2*PI*440*t)|0':s=44100:d=3"}},
+        });
+        files_->write("notes.wav", "These are words, not sound.\n");
     }
-    static void TearDownTestSuite() { folder_.reset(); }
+    static void TearDownTestSuite() { files_.reset(); }
 
     void SetUp() override
     {
-        if (!folder_)
+        if (!files_)
             GTEST_SKIP() << "ffmpeg is needed on PATH to make the test files";
     }
 
-    static QString path(const QString& name) { return folder_->filePath(name); }
+    static QString path(const QString& name) { return files_->path(name); }
 
     static void openTone(AudioEngine& engine)
     {
@@ -66,7 +60,7 @@ protected:
         EXPECT_EQ(*info, (AudioFileInfo{rate, frames(3), 2}));
     }
 
-    static inline std::unique_ptr<QTemporaryDir> folder_;
+    static inline std::unique_ptr<MediaFixtureFolder> files_;
 };
 
 // Tests that play on the machine's output device.
