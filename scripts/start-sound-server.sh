@@ -6,7 +6,7 @@
 # The null output keeps a latency of about 2 s until some stream asks for
 # less, which makes a freshly started output's clock stand still for about a
 # second; a silent low-latency stream kept running beside the tests makes the
-# clock follow real time from the first frame.
+# clock follow real time from the first frame once that has played out.
 
 halyard_sound_dir=""
 halyard_sound_pids=()
@@ -64,6 +64,18 @@ halyard_start_sound_server() {
 
   pacat --latency-msec=20 --volume=0 </dev/zero >/dev/null 2>&1 &
   halyard_sound_pids+=("$!")
+  # The null output takes a second or two to play out what it queued before
+  # the keep-alive stream asked for less; the tests start once it has.
+  local latency
+  tries=0
+  while [ "$tries" -lt 100 ]; do
+    latency=$(LC_ALL=C pactl list sinks 2>/dev/null | sed -n 's/^[[:space:]]*Latency: \([0-9]*\) usec.*/\1/p' | head -n 1)
+    if [ -n "$latency" ] && [ "$latency" -lt 50000 ]; then
+      break
+    fi
+    tries=$((tries + 1))
+    sleep 0.05
+  done
 }
 
 halyard_start_sound_server

@@ -17,6 +17,8 @@ using halyard::test::MediaFixtureFolder;
 using halyard::test::waitUntil;
 
 constexpr double rate = 44100.0;
+// 40 dB down.
+constexpr float quiet = 0.01f;
 
 qint64 frames(double seconds)
 {
@@ -78,6 +80,8 @@ protected:
         QString error;
         ASSERT_TRUE(engine_.start(&error)) << error.toStdString();
         ASSERT_TRUE(engine_.isRunning());
+        // Quiet, for a developer whose own speakers serve as the device.
+        engine_.setVolume(quiet);
         openTone(engine_);
     }
 
@@ -103,7 +107,8 @@ TEST_F(FFmpegAudioEngineOnDevice, PlaysARangeFromOneSecondWithItsClockAdvancing)
 
     const QList<float> powers = engine_.channelPowers();
     ASSERT_EQ(powers.size(), 2);
-    EXPECT_GT(powers[0], -40.0f) << "the tone is not being handed to the device";
+    // The tone is about 21 dB below full scale before the volume.
+    EXPECT_GT(powers[0], -80.0f) << "the tone is not being handed to the device";
 
     engine_.stop();
     EXPECT_FALSE(engine_.isPlaying());
@@ -161,7 +166,7 @@ TEST_F(FFmpegAudioEngineOnDevice, LevelsAreThoseOfEachChannel)
     engine_.play();
     ASSERT_TRUE(waitUntil([&] {
         const QList<float> powers = engine_.channelPowers();
-        return powers.size() == 2 && powers[0] > -20.0f;
+        return powers.size() == 2 && powers[0] > -60.0f;
     }));
     const QList<float> powers = engine_.channelPowers();
     ASSERT_EQ(powers.size(), 2);
