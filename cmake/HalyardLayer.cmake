@@ -15,6 +15,7 @@ function(halyard_add_layer name)
 endfunction()
 
 # One test executable per layer folder of tests/, registered test by test with CTest.
+# EXCLUDE_DIRS names subfolders that belong to a suite of their own.
 function(halyard_add_test_suite name)
   cmake_parse_arguments(SUITE "GUI" "" "DIRS;EXCLUDE_DIRS;LINKS" ${ARGN})
   set(sources)

@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALYARD_BUILD_TESTS=OFF -DHALYARD_BUILD_BENCHMARKS=ON
 cmake --build build/release
 
+# A private sound server when none runs, so the preview benchmark has a device.
+source scripts/start-sound-server.sh
+
 if [ $# -gt 0 ]; then
   benches=("$@")
 else

@@ -15,6 +15,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
+# A private sound server when none runs, so the audio engine is tested for real.
+source scripts/start-sound-server.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build/sanitize --output-on-failure --timeout 300 -j "$jobs"

@@ -1,0 +1,104 @@
+#include "platform/audio/AudioOutputSource.h"
+
+#include "platform/audio/AudioRingBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The level reported for silence, as low as decibel meters commonly go.
+constexpr float silencePower = -160.0f;
+
+} // namespace
+
+AudioOutputSource::AudioOutputSource(AudioRingBuffer& ring, const PcmFormat& format, QObject* parent)
+    : QIODevice(parent)
+    , ring_(ring)
+    , format_(format)
+{
+}
+
+void AudioOutputSource::restart()
+{
+    served_ = 0;
+    rangeStart_ = unknown;
+    std::lock_guard lock(powersMutex_);
+    powers_.clear();
+}
+
+void AudioOutputSource::beginRange()
+{
+    rangeStart_ = unknown;
+}
+
+std::optional<qint64> AudioOutputSource::rangeStart() const
+{
+    const qint64 start = rangeStart_.load();
+    return start == unknown ? std::nullopt : std::optional<qint64>(start);
+}
+
+QList<float> AudioOutputSource::channelPowers() const
+{
+    std::lock_guard lock(powersMutex_);
+    return powers_;
+}
+
+qint64 AudioOutputSource::bytesAvailable() const
+{
+    // Silence never runs out.
+    return QIODevice::bytesAvailable() + qint64(format_.bytesPerFrame()) * format_.sampleRate;
+}
+
+qint64 AudioOutputSource::readData(char* data, qint64 maxSize)
+{
+    const int frameBytes = format_.bytesPerFrame();
+    if (frameBytes <= 0)
+        return 0;
+    const qint64 size = maxSize - maxSize % frameBytes;
+    const qint64 before = served_.load();
+    // Whole frames only: the decoder may be halfway through writing one.
+    const qint64 queued = ring_.size();
+    const qint64 got = ring_.read(data, std::min(size, queued - queued % frameBytes));
+    if (rangeStart_.load() == unknown && (got > 0 || ring_.isDrained()))
+        rangeStart_ = before;
+    std::memset(data + got, 0, size_t(size - got));
+    const qint64 frames = size / frameBytes;
+    served_ = before + frames;
+    measure(data, frames);
+    return size;
+}
+
+qint64 AudioOutputSource::writeData(const char*, qint64)
+{
+    return -1;
+}
+
+void AudioOutputSource::measure(const char* data, qint64 frames)
+{
+    if (frames <= 0)
+        return;
+    const int channels = format_.channelCount;
+    std::vector<double> sums(size_t(channels), 0.0);
+    if (format_.sampleType == PcmFormat::SampleType::float32) {
+        const auto* samples = reinterpret_cast<const float*>(data);
+        for (qint64 i = 0; i < frames * channels; ++i)
+            sums[size_t(i % channels)] += double(samples[i]) * samples[i];
+    } else {
+        const auto* samples = reinterpret_cast<const qint16*>(data);
+        for (qint64 i = 0; i < frames * channels; ++i) {
+            const double value = samples[i] / 32768.0;
+            sums[size_t(i % channels)] += value * value;
+        }
+    }
+    QList<float> powers;
+    powers.reserve(channels);
+    for (const double sum : sums) {
+        const double mean = sum / double(frames);
+        powers.append(mean > 0 ? std::max(silencePower, float(10.0 * std::log10(mean))) : silencePower);
+    }
+    std::lock_guard lock(powersMutex_);
+    powers_ = powers;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/audio/PcmFormat.h"
+
+#include <QIODevice>
+#include <QList>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+class AudioRingBuffer;
+
+// What the output device pulls from: the decoded range out of the ring buffer,
+// then silence for as long as the device asks, so that the device's clock runs
+// on after the range. It counts the frames handed over and remembers where the
+// range began among them, which is what the player clock is measured from.
+class AudioOutputSource final : public QIODevice
+{
+    Q_OBJECT
+
+public:
+    AudioOutputSource(AudioRingBuffer& ring, const PcmFormat& format, QObject* parent = nullptr);
+
+    const PcmFormat& format() const { return format_; }
+
+    // For a new start of the device: nothing handed over yet.
+    void restart();
+    // For a new range in the ring: its start is not known until its first
+    // frame (or, when it holds none, the end of its decoding) is handed over.
+    void beginRange();
+
+    // Frames handed to the device since restart().
+    qint64 servedFrames() const { return served_.load(); }
+    // The number of frames handed over before the range's first frame, once known.
+    std::optional<qint64> rangeStart() const;
+
+    // The average power in dBFS of each channel over the last hand-over.
+    QList<float> channelPowers() const;
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 maxSize) override;
+
+private:
+    void measure(const char* data, qint64 frames);
+
+    static constexpr qint64 unknown = -1;
+
+    AudioRingBuffer& ring_;
+    const PcmFormat format_;
+    std::atomic<qint64> served_ = 0;
+    std::atomic<qint64> rangeStart_ = unknown;
+    mutable std::mutex powersMutex_;
+    QList<float> powers_;
+};

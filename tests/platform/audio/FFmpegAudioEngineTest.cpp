@@ -1,0 +1,231 @@
+#include "platform/audio/FFmpegAudioEngine.h"
+
+#include "support/MediaFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QMediaDevices>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using halyard::test::MediaFixtureFolder;
+using halyard::test::waitUntil;
+
+constexpr double rate = 44100.0;
+// 40 dB down.
+constexpr float quiet = 0.01f;
+
+qint64 frames(double seconds)
+{
+    return qint64(seconds * rate);
+}
+
+// Lets the event loop (which feeds the device) run for a while.
+void keepRunning(int milliseconds)
+{
+    waitUntil([] { return false; }, milliseconds);
+}
+
+class FFmpegAudioEngineTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!halyard::test::hasFfmpeg())
+            return;
+        files_ = std::make_unique<MediaFixtureFolder>(QHash<QString, QStringList>{
+            {"tone.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3", "-ac", "2"}},
+            {"left.wav", {"-f", "lavfi", "-i", "aevalsrc=exprs='0.5*sin(2*PI*440*t)|0':s=44100:d=3"}},
+        });
+        files_->write("notes.wav", "These are words, not sound.\n");
+    }
+    static void TearDownTestSuite() { files_.reset(); }
+
+    void SetUp() override
+    {
+        if (!files_)
+            GTEST_SKIP() << "ffmpeg is needed on PATH to make the test files";
+    }
+
+    static QString path(const QString& name) { return files_->path(name); }
+
+    static void openTone(AudioEngine& engine)
+    {
+        QString error;
+        const std::optional<AudioFileInfo> info = engine.open(path("tone.wav"), &error);
+        ASSERT_TRUE(info) << error.toStdString();
+        EXPECT_EQ(*info, (AudioFileInfo{rate, frames(3), 2}));
+    }
+
+    static inline std::unique_ptr<MediaFixtureFolder> files_;
+};
+
+// Tests that play on the machine's output device.
+class FFmpegAudioEngineOnDevice : public FFmpegAudioEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FFmpegAudioEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (QMediaDevices::defaultAudioOutput().isNull())
+            GTEST_SKIP() << "No audio output device here (the test command starts a private sound server when "
+                            "PulseAudio is installed)";
+        QString error;
+        ASSERT_TRUE(engine_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(engine_.isRunning());
+        // Quiet, for a developer whose own speakers serve as the device.
+        engine_.setVolume(quiet);
+        openTone(engine_);
+    }
+
+    FFmpegAudioEngine engine_;
+};
+
+TEST_F(FFmpegAudioEngineOnDevice, PlaysARangeFromOneSecondWithItsClockAdvancing)
+{
+    engine_.schedule(frames(1.0), frames(1.5));
+    engine_.play();
+    EXPECT_TRUE(engine_.isPlaying());
+
+    qint64 last = 0;
+    bool monotonic = true;
+    ASSERT_TRUE(waitUntil([&] {
+        const qint64 now = engine_.playerTime();
+        monotonic = monotonic && now >= last;
+        last = now;
+        return now >= frames(0.5);
+    })) << "the clock stood at " << last;
+    EXPECT_TRUE(monotonic);
+    EXPECT_TRUE(engine_.isRunning());
+
+    const QList<float> powers = engine_.channelPowers();
+    ASSERT_EQ(powers.size(), 2);
+    // The tone is about 21 dB below full scale before the volume.
+    EXPECT_GT(powers[0], -80.0f) << "the tone is not being handed to the device";
+
+    engine_.stop();
+    EXPECT_FALSE(engine_.isPlaying());
+    EXPECT_EQ(engine_.playerTime(), 0);
+}
+
+// Ranges that end early, hold nothing or lie outside the file still let the
+// clock run, so a player waiting for the range's end sees it come.
+TEST_F(FFmpegAudioEngineOnDevice, TheClockRunsOnPastWhatIsScheduled)
+{
+    const struct
+    {
+        const char* what;
+        qint64 start;
+        qint64 count;
+    } cases[] = {
+        {"a short range at the end", frames(2.9), frames(0.1)},
+        {"an empty range", frames(1.0), 0},
+        {"a range past the end", frames(5.0), frames(1.0)},
+        {"a range before the start", -frames(2.0), frames(1.0)},
+        {"a range longer than any file", 0, std::numeric_limits<qint64>::max()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine_.schedule(c.start, c.count);
+        engine_.play();
+        EXPECT_TRUE(waitUntil([&] { return engine_.playerTime() >= frames(0.4); }))
+            << "the clock stood at " << engine_.playerTime();
+        engine_.stop();
+    }
+}
+
+TEST_F(FFmpegAudioEngineOnDevice, PauseHoldsTheClockAndPlayResumesIt)
+{
+    engine_.schedule(0, frames(3.0));
+    engine_.play();
+    ASSERT_TRUE(waitUntil([&] { return engine_.playerTime() >= frames(0.2); }));
+    engine_.pause();
+    EXPECT_FALSE(engine_.isPlaying());
+    const qint64 paused = engine_.playerTime();
+    EXPECT_TRUE(engine_.channelPowers().isEmpty());
+
+    keepRunning(300);
+    EXPECT_EQ(engine_.playerTime(), paused);
+
+    engine_.play();
+    EXPECT_TRUE(waitUntil([&] { return engine_.playerTime() >= paused + frames(0.2); }));
+}
+
+TEST_F(FFmpegAudioEngineOnDevice, LevelsAreThoseOfEachChannel)
+{
+    QString error;
+    ASSERT_TRUE(engine_.open(path("left.wav"), &error)) << error.toStdString();
+    engine_.schedule(0, frames(3.0));
+    engine_.play();
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<float> powers = engine_.channelPowers();
+        return powers.size() == 2 && powers[0] > -60.0f;
+    }));
+    const QList<float> powers = engine_.channelPowers();
+    ASSERT_EQ(powers.size(), 2);
+    EXPECT_LT(powers[1], powers[0] - 60.0f) << "the silent right channel shows the left one's level";
+}
+
+TEST_F(FFmpegAudioEngineOnDevice, AFileThatCannotBeOpenedLeavesTheOpenOneInPlace)
+{
+    QString error;
+    EXPECT_FALSE(engine_.open(path("notes.wav"), &error));
+    EXPECT_TRUE(error.contains("notes.wav")) << error.toStdString();
+    EXPECT_EQ(engine_.fileInfo(), (AudioFileInfo{rate, frames(3), 2}));
+
+    engine_.schedule(frames(1.0), frames(1.0));
+    engine_.play();
+    EXPECT_TRUE(waitUntil([&] { return engine_.playerTime() >= frames(0.2); }));
+}
+
+// Without an output device nothing is heard, but start() says why, and the
+// clock follows the wall clock so that a range still comes to its end.
+TEST_F(FFmpegAudioEngineTest, WithoutADeviceTheClockFollowsTheWallClock)
+{
+    FFmpegAudioEngine engine{QAudioDevice()};
+    QString error;
+    EXPECT_FALSE(engine.start(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(engine.isRunning());
+    openTone(engine);
+
+    engine.schedule(frames(1.0), frames(0.1));
+    engine.play();
+    EXPECT_TRUE(engine.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return engine.playerTime() >= frames(0.3); }));
+    EXPECT_TRUE(engine.channelPowers().isEmpty());
+
+    engine.pause();
+    const qint64 paused = engine.playerTime();
+    keepRunning(100);
+    EXPECT_EQ(engine.playerTime(), paused);
+    engine.play();
+    EXPECT_TRUE(waitUntil([&] { return engine.playerTime() > paused; }));
+
+    engine.stop();
+    EXPECT_EQ(engine.playerTime(), 0);
+}
+
+TEST_F(FFmpegAudioEngineTest, VolumeStaysBetweenSilenceAndFull)
+{
+    FFmpegAudioEngine engine{QAudioDevice()};
+    const struct
+    {
+        float given;
+        float kept;
+    } cases[] = {{0.25f, 0.25f}, {-1.0f, 0.0f}, {2.5f, 1.0f}, {std::nanf(""), 0.0f},
+                 {std::numeric_limits<float>::infinity(), 1.0f}};
+    for (const auto& c : cases) {
+        engine.setVolume(c.given);
+        EXPECT_EQ(engine.volume(), c.kept) << "given " << c.given;
+    }
+}
+
+} // namespace
