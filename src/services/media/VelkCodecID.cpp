@@ -164,8 +164,9 @@ const QList<VelkChannelLayout>& VelkCodecID::supportedChannelLayouts() const
     static const QList<L> basic{L::auto_, L::mono, L::stereo};
     static const QList<L> pcmAndFlac{L::auto_, L::mono, L::stereo, L::stereo_lfe, L::surround_5_1, L::surround_7_1};
     static const QList<L> aac{L::auto_, L::mono, L::stereo, L::stereo_3_0, L::surround_5_1, L::surround_7_1};
-    static const QList<L> alac{L::auto_,      L::mono,         L::stereo,      L::stereo_3_0,
-                               L::stereo_lfe, L::surround_5_1, L::surround_7_1};
+    // ffmpeg's own ALAC encoder, which runs for alac_at on Linux, refuses the
+    // 2.1 and 5.1(side) layouts, so they are not offered.
+    static const QList<L> alac{L::auto_, L::mono, L::stereo, L::stereo_3_0, L::surround_7_1};
     static const QList<L> dolby{L::auto_, L::mono, L::stereo, L::stereo_lfe, L::surround_5_1};
     static const QList<L> vorbis{L::auto_, L::mono, L::stereo, L::stereo_3_0, L::stereo_lfe};
     switch (value_) {

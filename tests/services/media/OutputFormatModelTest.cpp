@@ -176,7 +176,7 @@ TEST(MediaEnumerations, EncoderListsSpotCheck)
         {C::pcm_s32le, 12, 44100, 8000, 6, L::surround_7_1, 0, 0, 0, 0},
         {C::mp2, 7, 44100, 16000, 3, L::stereo, 10, 384000, 96000, 1},
         {C::aac_at, 10, 44100, 8000, 6, L::surround_7_1, 6, 256000, 64000, 2},
-        {C::alac_at, 12, 44100, 8000, 7, L::surround_7_1, 0, 0, 0, 0},
+        {C::alac_at, 12, 44100, 8000, 5, L::surround_7_1, 0, 0, 0, 0},
         {C::flac, 12, 44100, 8000, 6, L::surround_7_1, 0, 0, 0, 0},
         {C::libopus, 6, 48000, 8000, 3, L::stereo, 12, 384000, 32000, 2},
         {C::ac3, 4, 44100, 32000, 5, L::surround_5_1, 19, 32000, 640000, 1},
