@@ -1,11 +1,11 @@
-#include "ProbeResults.h"
+#include "MediaValues.h"
 
 #include "services/tools/FFMpegConversion.h"
 
 #include <gtest/gtest.h>
 
 using namespace FFMpegService;
-using namespace ProbeResults;
+using namespace MediaValues;
 
 namespace {
 
@@ -13,14 +13,7 @@ VelkMediaFormat format(VelkFormatID container, VelkCodecID codec, qint64 sampleR
                        VelkChannelLayout layout = VelkChannelLayout::auto_, VelkBitrateMode mode = VelkBitrateMode::CBR,
                        qint64 bitrate = 320000)
 {
-    VelkMediaFormat result;
-    result.formatID = container;
-    result.codecID = codec;
-    result.sampleRate = sampleRate;
-    result.channelLayout = layout;
-    result.mode = mode;
-    result.bitrate = bitrate;
-    return result;
+    return outputFormat(container, codec, sampleRate, layout, mode, bitrate);
 }
 
 QStringList split(const char* text)

@@ -1,4 +1,4 @@
-#include "ProbeResults.h"
+#include "MediaValues.h"
 #include "ScriptedToolRunner.h"
 
 #include "core/JsonCoding.h"
@@ -14,7 +14,7 @@
 #include <cmath>
 
 using namespace FFMpegService;
-using namespace ProbeResults;
+using namespace MediaValues;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Every operation end to end, with the real ffmpeg on files made when the
 // suite starts.
 #include "MediaFixtures.h"
+#include "MediaValues.h"
 
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
@@ -27,16 +28,9 @@ namespace {
 
 VelkMediaFormat outputFormat(VelkFormatID container, VelkCodecID codec, qint64 sampleRate = 0,
                              VelkChannelLayout layout = VelkChannelLayout::auto_,
-                             VelkBitrateMode mode = VelkBitrateMode::CBR, qint64 bitrate = 192000)
+                             VelkBitrateMode mode = VelkBitrateMode::CBR)
 {
-    VelkMediaFormat format;
-    format.formatID = container;
-    format.codecID = codec;
-    format.sampleRate = sampleRate;
-    format.channelLayout = layout;
-    format.mode = mode;
-    format.bitrate = bitrate;
-    return format;
+    return MediaValues::outputFormat(container, codec, sampleRate, layout, mode, 192000);
 }
 
 ExportSegment segment(double start, double end, double volume = 1)
@@ -127,6 +121,11 @@ TEST_F(MediaOperations, ConvertsToEveryContainer)
         EXPECT_EQ(result.streams[0].channels, c.channels);
         EXPECT_NEAR(result.format.duration, 3.0, 0.1);
     }
+
+    // Every choice left to ffmpeg and the output's extension.
+    const QUrl quick = output("quick.flac");
+    quickConvert(tone, quick);
+    EXPECT_EQ(mediaInfo(quick).streams[0].codecName, "flac");
 }
 
 TEST_F(MediaOperations, CoverPictureAndTagsAreCarriedWhereTheContainerTakesThem)

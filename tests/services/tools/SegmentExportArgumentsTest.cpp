@@ -1,4 +1,4 @@
-#include "ProbeResults.h"
+#include "MediaValues.h"
 #include "ScriptedToolRunner.h"
 
 #include "core/VelkError.h"
@@ -11,7 +11,7 @@
 #include <limits>
 
 using namespace FFMpegService;
-using namespace ProbeResults;
+using namespace MediaValues;
 
 namespace {
 
@@ -28,15 +28,11 @@ ExportSegment segment(double start, double end, double volume = 1, double fadeIn
     return result;
 }
 
-VelkMediaFormat outputFormat(VelkCodecID codec, qint64 sampleRate = 0, qint64 bitrate = 0,
-                             VelkChannelLayout layout = VelkChannelLayout::auto_)
+// The container follows from the output file's name; only the encoder counts.
+VelkMediaFormat encoderFormat(VelkCodecID codec, qint64 sampleRate = 0, qint64 bitrate = 0,
+                              VelkChannelLayout layout = VelkChannelLayout::auto_)
 {
-    VelkMediaFormat format;
-    format.codecID = codec;
-    format.sampleRate = sampleRate;
-    format.bitrate = bitrate;
-    format.channelLayout = layout;
-    return format;
+    return outputFormat(VelkFormatID::mka, codec, sampleRate, layout, VelkBitrateMode::CBR, bitrate);
 }
 
 TEST(SegmentExportArguments, FilterChainLevelsAndFades)
@@ -79,12 +75,12 @@ TEST(SegmentExportArguments, WholeListsSeekBeforeTheInputAndOverwrite)
     const QUrl input = QUrl::fromLocalFile("/music/a:b.flac");
     const QUrl output = QUrl::fromLocalFile("/out/-1.mp3");
     const QStringList common{"-fflags", "+genpts+discardcorrupt", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
-    EXPECT_EQ(segmentArguments(input, audio(48000), segment(1.25, 3.5), outputFormat(VelkCodecID::libmp3lame, 0, 192000), output),
+    EXPECT_EQ(segmentArguments(input, audio(48000), segment(1.25, 3.5), encoderFormat(VelkCodecID::libmp3lame, 0, 192000), output),
               QStringList({"-ss", "1.250"}) + common
                   + QStringList({"-vn", "-i", "file:/music/a:b.flac", "-to", "2.250", "-af",
                                  "asetpts=PTS-STARTPTS,volume=0.0dB", "-ar", "48000", "-ac", "2", "-c:a", "libmp3lame",
                                  "-b:a", "192k", "file:/out/-1.mp3", "-y"}));
-    EXPECT_EQ(mergeArguments(input, audio(48000), {segment(0, 1)}, outputFormat(VelkCodecID::flac), output),
+    EXPECT_EQ(mergeArguments(input, audio(48000), {segment(0, 1)}, encoderFormat(VelkCodecID::flac), output),
               common
                   + QStringList({"-vn", "-i", "file:/music/a:b.flac", "-filter_complex", mergeFilterGraph({segment(0, 1)}),
                                  "-map", "[out]", "-ar", "48000", "-ac", "2", "-c:a", "flac", "file:/out/-1.mp3", "-y"}));
@@ -98,22 +94,22 @@ TEST(SegmentExportArguments, OutputSettings)
     VelkMediaInfo noAudio;
     struct Case { VelkMediaFormat format; VelkMediaInfo source; const char* expected; };
     const Case cases[] = {
-        {outputFormat(C::pcm_s16le), audio(48000), "-ar 48000 -ac 2 -c:a pcm_s16le"},
-        {outputFormat(C::pcm_s16le, 22050, 0, L::mono), audio(48000), "-ar 22050 -ac 1 -c:a pcm_s16le"},
-        {outputFormat(C::pcm_s16le), noAudio, "-ar 44100 -ac 2 -c:a pcm_s16le"},
-        {outputFormat(C::flac, 0, 320000, L::surround_5_1), audio(), "-ar 44100 -ac 6 -c:a flac -b:a 320k"},
-        {outputFormat(C::alac_at, 0, 0, L::surround_7_1), audio(), "-ar 44100 -ac 8 -c:a alac"},
-        {outputFormat(C::aac_at, 0, 256000), audio(), "-ar 44100 -ac 2 -c:a aac -b:a 256k"},
+        {encoderFormat(C::pcm_s16le), audio(48000), "-ar 48000 -ac 2 -c:a pcm_s16le"},
+        {encoderFormat(C::pcm_s16le, 22050, 0, L::mono), audio(48000), "-ar 22050 -ac 1 -c:a pcm_s16le"},
+        {encoderFormat(C::pcm_s16le), noAudio, "-ar 44100 -ac 2 -c:a pcm_s16le"},
+        {encoderFormat(C::flac, 0, 320000, L::surround_5_1), audio(), "-ar 44100 -ac 6 -c:a flac -b:a 320k"},
+        {encoderFormat(C::alac_at, 0, 0, L::surround_7_1), audio(), "-ar 44100 -ac 8 -c:a alac"},
+        {encoderFormat(C::aac_at, 0, 256000), audio(), "-ar 44100 -ac 2 -c:a aac -b:a 256k"},
         // The source's rate only where the encoder takes it; ffmpeg then picks
         // the nearest rate the encoder has.
-        {outputFormat(C::libmp3lame, 0, 320000), audio(96000), "-ac 2 -c:a libmp3lame -b:a 320k"},
-        {outputFormat(C::libmp3lame, 0, 320000), audio(88200), "-ac 2 -c:a libmp3lame -b:a 320k"},
-        {outputFormat(C::libopus, 0, 128000), audio(44100), "-ac 2 -c:a libopus -b:a 128k"},
-        {outputFormat(C::libopus, 0, 128000), noAudio, "-ac 2 -c:a libopus -b:a 128k"},
-        {outputFormat(C::ac3, 0, 192000), audio(22050), "-ac 2 -c:a ac3 -b:a 192k"},
+        {encoderFormat(C::libmp3lame, 0, 320000), audio(96000), "-ac 2 -c:a libmp3lame -b:a 320k"},
+        {encoderFormat(C::libmp3lame, 0, 320000), audio(88200), "-ac 2 -c:a libmp3lame -b:a 320k"},
+        {encoderFormat(C::libopus, 0, 128000), audio(44100), "-ac 2 -c:a libopus -b:a 128k"},
+        {encoderFormat(C::libopus, 0, 128000), noAudio, "-ac 2 -c:a libopus -b:a 128k"},
+        {encoderFormat(C::ac3, 0, 192000), audio(22050), "-ac 2 -c:a ac3 -b:a 192k"},
         // Stored values no encoder takes never reach ffmpeg.
-        {outputFormat(C::libmp3lame, -44100, 1000000000000000000), audio(48000), "-ar 48000 -ac 2 -c:a libmp3lame -b:a 320k"},
-        {outputFormat(C::flac, 0, -1), audio(), "-ar 44100 -ac 2 -c:a flac"},
+        {encoderFormat(C::libmp3lame, -44100, 1000000000000000000), audio(48000), "-ar 48000 -ac 2 -c:a libmp3lame -b:a 320k"},
+        {encoderFormat(C::flac, 0, -1), audio(), "-ar 44100 -ac 2 -c:a flac"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -144,7 +140,7 @@ TEST(SegmentExportArguments, SegmentsWithoutSoundFailBeforeAnythingRuns)
         SCOPED_TRACE(c.message);
         ScriptedToolRunner runner;
         try {
-            cutSegment(QUrl::fromLocalFile("/in.wav"), tenSeconds, c.segment, outputFormat(VelkCodecID::pcm_s16le),
+            cutSegment(QUrl::fromLocalFile("/in.wav"), tenSeconds, c.segment, encoderFormat(VelkCodecID::pcm_s16le),
                        output, {}, runner);
             ADD_FAILURE() << "no error";
         } catch (const VelkError& error) {
@@ -152,7 +148,7 @@ TEST(SegmentExportArguments, SegmentsWithoutSoundFailBeforeAnythingRuns)
         }
         try {
             cutAndConcat(QUrl::fromLocalFile("/in.wav"), tenSeconds, {segment(0, 1), c.segment},
-                         outputFormat(VelkCodecID::pcm_s16le), output, {}, runner);
+                         encoderFormat(VelkCodecID::pcm_s16le), output, {}, runner);
             ADD_FAILURE() << "no error";
         } catch (const VelkError& error) {
             EXPECT_EQ(error.errorDescription(), QString::fromUtf8(c.message));
@@ -163,7 +159,7 @@ TEST(SegmentExportArguments, SegmentsWithoutSoundFailBeforeAnythingRuns)
 
     ScriptedToolRunner runner;
     try {
-        cutAndConcat(QUrl::fromLocalFile("/in.wav"), tenSeconds, {}, outputFormat(VelkCodecID::pcm_s16le), output, {},
+        cutAndConcat(QUrl::fromLocalFile("/in.wav"), tenSeconds, {}, encoderFormat(VelkCodecID::pcm_s16le), output, {},
                      runner);
         ADD_FAILURE() << "no error";
     } catch (const VelkError& error) {

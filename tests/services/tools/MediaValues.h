@@ -1,9 +1,24 @@
 #pragma once
 
+#include "services/media/VelkMediaFormat.h"
 #include "services/media/VelkMediaInfo.h"
 
-// Probe results made by hand for argument checks.
-namespace ProbeResults {
+// Probe results and output formats made by hand for the tests.
+namespace MediaValues {
+
+inline VelkMediaFormat outputFormat(VelkFormatID container, VelkCodecID codec, qint64 sampleRate = 0,
+                                    VelkChannelLayout layout = VelkChannelLayout::auto_,
+                                    VelkBitrateMode mode = VelkBitrateMode::CBR, qint64 bitrate = 320000)
+{
+    VelkMediaFormat format;
+    format.formatID = container;
+    format.codecID = codec;
+    format.sampleRate = sampleRate;
+    format.channelLayout = layout;
+    format.mode = mode;
+    format.bitrate = bitrate;
+    return format;
+}
 
 inline VelkStreamInfo stream(qint64 index, VelkStreamType type, qint64 width = 0, qint64 sampleRate = 0)
 {
@@ -33,4 +48,4 @@ inline VelkMediaInfo audioWithCover(qint64 pictureWidth)
     return info;
 }
 
-} // namespace ProbeResults
+} // namespace MediaValues
