@@ -61,6 +61,34 @@ QString failureOf(Operation operation)
     return QStringLiteral("(no error)");
 }
 
+// Points the temporary folder at one of the test's own while it lives, so that
+// what other test programs running alongside leave there does not count.
+class OwnTemporaryFolder
+{
+public:
+    OwnTemporaryFolder()
+        : wasSet_(qEnvironmentVariableIsSet("TMPDIR"))
+        , saved_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", folder_.path().toLocal8Bit());
+    }
+    ~OwnTemporaryFolder()
+    {
+        if (wasSet_)
+            qputenv("TMPDIR", saved_);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+    QString path() const { return folder_.path(); }
+    QStringList samplesLeft() const { return QDir(folder_.path()).entryList({"cutter_samples_*"}); }
+
+private:
+    QTemporaryDir folder_; // made in the real temporary folder, before the switch
+    bool wasSet_;
+    QByteArray saved_;
+};
+
 class MediaOperations : public ::testing::Test
 {
 protected:
@@ -104,7 +132,7 @@ TEST_F(MediaOperations, ConvertsToEveryContainer)
         {outputFormat(F::m4a, C::alac_at, 0, L::surround_7_1), "alac", 44100, 8},
         {outputFormat(F::flac_f, C::flac, 96000, L::surround_5_1), "flac", 96000, 6},
         {outputFormat(F::wav, C::pcm_f32le, 8000, L::mono), "pcm_f32le", 8000, 1},
-        {outputFormat(F::oga, C::libvorbis, 0, L::stereo_lfe), "vorbis", 44100, 3},
+        {outputFormat(F::oga, C::libvorbis, 0, L::stereo_3_0), "vorbis", 44100, 3},
         {outputFormat(F::mka, C::eac3, 32000, L::surround_5_1), "eac3", 32000, 6},
         // Opus has no 44.1 kHz: ffmpeg takes the nearest rate it has.
         {outputFormat(F::opus_f, C::libopus), "opus", 48000, 2},
@@ -247,14 +275,15 @@ TEST_F(MediaOperations, SilenceDetectionFindsTheStretchesOfSound)
 
 TEST_F(MediaOperations, WaveformSamplesAtTheRequestedRate)
 {
+    const OwnTemporaryFolder temporary;
+    ASSERT_EQ(StandardPaths::temporaryDirectory(), temporary.path());
     const QList<float> samples = extractSamples(tone, 1200, keepGoing);
     EXPECT_NEAR(samples.size(), 3 * 1200, 2);
     const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
     EXPECT_GE(*low, -1.0f);
     EXPECT_LT(*high, 1.0f);
     EXPECT_GT(*high, 0.05f); // the tone is there, not silence
-    const QStringList left = QDir(StandardPaths::temporaryDirectory()).entryList({"cutter_samples_*"});
-    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    EXPECT_TRUE(temporary.samplesLeft().isEmpty()) << temporary.samplesLeft().join(", ").toStdString();
 }
 
 TEST(WaveformSamples, RawSamplesScaleBy32768)
@@ -320,8 +349,11 @@ TEST_F(MediaOperations, StoppedAndFailedRunsLeaveNoOutput)
     const QUrl failed = output("failed.mp3");
     EXPECT_TRUE(failureOf([&] { convert(notAudio, source, mp3, failed, keepGoing); }).startsWith("Tool execution failed: ffmpeg: "));
     EXPECT_FALSE(QFile::exists(failed.toLocalFile()));
+    const OwnTemporaryFolder temporary;
     EXPECT_THROW(extractSamples(notAudio, 1200, keepGoing), VelkError);
-    EXPECT_TRUE(QDir(StandardPaths::temporaryDirectory()).entryList({"cutter_samples_*"}).isEmpty());
+    EXPECT_EQ(failureOf([&] { extractSamples(longTone, 1200, [](double) { return true; }); }),
+              "Operation cancelled by user");
+    EXPECT_TRUE(temporary.samplesLeft().isEmpty());
 }
 
 TEST_F(MediaOperations, FilesThatExistedAreNeverTouched)
