@@ -46,11 +46,62 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-double secondsOf(const std::function<void()>& work)
+struct Timing
 {
+    double wall = 0; // seconds
+    double cpu = 0;  // seconds of processor time, the tool's and this program's
+    double own = 0;  // seconds of processor time of this program alone
+};
+
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall time is what a user waits; processor time shows the same cost without
+// what other programs on a busy machine take away, and this program's own
+// share is what running a tool through the service adds to the tool.
+Timing timingOf(const std::function<void()>& work)
+{
+    const double ownBefore = cpuSeconds(RUSAGE_SELF);
+    const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
     const auto start = Clock::now();
     work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const double own = cpuSeconds(RUSAGE_SELF) - ownBefore;
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            own + cpuSeconds(RUSAGE_CHILDREN) - childrenBefore, own};
+}
+
+struct Timings
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> own;
+
+    void add(const Timing& timing)
+    {
+        wall.push_back(timing.wall);
+        cpu.push_back(timing.cpu);
+        own.push_back(timing.own);
+    }
+};
+
+// "<name>_direct_median", "<name>_..._median" and their ratios.
+void printComparison(const QString& name, const char* baseline, const Timings& base, const char* measured,
+                     const Timings& subject)
+{
+    const auto line = [&](const QString& suffix, double value, const char* unit) {
+        print(qPrintable(name + suffix), value, unit);
+    };
+    line(QStringLiteral("_%1_median").arg(baseline), median(base.wall), "s");
+    line(QStringLiteral("_%1_median").arg(measured), median(subject.wall), "s");
+    line(QStringLiteral("_overhead"), median(subject.wall) / median(base.wall), "x");
+    line(QStringLiteral("_%1_cpu_median").arg(baseline), median(base.cpu), "s");
+    line(QStringLiteral("_%1_cpu_median").arg(measured), median(subject.cpu), "s");
+    line(QStringLiteral("_cpu_overhead"), median(subject.cpu) / median(base.cpu), "x");
+    line(QStringLiteral("_%1_own_cpu_median").arg(measured), median(subject.own), "s");
 }
 
 // ffmpeg started straight from here: no pipes, no ticks, output thrown away.
@@ -114,15 +165,15 @@ QUrl benchmarkConversion(const QString& name, const QUrl& source, const QDir& fo
     const QStringList arguments = FFMpegService::conversionArguments(source, info, format, output);
     const ToolTick tick = [](double) { return false; };
 
-    std::vector<double> direct;
-    std::vector<double> service;
+    Timings direct;
+    Timings service;
     const auto runDirect = [&] {
         QFile::remove(output.toLocalFile());
-        direct.push_back(secondsOf([&] { runDirectly(arguments); }));
+        direct.add(timingOf([&] { runDirectly(arguments); }));
     };
     const auto runService = [&] {
         QFile::remove(output.toLocalFile());
-        service.push_back(secondsOf(
+        service.add(timingOf(
             [&] { runOffTheMainThread([&] { FFMpegService::convert(source, info, format, output, tick); }); }));
     };
     // Side by side, taking turns at going first, so that neither gains from
@@ -136,11 +187,7 @@ QUrl benchmarkConversion(const QString& name, const QUrl& source, const QDir& fo
             runDirect();
         }
     }
-    const double directMedian = median(direct);
-    const double serviceMedian = median(service);
-    print(qPrintable(name + "_direct_median"), directMedian, "s");
-    print(qPrintable(name + "_service_median"), serviceMedian, "s");
-    print(qPrintable(name + "_overhead"), serviceMedian / directMedian, "x");
+    printComparison(name, "direct", direct, "service", service);
     return output;
 }
 
@@ -149,13 +196,13 @@ void benchmarkWaveform(const QUrl& hour, int runs)
     const QStringList decode{"-v", "error", "-i", "file:" + hour.toLocalFile(), "-f", "null", "-"};
     const ToolTick tick = [](double) { return false; };
     const long before = peakResidentKiB();
-    std::vector<double> direct;
-    std::vector<double> samples;
+    Timings decoding;
+    Timings reading;
     qsizetype count = 0;
     for (int run = 0; run < runs; ++run) {
-        const auto decodeOnce = [&] { direct.push_back(secondsOf([&] { runDirectly(decode); })); };
+        const auto decodeOnce = [&] { decoding.add(timingOf([&] { runDirectly(decode); })); };
         const auto samplesOnce = [&] {
-            samples.push_back(secondsOf([&] {
+            reading.add(timingOf([&] {
                 runOffTheMainThread([&] { count = FFMpegService::extractSamples(hour, 1200, tick).size(); });
             }));
         };
@@ -167,11 +214,7 @@ void benchmarkWaveform(const QUrl& hour, int runs)
             decodeOnce();
         }
     }
-    const double decodeMedian = median(direct);
-    const double samplesMedian = median(samples);
-    print("waveform_1h_decode_median", decodeMedian, "s");
-    print("waveform_1h_samples_median", samplesMedian, "s");
-    print("waveform_1h_overhead", samplesMedian / decodeMedian, "x");
+    printComparison(QStringLiteral("waveform_1h"), "decode", decoding, "samples", reading);
     print("waveform_1h_sample_count", double(count), "samples", 0);
     print("waveform_1h_samples_size", count * sizeof(float) / 1048576.0, "MiB", 1);
     print("waveform_rss_before", before / 1024.0, "MiB", 1);
