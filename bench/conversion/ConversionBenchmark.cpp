@@ -88,6 +88,21 @@ struct Timings
     }
 };
 
+// Both, run after run, taking turns at going first, so that neither gains from
+// what the other left in the caches.
+void sideBySide(int runs, const std::function<void()>& one, const std::function<void()>& other)
+{
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            one();
+            other();
+        } else {
+            other();
+            one();
+        }
+    }
+}
+
 // "<name>_direct_median", "<name>_..._median" and their ratios.
 void printComparison(const QString& name, const char* baseline, const Timings& base, const char* measured,
                      const Timings& subject)
@@ -176,17 +191,7 @@ QUrl benchmarkConversion(const QString& name, const QUrl& source, const QDir& fo
         service.add(timingOf(
             [&] { runOffTheMainThread([&] { FFMpegService::convert(source, info, format, output, tick); }); }));
     };
-    // Side by side, taking turns at going first, so that neither gains from
-    // what the other left in the caches.
-    for (int run = 0; run < runs; ++run) {
-        if (run % 2 == 0) {
-            runDirect();
-            runService();
-        } else {
-            runService();
-            runDirect();
-        }
-    }
+    sideBySide(runs, runDirect, runService);
     printComparison(name, "direct", direct, "service", service);
     return output;
 }
@@ -199,21 +204,12 @@ void benchmarkWaveform(const QUrl& hour, int runs)
     Timings decoding;
     Timings reading;
     qsizetype count = 0;
-    for (int run = 0; run < runs; ++run) {
-        const auto decodeOnce = [&] { decoding.add(timingOf([&] { runDirectly(decode); })); };
-        const auto samplesOnce = [&] {
-            reading.add(timingOf([&] {
-                runOffTheMainThread([&] { count = FFMpegService::extractSamples(hour, 1200, tick).size(); });
-            }));
-        };
-        if (run % 2 == 0) {
-            decodeOnce();
-            samplesOnce();
-        } else {
-            samplesOnce();
-            decodeOnce();
-        }
-    }
+    const auto decodeOnce = [&] { decoding.add(timingOf([&] { runDirectly(decode); })); };
+    const auto samplesOnce = [&] {
+        reading.add(timingOf(
+            [&] { runOffTheMainThread([&] { count = FFMpegService::extractSamples(hour, 1200, tick).size(); }); }));
+    };
+    sideBySide(runs, decodeOnce, samplesOnce);
     printComparison(QStringLiteral("waveform_1h"), "decode", decoding, "samples", reading);
     print("waveform_1h_sample_count", double(count), "samples", 0);
     print("waveform_1h_samples_size", count * sizeof(float) / 1048576.0, "MiB", 1);

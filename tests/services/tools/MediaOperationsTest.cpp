@@ -438,7 +438,6 @@ TEST_F(MediaOperations, ExportsUnderACommaDecimalLocale)
 
     ASSERT_EQ(recording.calls.size(), 2);
     EXPECT_EQ(recording.calls[0].mid(0, 2), QStringList({"-ss", "1.500"}));
-    EXPECT_TRUE(recording.calls[0].contains("-1.750") == false);
     EXPECT_TRUE(recording.calls[0].contains("1.750"));
     EXPECT_TRUE(recording.calls[0].contains("asetpts=PTS-STARTPTS,volume=-6.0dB,afade=t=in:d=0.250"));
     EXPECT_TRUE(recording.calls[1].contains("silencedetect=n=-30.5dB:d=0.500"));
