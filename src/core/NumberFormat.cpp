@@ -17,6 +17,20 @@ QString fixed(double value, int decimals)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
+QString shortestDecimal(float value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
 QString integer(qint64 value)
 {
     char buffer[24];

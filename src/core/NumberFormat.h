@@ -10,6 +10,11 @@ namespace NumberFormat {
 // printf's "%.Nf": rounded to the given number of decimals.
 QString fixed(double value, int decimals);
 
+// The shortest text that reads back as the same single-precision value, in
+// plain notation and always with a decimal part: -16.0, 7.0, -27.61. Values
+// that are not finite read "inf", "-inf" and "nan".
+QString shortestDecimal(float value);
+
 // printf's "%d" for any 64-bit integer.
 QString integer(qint64 value);
 

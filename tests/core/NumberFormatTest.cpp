@@ -19,6 +19,17 @@ TEST(NumberFormat, FixedRoundsLikePrintfWithAFullStop)
         EXPECT_EQ(NumberFormat::fixed(c.value, c.decimals), QString::fromLatin1(c.expected)) << c.value;
 }
 
+TEST(NumberFormat, ShortestDecimalReadsBackAsTheSameFloat)
+{
+    struct Case { float value; const char* expected; };
+    const Case cases[] = {
+        {-16.0f, "-16.0"}, {7.0f, "7.0"}, {-27.61f, "-27.61"}, {0.1f, "0.1"}, {-0.0f, "-0.0"},
+        {1e10f, "10000000000.0"}, {-std::numeric_limits<float>::infinity(), "-inf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberFormat::shortestDecimal(c.value), QString::fromLatin1(c.expected)) << c.value;
+}
+
 TEST(NumberFormat, IgnoresACommaDecimalLocale)
 {
     const char* previous = std::setlocale(LC_ALL, nullptr);

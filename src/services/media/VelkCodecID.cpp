@@ -155,12 +155,16 @@ const QList<VelkChannelLayout>& VelkCodecID::supportedChannelLayouts() const
 {
     using L = VelkChannelLayout;
     static const QList<L> basic{L::auto_, L::mono, L::stereo};
-    static const QList<L> pcmAndFlac{L::auto_, L::mono, L::stereo, L::stereo_lfe, L::surround_5_1, L::surround_7_1};
+    static const QList<L> pcm{L::auto_, L::mono, L::stereo, L::stereo_lfe, L::surround_5_1, L::surround_7_1};
+    // FLAC and Vorbis define no 2.1 layout: ffmpeg writes such a file with its
+    // low-frequency channel in the place of a centre channel.
+    static const QList<L> flacLayouts{L::auto_, L::mono, L::stereo, L::surround_5_1, L::surround_7_1};
     static const QList<L> aac{L::auto_, L::mono, L::stereo, L::stereo_3_0, L::surround_5_1, L::surround_7_1};
-    static const QList<L> alac{L::auto_,      L::mono,         L::stereo,      L::stereo_3_0,
-                               L::stereo_lfe, L::surround_5_1, L::surround_7_1};
+    // ffmpeg's own ALAC encoder, which runs for alac_at on Linux, refuses the
+    // 2.1 and 5.1(side) layouts, so they are not offered.
+    static const QList<L> alac{L::auto_, L::mono, L::stereo, L::stereo_3_0, L::surround_7_1};
     static const QList<L> dolby{L::auto_, L::mono, L::stereo, L::stereo_lfe, L::surround_5_1};
-    static const QList<L> vorbis{L::auto_, L::mono, L::stereo, L::stereo_3_0, L::stereo_lfe};
+    static const QList<L> vorbis{L::auto_, L::mono, L::stereo, L::stereo_3_0};
     switch (value_) {
     case libmp3lame:
     case mp2:
@@ -170,8 +174,9 @@ const QList<VelkChannelLayout>& VelkCodecID::supportedChannelLayouts() const
     case pcm_s16le:
     case pcm_f32le:
     case pcm_s32le:
+        return pcm;
     case flac:
-        return pcmAndFlac;
+        return flacLayouts;
     case aac_at: return aac;
     case alac_at: return alac;
     case ac3:

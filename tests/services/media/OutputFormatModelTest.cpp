@@ -176,12 +176,12 @@ TEST(MediaEnumerations, EncoderListsSpotCheck)
         {C::pcm_s32le, 12, 44100, 8000, 6, L::surround_7_1, 0, 0, 0, 0},
         {C::mp2, 7, 44100, 16000, 3, L::stereo, 10, 384000, 96000, 1},
         {C::aac_at, 10, 44100, 8000, 6, L::surround_7_1, 6, 256000, 64000, 2},
-        {C::alac_at, 12, 44100, 8000, 7, L::surround_7_1, 0, 0, 0, 0},
-        {C::flac, 12, 44100, 8000, 6, L::surround_7_1, 0, 0, 0, 0},
+        {C::alac_at, 12, 44100, 8000, 5, L::surround_7_1, 0, 0, 0, 0},
+        {C::flac, 12, 44100, 8000, 5, L::surround_7_1, 0, 0, 0, 0},
         {C::libopus, 6, 48000, 8000, 3, L::stereo, 12, 384000, 32000, 2},
         {C::ac3, 4, 44100, 32000, 5, L::surround_5_1, 19, 32000, 640000, 1},
         {C::eac3, 4, 44100, 32000, 5, L::surround_5_1, 19, 32000, 640000, 1},
-        {C::libvorbis, 10, 44100, 8000, 5, L::stereo_lfe, 8, 320000, 96000, 2},
+        {C::libvorbis, 10, 44100, 8000, 4, L::stereo_3_0, 8, 320000, 96000, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codec.rawValue().toStdString());
@@ -226,8 +226,15 @@ TEST(MediaEnumerations, ListsThatDifferOnlyInOrder)
     EXPECT_EQ(C(C::mp2).supportedSampleRates(), (QList<qint64>{0, 44100, 48000, 32000, 24000, 22050, 16000}));
     EXPECT_EQ(rawValues(C(C::aac_at).supportedChannelLayouts()),
               (QStringList{"Auto", "Mono", "Stereo", "3.0", "5.1(side)", "7.1(wide)"}));
-    EXPECT_EQ(rawValues(C(C::libvorbis).supportedChannelLayouts()),
-              (QStringList{"Auto", "Mono", "Stereo", "3.0", "2.1"}));
+    // ffmpeg's ALAC encoder refuses 2.1 and 5.1(side); FLAC and Vorbis have
+    // no 2.1 and would carry its low-frequency channel as a centre one.
+    EXPECT_EQ(rawValues(C(C::libvorbis).supportedChannelLayouts()), (QStringList{"Auto", "Mono", "Stereo", "3.0"}));
+    EXPECT_EQ(rawValues(C(C::alac_at).supportedChannelLayouts()),
+              (QStringList{"Auto", "Mono", "Stereo", "3.0", "7.1(wide)"}));
+    EXPECT_EQ(rawValues(C(C::flac).supportedChannelLayouts()),
+              (QStringList{"Auto", "Mono", "Stereo", "5.1(side)", "7.1(wide)"}));
+    EXPECT_EQ(rawValues(C(C::pcm_s16le).supportedChannelLayouts()),
+              (QStringList{"Auto", "Mono", "Stereo", "2.1", "5.1(side)", "7.1(wide)"}));
     EXPECT_EQ(C(C::ac3).supportedBitrates(),
               (QList<qint64>{32000, 40000, 48000, 56000, 64000, 80000, 96000, 112000, 128000, 160000, 192000,
                              224000, 256000, 320000, 384000, 448000, 512000, 576000, 640000}));

@@ -1,0 +1,98 @@
+#include "services/tools/FFMpegConversion.h"
+
+#include "core/NumberFormat.h"
+#include "services/tools/FFMpegEncoder.h"
+#include "services/tools/OutputFileClaim.h"
+#include "services/tools/StreamMapping.h"
+#include "services/tools/ToolFiles.h"
+#include "services/tools/VbrQuality.h"
+
+namespace FFMpegService {
+
+namespace {
+
+bool takesCoverPicture(VelkFormatID format)
+{
+    switch (format.value()) {
+    case VelkFormatID::oga:
+    case VelkFormatID::mp2:
+    case VelkFormatID::opus_f:
+    case VelkFormatID::wav:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QStringList rateControl(const VelkMediaFormat& format)
+{
+    const QString bitrate = FFMpegEncoder::kilobits(FFMpegEncoder::usableBitrate(format));
+    const bool opus = format.codecID == VelkCodecID::libopus;
+    if (format.mode == VelkBitrateMode::VBR) {
+        if (const auto quality = VbrQuality::value(format.codecID, VbrQuality::level(format))) {
+            if (opus)
+                return {QStringLiteral("-compression_level"), *quality, QStringLiteral("-b:a"), bitrate};
+            return {QStringLiteral("-q:a"), *quality};
+        }
+        // mp2, ac3 and eac3 have no quality scale and would ignore "-q:a";
+        // their stored bitrate is what can still be honoured.
+    }
+    if (opus)
+        return {QStringLiteral("-vbr"), QStringLiteral("off"), QStringLiteral("-b:a"), bitrate};
+    return {QStringLiteral("-b:a"), bitrate};
+}
+
+} // namespace
+
+QStringList codecArguments(const VelkMediaFormat& format, const VelkMediaInfo& mi)
+{
+    QStringList arguments;
+    if (mi.hasImage() && takesCoverPicture(format.formatID)) {
+        arguments << pictureMapping(mi);
+        // AIFF keeps a picture only inside an ID3v2 tag; without one ffmpeg
+        // drops the picture without a word.
+        if (format.formatID == VelkFormatID::aiff)
+            arguments << QStringLiteral("-write_id3v2") << QStringLiteral("1");
+    }
+    arguments << QStringLiteral("-map_metadata") << QStringLiteral("0");
+    arguments << audioMapping(mi);
+    arguments << QStringLiteral("-c:a") << FFMpegEncoder::name(format.codecID);
+    if (const qint64 rate = FFMpegEncoder::usableSampleRate(format); rate > 0)
+        arguments << QStringLiteral("-ar") << NumberFormat::integer(rate);
+    if (format.channelLayout != VelkChannelLayout::auto_)
+        arguments << QStringLiteral("-channel_layout") << format.channelLayout.layoutName();
+    if (!format.codecID.isLossless())
+        arguments << rateControl(format);
+    return arguments;
+}
+
+QStringList conversionArguments(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format,
+                                const QUrl& output)
+{
+    // "-y" only lets ffmpeg write over the empty file that the run's claim
+    // has just made; an existing file never gets this far.
+    return commonInputArguments() + pictureDecoderHint(mi) + QStringList{QStringLiteral("-i"), fileArgument(input)}
+        + codecArguments(format, mi) + QStringList{fileArgument(output), QStringLiteral("-y")};
+}
+
+void convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format, const QUrl& output,
+             const ToolTick& dismiss, ToolRunner& runner)
+{
+    requireReadableInput(input);
+    OutputFileClaim claim(output, OutputFileClaim::Existing::refuse, input);
+    run(QStringLiteral("ffmpeg"), conversionArguments(input, mi, format, output), dismiss, runner);
+    claim.keep();
+}
+
+void quickConvert(const QUrl& input, const QUrl& output, ToolRunner& runner)
+{
+    requireReadableInput(input);
+    OutputFileClaim claim(output, OutputFileClaim::Existing::refuse, input);
+    run(QStringLiteral("ffmpeg"),
+        commonInputArguments()
+            + QStringList{QStringLiteral("-i"), fileArgument(input), fileArgument(output), QStringLiteral("-y")},
+        {}, runner);
+    claim.keep();
+}
+
+} // namespace FFMpegService

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "services/media/VelkMediaFormat.h"
+#include "services/media/VelkMediaInfo.h"
+#include "services/tools/FFMpegService.h"
+
+#include <QStringList>
+#include <QUrl>
+
+// Writing one file again in an output format.
+namespace FFMpegService {
+
+// The output arguments for a format: the cover picture where the container
+// takes one, all container metadata, the first audio stream only, then
+// encoder, sample rate, channel layout and bitrate or quality. Never fails:
+// stored values that no encoder can take are replaced by the format's
+// defaults (see FFMpegEncoder).
+QStringList codecArguments(const VelkMediaFormat& format, const VelkMediaInfo& mi);
+
+// The whole ffmpeg argument list of convert().
+QStringList conversionArguments(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format,
+                                const QUrl& output);
+
+// Converts the input, described by its probe result, into the output file.
+// Blocks until ffmpeg ends; run it off the main thread. The output path must
+// be free: the file is claimed before ffmpeg starts, so two runs never write
+// one file (VelkError::outputFileExists), and a run that fails or is stopped
+// through the tick (VelkError::userCancelled) leaves no file behind. A missing
+// input or output folder fails with PlatformError before ffmpeg runs.
+void convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format, const QUrl& output,
+             const ToolTick& dismiss, ToolRunner& runner = processRunner());
+
+// A plain conversion that leaves every choice to ffmpeg and the output file's
+// extension. Same output rules as convert().
+void quickConvert(const QUrl& input, const QUrl& output, ToolRunner& runner = processRunner());
+
+} // namespace FFMpegService

@@ -1,0 +1,117 @@
+#include "services/tools/SilenceDetection.h"
+
+#include "core/NumberFormat.h"
+#include "services/tools/ToolFiles.h"
+#include "services/tools/ToolOutputText.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace FFMpegService {
+
+namespace {
+
+// Stretches this short are gaps between two silences, not sound.
+constexpr double shortestStretch = 0.01;
+
+double finiteOrZero(const QString& text)
+{
+    const std::optional<double> value = ToolOutputText::number(text);
+    return value && std::isfinite(*value) ? *value : 0.0;
+}
+
+// The number that follows the marker on the line, when one does.
+std::optional<double> valueAfter(const QString& line, const QString& key)
+{
+    if (!line.contains(key + QLatin1Char(':')))
+        return std::nullopt;
+    const qsizetype at = line.indexOf(key + QStringLiteral(": "));
+    if (at < 0)
+        return std::nullopt;
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    const QStringList pieces = line.mid(at + key.size() + 2).split(whiteSpace, Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return std::nullopt;
+    return ToolOutputText::number(pieces.first());
+}
+
+// The input's length from its "Duration: " line. Only a line that begins with
+// the word counts: a tag's value can hold it anywhere on a line of its own.
+double reportedDuration(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.startsWith(QStringLiteral("Duration:")))
+            continue;
+        const QStringList pieces = trimmed.split(QStringLiteral("Duration: "));
+        if (pieces.size() < 2)
+            return 0;
+        return parseTimeText(pieces[1].split(QLatin1Char(',')).first().trimmed());
+    }
+    return 0;
+}
+
+} // namespace
+
+QString silenceFilter(double threshold, double minSilenceDuration)
+{
+    return QStringLiteral("silencedetect=n=") + NumberFormat::fixed(threshold, 1) + QStringLiteral("dB:d=")
+        + NumberFormat::fixed(minSilenceDuration, 3);
+}
+
+QList<SoundStretch> detectSilence(const QUrl& file, double threshold, double minSilenceDuration,
+                                  const ToolTick& dismiss, ToolRunner& runner)
+{
+    requireReadableInput(file);
+    const QStringList arguments = commonInputArguments()
+        + QStringList{QStringLiteral("-vn"),  QStringLiteral("-i"), fileArgument(file),
+                      QStringLiteral("-af"),  silenceFilter(threshold, minSilenceDuration),
+                      QStringLiteral("-f"),   QStringLiteral("null"), QStringLiteral("-")};
+    return parseSilenceReport(run(QStringLiteral("ffmpeg"), arguments, dismiss, runner).standardError);
+}
+
+QList<SoundStretch> parseSilenceReport(const QByteArray& standardError)
+{
+    const QStringList lines = ToolOutputText::lines(standardError).value_or(QStringList());
+    QList<double> starts;
+    QList<double> ends;
+    for (const QString& line : lines) {
+        if (const auto start = valueAfter(line, QStringLiteral("silence_start")))
+            starts << *start;
+        if (const auto end = valueAfter(line, QStringLiteral("silence_end")))
+            ends << *end;
+    }
+    const double duration = reportedDuration(lines);
+
+    if (starts.isEmpty())
+        return {{0, duration}};
+    QList<SoundStretch> stretches;
+    if (starts.first() > shortestStretch)
+        stretches << SoundStretch{0, starts.first()};
+    for (qsizetype i = 0; i < ends.size(); ++i) {
+        const SoundStretch stretch{ends[i], i + 1 < starts.size() ? starts[i + 1] : duration};
+        if (stretch.end - stretch.start > shortestStretch)
+            stretches << stretch;
+    }
+    if (stretches.isEmpty() && duration > 0)
+        stretches << SoundStretch{0, duration};
+    return stretches;
+}
+
+double parseTimeText(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (parts.size() != 3)
+        return 0;
+    const double hours = finiteOrZero(parts[0]);
+    const double minutes = finiteOrZero(parts[1]);
+    const QStringList secondParts = parts[2].split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    const double seconds = secondParts.isEmpty() ? 0.0 : finiteOrZero(secondParts[0]);
+    double fraction = 0;
+    if (secondParts.size() > 1)
+        fraction = finiteOrZero(secondParts[1]) / std::pow(10.0, double(secondParts[1].size()));
+    return hours * 3600 + minutes * 60 + seconds + fraction;
+}
+
+} // namespace FFMpegService

@@ -1,0 +1,28 @@
+#include "services/tools/ToolFiles.h"
+
+#include "core/PlatformError.h"
+#include "core/VelkError.h"
+
+#include <QFileInfo>
+
+namespace FFMpegService {
+
+QString fileArgument(const QUrl& file)
+{
+    return QStringLiteral("file:") + file.toLocalFile();
+}
+
+void requireReadableInput(const QUrl& file)
+{
+    const QFileInfo info(file.toLocalFile());
+    const QString name = lastPathComponent(file);
+    if (!file.isLocalFile() || !info.exists())
+        throw PlatformError(QStringLiteral("The file “%1” couldn’t be opened because there is no such file.").arg(name));
+    if (!info.isFile())
+        throw PlatformError(QStringLiteral("The file “%1” couldn’t be opened because it is not a file.").arg(name));
+    if (!info.isReadable())
+        throw PlatformError(
+            QStringLiteral("The file “%1” couldn’t be opened because you don’t have permission to view it.").arg(name));
+}
+
+} // namespace FFMpegService

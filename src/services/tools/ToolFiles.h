@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// How files reach ffmpeg's command line.
+namespace FFMpegService {
+
+// A local file as ffmpeg must read it: through the "file:" protocol, so that a
+// name beginning with "-" or holding ":" is never taken for an option or for
+// another protocol.
+QString fileArgument(const QUrl& file);
+
+// Throws PlatformError, naming the file, when it is missing, not a regular
+// file or not readable, so the user reads why instead of ffmpeg's banner.
+void requireReadableInput(const QUrl& file);
+
+} // namespace FFMpegService

@@ -1,0 +1,82 @@
+#include "services/tools/SilenceDetection.h"
+
+#include <gtest/gtest.h>
+
+using namespace FFMpegService;
+
+namespace {
+
+QByteArray report(const QStringList& lines)
+{
+    return lines.join('\n').toUtf8();
+}
+
+const QString tenSeconds = "  Duration: 00:00:10.00, start: 0.000000, bitrate: 1411 kb/s";
+
+QString start(const char* at)
+{
+    return QStringLiteral("[silencedetect @ 0x55d5c8a0] silence_start: ") + at;
+}
+
+QString end(const char* at, const char* lasting = "1.5")
+{
+    return QStringLiteral("[silencedetect @ 0x55d5c8a0] silence_end: ") + at + " | silence_duration: " + lasting;
+}
+
+TEST(SilenceReport, StretchesBetweenTheSilences)
+{
+    struct Case { const char* name; QStringList lines; QList<SoundStretch> expected; };
+    const Case cases[] = {
+        {"silence at the start", {tenSeconds, start("0"), end("1.5")}, {{1.5, 10}}},
+        {"last silence runs to the end", {tenSeconds, start("2"), end("3"), start("8")}, {{0, 2}, {3, 8}}},
+        {"sound after the last silence", {tenSeconds, start("2"), end("3")}, {{0, 2}, {3, 10}}},
+        {"no silence", {tenSeconds}, {{0, 10}}},
+        {"no silence, no duration", {}, {{0, 0}}},
+        {"silent throughout", {tenSeconds, start("0")}, {{0, 10}}},
+        {"a gap of 5 ms is no sound", {tenSeconds, start("2"), end("3"), start("3.005"), end("4")},
+         {{0, 2}, {4, 10}}},
+        {"pieces that are no numbers are skipped", {tenSeconds, start("soon"), start("2"), end("3")},
+         {{0, 2}, {3, 10}}},
+        // Progress output without a line break of its own shares a line.
+        {"report after progress text", {tenSeconds, "size=N/A time=00:00:01.00 bitrate=N/A\r" + start("2"), end("3")},
+         {{0, 2}, {3, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseSilenceReport(report(c.lines)), c.expected);
+    }
+}
+
+// A tag's value may hold the word anywhere; only the input's own line counts.
+TEST(SilenceReport, DurationComesFromTheLineThatBeginsWithIt)
+{
+    const QStringList lines = {"Input #0, wav, from 'file:/tmp/a.wav':", "  Metadata:",
+                               "    comment         : Duration: 01:00:00.00, recorded live",
+                               "  Duration: 00:00:10.00, bitrate: 1411 kb/s", start("2"), end("3")};
+    EXPECT_EQ(parseSilenceReport(report(lines)), (QList<SoundStretch>{{0, 2}, {3, 10}}));
+}
+
+TEST(SilenceReport, UnreadableOutputGivesNothing)
+{
+    EXPECT_EQ(parseSilenceReport(QByteArray("\xff\xfe silence_start: 2\n  Duration: 00:00:10.00")),
+              (QList<SoundStretch>{{0, 0}}));
+}
+
+TEST(SilenceReport, TimeText)
+{
+    struct Case { const char* text; double seconds; };
+    const Case cases[] = {
+        {"00:03:25.47", 205.47}, {"01:02:03.5", 3723.5}, {"00:00:25.470", 25.47}, {"00:00:00.05", 0.05},
+        {"00:01:10", 70},        {"3:25", 0},            {"N/A", 0},             {"x:01:10.5", 70.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(parseTimeText(c.text), c.seconds) << c.text;
+}
+
+TEST(SilenceReport, FilterText)
+{
+    EXPECT_EQ(silenceFilter(-30, 0.5), "silencedetect=n=-30.0dB:d=0.500");
+    EXPECT_EQ(silenceFilter(-42.26, 1.2344), "silencedetect=n=-42.3dB:d=1.234");
+}
+
+} // namespace
