@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 // The row's content height; the padding comes around it.
@@ -29,11 +31,16 @@ VelkItemView::VelkItemView(const VelkItem& item, QWidget* parent)
     title_->setText(item.displayTitle());
     subtitle_->setText(item.displaySubtitle());
     description_->setText(item.displayDescription());
-    // A long title gives way before the columns beside it.
+    // A long title gives way before the columns beside it; the columns take
+    // the width of their text, up to their limit.
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title_->setMinimumWidth(40);
-    subtitle_->setMaximumWidth(180);
-    description_->setMaximumWidth(200);
+    const auto column = [](QLabel* label, int limit) {
+        label->setMaximumWidth(limit);
+        label->setFixedWidth(std::min(limit, label->fontMetrics().horizontalAdvance(label->text()) + 2));
+    };
+    column(subtitle_, 180);
+    column(description_, 200);
     VelkText::makeSecondary(subtitle_);
     VelkText::makeSecondary(description_);
     subtitle_->setVisible(!subtitle_->text().isEmpty());
@@ -61,6 +68,26 @@ QLabel* VelkItemView::subtitleLabel() const
 QLabel* VelkItemView::descriptionLabel() const
 {
     return description_;
+}
+
+QSize VelkItemView::sizeHint() const
+{
+    return {QWidget::sizeHint().width(), contentHeight + 2 * padding};
+}
+
+void VelkItemView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    elide();
+}
+
+void VelkItemView::elide()
+{
+    // The whole text stays in the tooltip.
+    for (QLabel* label : {title_, subtitle_, description_}) {
+        const QString whole = label->toolTip();
+        label->setText(label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width()));
+    }
 }
 
 void VelkItemView::paintEvent(QPaintEvent*)

@@ -215,10 +215,12 @@ TEST_F(ItemPickerTest, RowsFollowTheListWhileTheSheetShows)
 TEST(VelkItemView, TheSubtitleColumnShowsOnlyWhenThereIsOne)
 {
     struct Case { QString subtitle; QString description; bool subtitleShown; };
+    const QString longText = QStringLiteral("A name much longer than any column of a row could ever show");
     const Case cases[] = {
         {QStringLiteral("Artist"), QStringLiteral("3:12"), true},
         {QString(), QStringLiteral("3:12"), false},
         {QString(), QString(), false}, // the description stays, empty
+        {longText, longText, true},
     };
     for (const Case& c : cases) {
         const TestRow row(QStringLiteral("<b>Title</b>"), c.subtitle, c.description);
@@ -227,9 +229,18 @@ TEST(VelkItemView, TheSubtitleColumnShowsOnlyWhenThereIsOne)
         EXPECT_FALSE(view.descriptionLabel()->isHidden());
         EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("<b>Title</b>"));
         EXPECT_EQ(view.titleLabel()->textFormat(), Qt::PlainText);
-        EXPECT_EQ(view.subtitleLabel()->maximumWidth(), 180);
-        EXPECT_EQ(view.descriptionLabel()->maximumWidth(), 200);
-        EXPECT_EQ(view.height(), 35);
+        EXPECT_LE(view.subtitleLabel()->maximumWidth(), 180);
+        EXPECT_LE(view.descriptionLabel()->maximumWidth(), 200);
+        if (c.description == longText) {
+            EXPECT_EQ(view.subtitleLabel()->width(), 180);
+            EXPECT_EQ(view.descriptionLabel()->width(), 200);
+            // Shown, a text that does not fit ends in an ellipsis.
+            view.resize(640, view.sizeHint().height());
+            view.show();
+            EXPECT_TRUE(view.descriptionLabel()->text().endsWith(QChar(0x2026)));
+            EXPECT_EQ(view.descriptionLabel()->toolTip(), longText);
+        }
+        EXPECT_EQ(view.sizeHint().height(), 35);
     }
 }
 
