@@ -1,9 +1,10 @@
 #include "uikit/LogDocument.h"
 
+#include "uikit/FileReplacement.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 LogDocument LogDocument::fromData(const QByteArray& data)
@@ -36,14 +37,7 @@ QByteArray LogDocument::data() const
 
 bool LogDocument::write(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = data();
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    file.cancelWriting();
-    return false;
+    return FileReplacement::write(path, data(), error);
 }
 
 QStringList LogDocument::fileTypes()

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 
 #include <memory>
 
@@ -63,7 +67,50 @@ void QtFilePanelService::save(QWidget* parent, const SaveRequest& request, Answe
         dialog->setNameFilters(nameFilters(request.allowedTypes));
         dialog->setDefaultSuffix(request.allowedTypes.first());
     }
-    run(dialog, parent, std::move(answer));
+    // The question about replacing a file is asked here, once the name has
+    // its suffix: a desktop's own dialog may have checked only the name as
+    // typed, before the suffix was added, and so missed the file it replaces.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    const QPointer<QWidget> window(parent);
+    const bool modal = parent != nullptr;
+    run(dialog, parent, [this, window, modal, request, answer = std::move(answer)](std::optional<QUrl> url) {
+        if (modal && !window)
+            return; // the window went away: nobody to answer
+        if (!url || !QFileInfo::exists(url->toLocalFile())) {
+            answer(url);
+            return;
+        }
+        askToReplace(window, *url, [this, window, request, answer, chosen = *url](bool replace) {
+            if (replace) {
+                answer(chosen);
+                return;
+            }
+            // Back to the panel, in the same folder with the same name.
+            SaveRequest again = request;
+            again.suggestedName = chosen.toLocalFile();
+            save(window, again, answer);
+        });
+    });
+}
+
+void QtFilePanelService::askToReplace(QWidget* parent, const QUrl& url, std::function<void(bool)> replace)
+{
+    auto* question = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(),
+                                     tr("\u201c%1\u201d already exists. Do you want to replace it?").arg(url.fileName()),
+                                     QMessageBox::NoButton, parent);
+    question->setInformativeText(tr("Replacing it overwrites its contents."));
+    question->setTextFormat(Qt::PlainText);
+    QPushButton* replaceButton = question->addButton(tr("Replace"), QMessageBox::AcceptRole);
+    question->addButton(QMessageBox::Cancel);
+    question->setDefaultButton(QMessageBox::Cancel);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(question, &QMessageBox::finished, question, [question, replaceButton, replace = std::move(replace)] {
+        replace(question->clickedButton() == replaceButton);
+    });
+    if (parent)
+        question->open();
+    else
+        question->show();
 }
 
 QStringList QtFilePanelService::nameFilters(const QStringList& extensions)

@@ -2,6 +2,8 @@
 
 #include "uikit/FilePanelService.h"
 
+#include <functional>
+
 // The panels as Qt's file dialogs, opened with open() so the event loop keeps
 // running while the user picks.
 class QtFilePanelService final : public FilePanelService
@@ -12,4 +14,8 @@ public:
 
     // Name filters for a list of extensions, e.g. "Files (*.txt *.log)".
     static QStringList nameFilters(const QStringList& extensions);
+
+private:
+    // Asks whether the chosen file, which exists, may be replaced.
+    static void askToReplace(QWidget* parent, const QUrl& url, std::function<void(bool replace)> replace);
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QUrl>
+
+class VelkProjectBase;
+
+// A project file on disk: the compact JSON text of the project's envelope,
+// UTF-8, keys in no fixed order. Every function throws the failure with a
+// text fit to show the user (PlatformError or JsonDecodingError).
+namespace VelkProjectFile {
+
+// The file's bytes for a project. A document holding a number JSON cannot
+// carry (NaN, infinity) fails here, before anything is written: such a file
+// could never be read back.
+QByteArray encode(const VelkProjectBase& project);
+
+// Replaces the file at the URL in one step; when anything fails the earlier
+// file stays as it was.
+void write(const QUrl& url, const QByteArray& bytes);
+
+// The whole file read as JSON.
+QJsonValue read(const QUrl& url);
+
+} // namespace VelkProjectFile

@@ -1,0 +1,559 @@
+#include "uikit/VelkProjectVMBase.h"
+
+#include "core/PlatformError.h"
+#include "core/VelkError.h"
+#include "core/VelkLogger.h"
+#include "services/documents/VelkProjectBase.h"
+#include "services/documents/VelkRecentFiles.h"
+#include "uikit/FilePanelService.h"
+#include "uikit/VelkAlertVM.h"
+#include "uikit/VelkCommandVM.h"
+#include "uikit/VelkProgressVM.h"
+#include "uikit/VelkProjectFile.h"
+#include "uikit/VelkPromptVM.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QKeySequence>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+
+namespace {
+
+// The most recent projects the controller keeps.
+constexpr int maxRecentProjects = 9;
+
+QString describe(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return localizedDescription(caught);
+    } catch (...) {
+        return QCoreApplication::translate("VelkProjectVM", "An unknown error occurred.");
+    }
+}
+
+} // namespace
+
+// One open on its way: the project read from the file, loading on a worker
+// thread. Owned by the controller on the main thread; the worker sees only
+// the project and the cancel flag, and the controller waits for it before it
+// goes, so neither outlives what the worker uses.
+struct VelkProjectVMBase::PendingOpen
+{
+    std::shared_ptr<VelkProjectBase> project;
+    QUrl url;
+    // Set on the main thread by the progress sheet's "Cancel"; read by the
+    // document's progress callback on the worker.
+    std::atomic<bool> cancelled{false};
+    QFuture<std::exception_ptr> loading;
+};
+
+VelkProjectVMBase::VelkProjectVMBase(const QString& recentFilesKey, QObject* parent)
+    : QObject(parent)
+    , recentFiles_(new VelkRecentFiles(maxRecentProjects, recentFilesKey, this))
+    , savePromptVM_(new VelkPromptVM(this))
+    , alertVM_(new VelkAlertVM(this))
+    , progressVM_(new VelkProgressVM(this))
+{
+}
+
+VelkProjectVMBase::~VelkProjectVMBase()
+{
+    // A load still running works on a project this controller owns: ask it
+    // to stop and wait for it.
+    for (const std::shared_ptr<PendingOpen>& open : std::as_const(opens_))
+        open->cancelled = true;
+    for (const std::shared_ptr<PendingOpen>& open : std::as_const(opens_))
+        open->loading.waitForFinished();
+}
+
+void VelkProjectVMBase::start(std::shared_ptr<VelkProjectBase> first)
+{
+    Q_ASSERT(first);
+    project_ = std::move(first);
+    updateCommandsState();
+    // Queued, so the commands are rebuilt once per change after the change is
+    // complete, never inside the action of a command they replace.
+    connect(&recentFiles_->list(), &VelkListBase::itemsChanged, this, &VelkProjectVMBase::onRecentListChanged,
+            Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &VelkProjectVMBase::onRecentListChanged, Qt::QueuedConnection);
+}
+
+// --- State ----------------------------------------------------------------------
+
+VelkProjectBase& VelkProjectVMBase::projectBase() const
+{
+    return *project_;
+}
+
+std::shared_ptr<VelkProjectBase> VelkProjectVMBase::projectPointer() const
+{
+    return project_;
+}
+
+void VelkProjectVMBase::assignProject(std::shared_ptr<VelkProjectBase> project)
+{
+    Q_ASSERT(project);
+    project_ = std::move(project);
+    emit currentProjectChanged();
+}
+
+const std::optional<QUrl>& VelkProjectVMBase::currentFileURL() const
+{
+    return currentFileURL_;
+}
+
+void VelkProjectVMBase::setCurrentFileURL(const std::optional<QUrl>& url)
+{
+    currentFileURL_ = url;
+    emit currentFileURLChanged();
+}
+
+VelkRecentFiles& VelkProjectVMBase::recentFiles() const
+{
+    return *recentFiles_;
+}
+
+const QString& VelkProjectVMBase::fileType() const
+{
+    return fileType_;
+}
+
+void VelkProjectVMBase::setFileType(const QString& fileType)
+{
+    fileType_ = fileType;
+}
+
+VelkPromptVM* VelkProjectVMBase::savePromptVM() const
+{
+    return savePromptVM_;
+}
+
+VelkAlertVM* VelkProjectVMBase::alertVM() const
+{
+    return alertVM_;
+}
+
+VelkProgressVM* VelkProjectVMBase::progressVM() const
+{
+    return progressVM_;
+}
+
+QWidget* VelkProjectVMBase::window() const
+{
+    return window_;
+}
+
+void VelkProjectVMBase::setWindow(QWidget* window)
+{
+    window_ = window;
+}
+
+// --- Derived values ---------------------------------------------------------------
+
+QString VelkProjectVMBase::displayName(const QUrl& url)
+{
+    const QString name = lastPathComponent(url);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString VelkProjectVMBase::windowTitle() const
+{
+    return currentFileURL_ ? displayName(*currentFileURL_) : tr("Untitled");
+}
+
+QString VelkProjectVMBase::defaultFilename() const
+{
+    return currentFileURL_ ? displayName(*currentFileURL_) + QStringLiteral(" copy") : tr("Untitled");
+}
+
+bool VelkProjectVMBase::isModified() const
+{
+    return project_->isModified();
+}
+
+bool VelkProjectVMBase::canClose() const
+{
+    return project_->allowClose();
+}
+
+// --- Commands -----------------------------------------------------------------------
+
+VelkCommandVM* VelkProjectVMBase::makeCommand(const QString& id, const QString& name, const QKeySequence& shortcut,
+                                              std::function<void(VelkProjectVMBase&)> action)
+{
+    const QPointer<VelkProjectVMBase> weak(this);
+    return new VelkCommandVM(id, name, shortcut,
+                             [weak, action = std::move(action)] {
+                                 if (weak)
+                                     action(*weak);
+                             },
+                             this);
+}
+
+VelkCommandVM* VelkProjectVMBase::newCommand()
+{
+    if (!newCommand_) {
+        newCommand_ = makeCommand(QStringLiteral("newProject"), tr("New Project"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                                  [](VelkProjectVMBase& vm) { vm.newProject(); });
+    }
+    return newCommand_;
+}
+
+VelkCommandVM* VelkProjectVMBase::openCommand()
+{
+    if (!openCommand_) {
+        openCommand_ = makeCommand(QStringLiteral("openProject"), tr("Open Project..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+                                   [](VelkProjectVMBase& vm) { vm.openProject(); });
+    }
+    return openCommand_;
+}
+
+VelkCommandVM* VelkProjectVMBase::saveCommand()
+{
+    if (!saveCommand_) {
+        saveCommand_ = makeCommand(QStringLiteral("saveProject"), tr("Save Project"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                                   [](VelkProjectVMBase& vm) { vm.save(); });
+    }
+    return saveCommand_;
+}
+
+VelkCommandVM* VelkProjectVMBase::saveAsCommand()
+{
+    if (!saveAsCommand_) {
+        saveAsCommand_ = makeCommand(QStringLiteral("saveAsProject"), tr("Save Project As..."),
+                                     QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S),
+                                     [](VelkProjectVMBase& vm) { vm.saveAs(); });
+    }
+    return saveAsCommand_;
+}
+
+VelkCommandVM* VelkProjectVMBase::clearRecentCommand()
+{
+    if (!clearRecentCommand_) {
+        clearRecentCommand_ = makeCommand(QStringLiteral("clearRecent"), tr("Clear"), QKeySequence(), [](VelkProjectVMBase& vm) {
+            vm.recentFiles().clear();
+            vm.refreshRecentCommands();
+        });
+    }
+    return clearRecentCommand_;
+}
+
+const QList<VelkCommandVM*>& VelkProjectVMBase::recentCommands() const
+{
+    return recentCommands_;
+}
+
+void VelkProjectVMBase::updateCommandsState()
+{
+    const bool closable = canClose();
+    const bool empty = project_->isEmpty();
+    newCommand()->setDisabled(!closable || empty);
+    saveCommand()->setDisabled(!isModified() || !closable);
+    saveAsCommand()->setDisabled(empty);
+    clearRecentCommand()->setDisabled(recentFiles_->isEmpty());
+}
+
+void VelkProjectVMBase::refreshRecentCommands()
+{
+    QList<VelkCommandVM*> commands;
+    const QList<QUrl> urls = recentFiles_->urls();
+    for (qsizetype index = 0; index < urls.size(); ++index) {
+        const QUrl url = urls.at(index);
+        commands.append(makeCommand(QStringLiteral("openRecent_") + QString::number(index), displayName(url), QKeySequence(),
+                                    [url](VelkProjectVMBase& vm) { vm.openProject(url); }));
+    }
+    const QList<VelkCommandVM*> former = std::exchange(recentCommands_, commands);
+    emit recentCommandsChanged();
+    // Later, not now: one of them may be the command whose action is running.
+    for (VelkCommandVM* command : former)
+        command->deleteLater();
+}
+
+void VelkProjectVMBase::onRecentListChanged()
+{
+    refreshRecentCommands();
+    clearRecentCommand()->setDisabled(recentFiles_->isEmpty());
+}
+
+// --- The unsaved-changes guard --------------------------------------------------------
+
+bool VelkProjectVMBase::promptSaveIfModified(std::function<void()> continuation)
+{
+    if (!isModified())
+        return false;
+    const QPointer<VelkProjectVMBase> weak(this);
+    savePromptVM_->show(tr("Save changes?"), tr("The current project has unsaved changes."), true,
+                        [weak, continuation = std::move(continuation)](VelkPromptResponse response) {
+                            if (!weak)
+                                return;
+                            switch (response) {
+                            case VelkPromptResponse::yes:
+                                weak->save();
+                                // A cancelled save panel or a failed save leaves
+                                // the changes unsaved: then nothing further.
+                                if (weak && !weak->isModified())
+                                    continuation();
+                                break;
+                            case VelkPromptResponse::no:
+                                continuation();
+                                break;
+                            case VelkPromptResponse::cancel:
+                                break;
+                            }
+                        });
+    return true;
+}
+
+void VelkProjectVMBase::guardUnsavedChanges(std::function<void()> action)
+{
+    if (!promptSaveIfModified(action))
+        action();
+}
+
+bool VelkProjectVMBase::checkSaveBeforeClose()
+{
+    if (!canClose())
+        return false;
+    if (!isModified())
+        return true;
+    const QPointer<VelkProjectVMBase> weak(this);
+    savePromptVM_->show(tr("Save before closing?"), tr("Your changes will be lost if you don't save."), false,
+                        [weak](VelkPromptResponse response) {
+                            if (weak && response == VelkPromptResponse::yes)
+                                weak->save();
+                        });
+    return false;
+}
+
+// --- New and open ------------------------------------------------------------------------
+
+void VelkProjectVMBase::newProject()
+{
+    const QPointer<VelkProjectVMBase> weak(this);
+    guardUnsavedChanges([weak] {
+        if (!weak)
+            return;
+        weak->assignProject(weak->makeNewProject());
+        weak->setCurrentFileURL(std::nullopt);
+        weak->updateCommandsState();
+    });
+}
+
+void VelkProjectVMBase::openProject(const std::optional<QUrl>& url)
+{
+    const QPointer<VelkProjectVMBase> weak(this);
+    if (!url) {
+        guardUnsavedChanges([weak] {
+            if (weak)
+                weak->showOpenPanel();
+        });
+        return;
+    }
+    if (currentFileURL_ == url)
+        return;
+    guardUnsavedChanges([weak, file = *url] {
+        if (weak)
+            weak->loadProject(file);
+    });
+}
+
+void VelkProjectVMBase::showOpenPanel()
+{
+    FilePanelService::OpenRequest request;
+    request.title = tr("Open Project");
+    request.prompt = tr("Open");
+    request.canChooseFiles = true;
+    if (!fileType_.isEmpty())
+        request.allowedTypes = QStringList{fileType_};
+    const QPointer<VelkProjectVMBase> weak(this);
+    FilePanelService::standard().open(window_, request, [weak](std::optional<QUrl> url) {
+        if (weak && url)
+            weak->loadProject(*url);
+    });
+}
+
+void VelkProjectVMBase::loadProject(const QUrl& url)
+{
+    auto open = std::make_shared<PendingOpen>();
+    open->url = url;
+    opens_.append(open);
+    PendingOpen* const key = open.get();
+    const QPointer<VelkProjectVMBase> weak(this);
+    progressVM_->show([weak, key] {
+        if (!weak)
+            return;
+        for (const std::shared_ptr<PendingOpen>& pending : std::as_const(weak->opens_)) {
+            if (pending.get() == key)
+                pending->cancelled = true;
+        }
+    });
+
+    // The file is read and decoded here, on the main thread; only the
+    // document's own loading goes to a worker.
+    try {
+        open->project = readProject(url);
+    } catch (const std::exception& error) {
+        failOpen(open, localizedDescription(error));
+        opens_.removeOne(open);
+        return;
+    }
+
+    VelkProjectBase* const project = open->project.get();
+    std::atomic<bool>* const cancelled = &open->cancelled;
+    // Called on the worker: the fraction goes to the sheet through the event
+    // loop (never blocking on the main thread), the answer is the flag as it
+    // stands.
+    const Loadable::Progress progress = [weak, key, cancelled](float fraction) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, key, fraction] {
+                if (weak && !weak->opens_.isEmpty() && weak->opens_.last().get() == key && !key->cancelled)
+                    weak->progressVM_->update(fraction);
+            },
+            Qt::QueuedConnection);
+        return cancelled->load();
+    };
+    open->loading = QtConcurrent::run([project, progress]() -> std::exception_ptr {
+        try {
+            project->loadAll(progress);
+            return nullptr;
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+    // The watcher goes with the controller, so an end that comes after it
+    // reaches nobody.
+    auto* watcher = new QFutureWatcher<std::exception_ptr>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, key, watcher] {
+        const std::exception_ptr error = watcher->result();
+        watcher->deleteLater();
+        for (const std::shared_ptr<PendingOpen>& pending : std::as_const(opens_)) {
+            if (pending.get() == key) {
+                finishOpen(pending, error);
+                return;
+            }
+        }
+    });
+    watcher->setFuture(open->loading);
+}
+
+void VelkProjectVMBase::finishOpen(const std::shared_ptr<PendingOpen>& open, const std::exception_ptr& error)
+{
+    // Keeps the open alive past its removal from the list.
+    const std::shared_ptr<PendingOpen> finished = open;
+    if (error) {
+        failOpen(finished, describe(error));
+        opens_.removeOne(finished);
+        return;
+    }
+    if (finished->cancelled) {
+        // The user gave up on it (the sheet closed then): the result changes
+        // nothing and shows nothing.
+        opens_.removeOne(finished);
+        return;
+    }
+    assignProject(finished->project);
+    setCurrentFileURL(finished->url);
+    recentFiles_->add(finished->url);
+    updateCommandsState();
+    hideProgressOf(finished);
+    opens_.removeOne(finished);
+}
+
+void VelkProjectVMBase::failOpen(const std::shared_ptr<PendingOpen>& open, const QString& description)
+{
+    VelkLogger::shared().error(QStringLiteral("Failed to open project: ") + description);
+    hideProgressOf(open);
+    if (!open->cancelled)
+        alertVM_->show(tr("Failed to open"), description);
+}
+
+void VelkProjectVMBase::hideProgressOf(const std::shared_ptr<PendingOpen>& open)
+{
+    // Only the newest open owns the sheet; an older one that ends late must
+    // not close the sheet of the one after it.
+    if (opens_.isEmpty() || opens_.last() == open)
+        progressVM_->dismiss();
+}
+
+// --- Saving -----------------------------------------------------------------------------------
+
+void VelkProjectVMBase::save()
+{
+    if (!currentFileURL_) {
+        saveAs();
+        return;
+    }
+    saveReporting(*currentFileURL_);
+}
+
+void VelkProjectVMBase::saveAs()
+{
+    const QPointer<VelkProjectVMBase> weak(this);
+    const std::optional<QUrl> url = runSavePanel();
+    if (!weak || !url)
+        return;
+    saveReporting(*url);
+}
+
+void VelkProjectVMBase::saveReporting(const QUrl& url)
+{
+    try {
+        saveTo(url);
+    } catch (const std::exception& error) {
+        alertVM_->show(tr("Failed to save"), localizedDescription(error));
+        return;
+    }
+    updateCommandsState();
+}
+
+void VelkProjectVMBase::saveTo(const QUrl& url)
+{
+    const std::shared_ptr<VelkProjectBase> project = project_;
+    VelkProjectFile::write(url, VelkProjectFile::encode(*project));
+    setCurrentFileURL(url);
+    recentFiles_->add(url);
+    project->markSaved();
+}
+
+std::optional<QUrl> VelkProjectVMBase::runSavePanel()
+{
+    FilePanelService::SaveRequest request;
+    request.title = tr("Save Project");
+    request.suggestedName = defaultFilename();
+    if (!fileType_.isEmpty())
+        request.allowedTypes = QStringList{fileType_};
+
+    // The panel answers once the user is done; save() must not return before
+    // that (a window's close check relies on it), so wait for the answer here,
+    // with the event loop running.
+    struct Answer
+    {
+        bool given = false;
+        std::optional<QUrl> url;
+    };
+    const auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    const QPointer<QEventLoop> waiting(&loop);
+    FilePanelService::standard().save(window_, request, [answer, waiting](std::optional<QUrl> url) {
+        answer->given = true;
+        answer->url = std::move(url);
+        if (waiting)
+            waiting->quit();
+    });
+    if (!answer->given) {
+        // A panel whose window goes away answers nothing: stop waiting then.
+        if (window_)
+            connect(window_, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return answer->url;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "services/documents/VelkDocumentProtocols.h"
+
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// A small project document for tests and demonstrations: a note and a level.
+// It is empty while the note is, becomes modified with every edit and
+// announces each edit. Its JSON form is {"note": text, "level": number}; the
+// level is written as it is, so a level of NaN reaches the project file's
+// encoder.
+class NoteDocument : public QObject, public Loadable, public ModifiedCheckable, public Closeable, public EmptyCheckable
+{
+    Q_OBJECT
+
+public:
+    using LoadStep = std::function<void(const Progress& progress)>;
+
+    explicit NoteDocument(QString note = {}, double level = 0);
+
+    // What loadData() of the documents made from now on does; none restores
+    // the default, which reports 1 and ends.
+    static void setLoadStep(LoadStep step);
+
+    const QString& note() const { return note_; }
+    void setNote(const QString& note);
+    double level() const { return level_; }
+    void setLevel(double level);
+    void setClosable(bool closable);
+
+    // Whether loadData() ran to its end.
+    bool wasLoaded() const { return loaded_; }
+
+    void loadData(const Progress& progress) override;
+    bool isModified() const override { return modified_; }
+    void markSaved() override;
+    bool canClose() const override { return closable_; }
+    bool isEmpty() const override { return note_.isEmpty(); }
+
+    QJsonValue toJson() const;
+    static std::unique_ptr<NoteDocument> fromJson(const QJsonValue& json);
+
+signals:
+    void changed();
+
+private:
+    QString note_;
+    double level_ = 0;
+    bool modified_ = false;
+    bool closable_ = true;
+    LoadStep loadStep_;
+    std::atomic<bool> loaded_{false};
+};

@@ -1,0 +1,329 @@
+#include "uikit/VelkFormatDraft.h"
+#include "uikit/VelkFormatEditor.h"
+#include "uikit/VelkFormatModifier.h"
+#include "uikit/VelkFormatRow.h"
+#include "uikit/VelkFormatView.h"
+#include "uikit/VelkFlag.h"
+#include "uikit/VelkPullDownBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using Row = VelkFormatRow;
+
+VelkMediaFormat makeFormat(VelkFormatID::Value container, VelkCodecID::Value codec, qint64 sampleRate,
+                           VelkChannelLayout::Value layout, VelkBitrateMode::Value mode, qint64 bitrate)
+{
+    VelkMediaFormat format;
+    format.formatID = container;
+    format.codecID = codec;
+    format.sampleRate = sampleRate;
+    format.channelLayout = layout;
+    format.mode = mode;
+    format.bitrate = bitrate;
+    return format;
+}
+
+std::string describe(const VelkMediaFormat& format)
+{
+    return QStringLiteral("%1/%2 %3 Hz %4 %5 %6")
+        .arg(format.formatID.rawValue(), format.codecID.rawValue())
+        .arg(format.sampleRate)
+        .arg(format.channelLayout.rawValue(), format.mode.rawValue())
+        .arg(format.bitrate)
+        .toStdString();
+}
+
+QStringList titles(const QList<Row>& rows)
+{
+    QStringList result;
+    for (Row row : rows)
+        result << VelkFormatRows::title(row);
+    return result;
+}
+
+// Picks the option shown with this text, as the user would in the row's menu.
+void pickText(VelkFormatEditor& editor, Row row, const QString& text)
+{
+    const qsizetype position = VelkFormatRows::optionTexts(row, editor.format()).indexOf(text);
+    ASSERT_GE(position, 0) << text.toStdString() << " is not offered";
+    editor.pick(row, position);
+}
+
+TEST(FormatSheetRows, WhichRowsShowFollowsTheEncoderAndTheMode)
+{
+    using F = VelkFormatID;
+    using C = VelkCodecID;
+    using L = VelkChannelLayout;
+    using M = VelkBitrateMode;
+    const QStringList basic{"Format", "Encoder", "Sample rate", "Channel"};
+    struct Case { VelkMediaFormat format; QStringList rows; };
+    const Case cases[] = {
+        {makeFormat(F::wav, C::pcm_s16le, 0, L::auto_, M::CBR, 0), basic},
+        // A hidden row keeps its value: lossless with a stored VBR and bitrate.
+        {makeFormat(F::wav, C::pcm_f32le, 0, L::auto_, M::VBR, 320000), basic},
+        {makeFormat(F::m4a, C::alac_at, 0, L::auto_, M::CBR, 0), basic},
+        {makeFormat(F::flac_f, C::flac, 0, L::auto_, M::CBR, 0), basic},
+        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000), basic + QStringList{"Mode", "Bitrate"}},
+        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000), basic + QStringList{"Mode", "Quality"}},
+        {makeFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 128000), basic + QStringList{"Mode", "Quality"}},
+        {makeFormat(F::opus_f, C::libopus, 0, L::auto_, M::VBR, 128000),
+         basic + QStringList{"Mode", "Quality", "Bitrate"}},
+        {makeFormat(F::m4a, C::aac_at, 0, L::auto_, M::CBR, 256000), basic + QStringList{"Mode", "Bitrate"}},
+        {makeFormat(F::mp2, C::mp2, 0, L::auto_, M::CBR, 384000), basic + QStringList{"Bitrate"}},
+        {makeFormat(F::mka, C::ac3, 0, L::auto_, M::CBR, 32000), basic + QStringList{"Bitrate"}},
+        {makeFormat(F::mka, C::eac3, 0, L::auto_, M::CBR, 32000), basic + QStringList{"Bitrate"}},
+        // A stored VBR on an encoder offering CBR only: no mode row to leave it by.
+        {makeFormat(F::mp2, C::mp2, 0, L::auto_, M::VBR, 384000), basic + QStringList{"Quality"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(titles(VelkFormatRows::visibleRows(c.format)), c.rows) << describe(c.format);
+        VelkFormatDraft draft;
+        draft.setValue(c.format);
+        VelkFlag flag;
+        VelkFormatView view(draft.binding(), flag.binding(), false, {});
+        EXPECT_EQ(titles(view.shownRows()), c.rows) << describe(c.format);
+    }
+}
+
+TEST(FormatSheetRows, ValuesReadAsTheSheetShowsThem)
+{
+    struct Case { VelkMediaFormat format; Row row; const char* text; };
+    using F = VelkFormatID;
+    using C = VelkCodecID;
+    using L = VelkChannelLayout;
+    using M = VelkBitrateMode;
+    const Case cases[] = {
+        {makeFormat(F::flac_f, C::flac, 0, L::auto_, M::CBR, 0), Row::format, "flac"},
+        {makeFormat(F::opus_f, C::libopus, 0, L::auto_, M::CBR, 0), Row::format, "opus"},
+        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 0), Row::sampleRate, "Auto"},
+        {makeFormat(F::mp3, C::libmp3lame, 44100, L::auto_, M::CBR, 0), Row::sampleRate, "44.1 kHz"},
+        {makeFormat(F::mp3, C::libmp3lame, 48000, L::auto_, M::CBR, 0), Row::sampleRate, "48 kHz"},
+        {makeFormat(F::mka, C::ac3, 0, L::stereo_lfe, M::CBR, 0), Row::channel, "2.1"},
+        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 0), Row::mode, "Variable bit rate"},
+        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 0), Row::bitrate, "0kbps"},
+        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320999), Row::bitrate, "320kbps"},
+        // A quality is not stored: it always reads as high.
+        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 64000), Row::quality, "High"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VelkFormatRows::valueText(c.row, c.format), QLatin1String(c.text)) << describe(c.format);
+
+    const VelkMediaFormat mp3 = makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000);
+    EXPECT_EQ(VelkFormatRows::optionTexts(Row::format, mp3),
+              (QStringList{"aiff", "mp2", "mp3", "m4a", "flac", "wav", "oga", "mka", "opus"}));
+    EXPECT_EQ(VelkFormatRows::optionTexts(Row::quality, mp3), (QStringList{"Max", "High", "Medium", "Low", "Min"}));
+    EXPECT_EQ(VelkFormatRows::optionTexts(Row::mode, mp3), (QStringList{"Constant bit rate", "Variable bit rate"}));
+    EXPECT_EQ(VelkFormatRows::optionTexts(Row::encoder, makeFormat(F::m4a, C::aac_at, 0, L::auto_, M::CBR, 0)),
+              (QStringList{"aac_at", "alac_at"}));
+    EXPECT_EQ(VelkFormatRows::optionTexts(Row::bitrate, mp3).first(), QStringLiteral("320kbps"));
+}
+
+TEST(FormatSheetRules, EachPickBringsItsResets)
+{
+    using F = VelkFormatID;
+    using C = VelkCodecID;
+    using L = VelkChannelLayout;
+    using M = VelkBitrateMode;
+    struct Pick { Row row; const char* text; };
+    struct Case
+    {
+        const char* name;
+        VelkMediaFormat start;
+        QList<Pick> picks;
+        VelkMediaFormat expected;
+    };
+    const Case cases[] = {
+        {"another container resets through its default encoder",
+         makeFormat(F::m4a, C::alac_at, 48000, L::stereo, M::VBR, 0), {{Row::format, "mp3"}},
+         makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000)},
+        {"a container whose default encoder is the current one resets nothing",
+         makeFormat(F::m4a, C::aac_at, 48000, L::stereo, M::VBR, 192000), {{Row::format, "mka"}},
+         makeFormat(F::mka, C::aac_at, 48000, L::stereo, M::VBR, 192000)},
+        {"a lossless encoder empties bitrate and mode, a lossy one then takes its first bitrate",
+         makeFormat(F::mka, C::aac_at, 48000, L::stereo, M::VBR, 192000),
+         {{Row::encoder, "flac"}, {Row::encoder, "libopus"}},
+         makeFormat(F::mka, C::libopus, 0, L::auto_, M::CBR, 384000)},
+        {"ac3 starts from its lowest bitrate", makeFormat(F::mka, C::flac, 44100, L::mono, M::CBR, 0),
+         {{Row::encoder, "ac3"}}, makeFormat(F::mka, C::ac3, 0, L::auto_, M::CBR, 32000)},
+        {"wav takes 16-bit PCM", makeFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::VBR, 128000),
+         {{Row::format, "wav"}}, makeFormat(F::wav, C::pcm_s16le, 0, L::auto_, M::CBR, 0)},
+        {"picking the current container and encoder again changes nothing",
+         makeFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::VBR, 128000),
+         {{Row::format, "mp3"}, {Row::encoder, "libmp3lame"}},
+         makeFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::VBR, 128000)},
+        {"a mode leaves the bitrate", makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 256000),
+         {{Row::mode, "Variable bit rate"}}, makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 256000)},
+        {"a sample rate, a layout and a bitrate write only themselves",
+         makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000),
+         {{Row::sampleRate, "48 kHz"}, {Row::channel, "Mono"}, {Row::bitrate, "128kbps"}},
+         makeFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::CBR, 128000)},
+        {"Max with libmp3lame", makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 128000),
+         {{Row::quality, "Max"}}, makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000)},
+        {"Min with libmp3lame", makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000),
+         {{Row::quality, "Min"}}, makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 64000)},
+        {"any level with libvorbis", makeFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 320000),
+         {{Row::quality, "Min"}}, makeFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 128000)},
+    };
+    for (const Case& c : cases) {
+        VelkFormatDraft draft;
+        draft.setValue(c.start);
+        VelkFormatEditor editor(draft.binding());
+        for (const Pick& pick : c.picks)
+            pickText(editor, pick.row, QString::fromUtf8(pick.text));
+        EXPECT_EQ(describe(draft.value()), describe(c.expected)) << c.name;
+        EXPECT_EQ(VelkFormatRows::valueText(Row::quality, draft.value()), QStringLiteral("High")) << c.name;
+    }
+}
+
+TEST(FormatSheetRules, AnEncoderChangeResetsInFourWritesAfterThePick)
+{
+    VelkFormatDraft draft;
+    draft.setValue(makeFormat(VelkFormatID::m4a, VelkCodecID::alac_at, 48000, VelkChannelLayout::stereo,
+                              VelkBitrateMode::VBR, 0));
+    // Heard before the editor hears it, so each write is seen as it was made.
+    QList<VelkMediaFormat> writes;
+    QObject::connect(&draft, &VelkFormatDraft::valueChanged, [&] { writes << draft.value(); });
+    VelkFormatEditor editor(draft.binding());
+    QSignalSpy done(&editor, &VelkFormatEditor::formatChanged);
+
+    pickText(editor, Row::format, QStringLiteral("mp3"));
+    // The container, its default encoder, then sample rate, layout, bitrate, mode.
+    ASSERT_EQ(writes.size(), 6);
+    EXPECT_EQ(writes[0].codecID, VelkCodecID::alac_at);
+    EXPECT_EQ(writes[1].codecID, VelkCodecID::libmp3lame);
+    EXPECT_EQ(writes[1].sampleRate, 48000);
+    EXPECT_EQ(writes[2].sampleRate, 0);
+    EXPECT_EQ(writes[3].channelLayout, VelkChannelLayout::auto_);
+    EXPECT_EQ(writes[4].bitrate, 320000);
+    EXPECT_EQ(writes[4].mode, VelkBitrateMode::VBR);
+    EXPECT_EQ(writes[5].mode, VelkBitrateMode::CBR);
+    EXPECT_EQ(done.count(), 1); // the view redraws once, after all of it
+}
+
+TEST(FormatSheetRules, ShowingTheSheetRunsNoRule)
+{
+    // An encoder the container does not take, a rate and bitrate not listed.
+    const VelkMediaFormat odd = makeFormat(VelkFormatID::wav, VelkCodecID::libmp3lame, 44100,
+                                           VelkChannelLayout::surround_7_1, VelkBitrateMode::CBR, 384000);
+    VelkFormatDraft draft;
+    draft.setValue(odd);
+    QSignalSpy writes(&draft, &VelkFormatDraft::valueChanged);
+    VelkFlag flag;
+    VelkFormatView view(draft.binding(), flag.binding(), true, {});
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(draft.value(), odd);
+    EXPECT_EQ(view.box(Row::bitrate)->text(), QStringLiteral("384kbps"));
+    EXPECT_EQ(view.box(Row::channel)->text(), QStringLiteral("7.1(wide)"));
+    EXPECT_EQ(view.box(Row::encoder)->text(), QStringLiteral("libmp3lame"));
+    EXPECT_EQ(view.box(Row::encoder)->options(), (QStringList{"pcm_s16le", "pcm_s16be", "pcm_s32le", "pcm_f32le"}));
+}
+
+class FormatSheetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<QWidget>();
+        host->resize(500, 400);
+        host->show();
+    }
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<QWidget> host;
+};
+
+TEST_F(FormatSheetTest, MenuPicksWriteIntoTheCallersFormatAndTheRowsFollow)
+{
+    VelkFormatDraft draft;
+    VelkFlag flag;
+    auto* presenter = new VelkFormatModifier(host.get(), flag.binding(), draft.binding(), true, {});
+    flag.setValue(true);
+    ASSERT_TRUE(presenter->sheet());
+    auto* view = qobject_cast<VelkFormatView*>(presenter->sheet()->content());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(titles(view->shownRows()), (QStringList{"Format", "Encoder", "Sample rate", "Channel", "Mode", "Bitrate"}));
+
+    // The menu entry "wav" of the container's box.
+    QMenu* menu = view->box(Row::format)->menu();
+    ASSERT_EQ(menu->actions().size(), 9);
+    EXPECT_EQ(menu->actions().at(5)->text(), QStringLiteral("wav"));
+    menu->actions().at(5)->trigger();
+    EXPECT_EQ(draft.value().formatID, VelkFormatID::wav);
+    EXPECT_EQ(draft.value().codecID, VelkCodecID::pcm_s16le);
+    EXPECT_EQ(view->box(Row::encoder)->text(), QStringLiteral("pcm_s16le"));
+    EXPECT_EQ(titles(view->shownRows()), (QStringList{"Format", "Encoder", "Sample rate", "Channel"}));
+
+    // A change made by the sheet's owner shows at once.
+    VelkMediaFormat owners = draft.value();
+    owners.sampleRate = 96000;
+    draft.setValue(owners);
+    EXPECT_EQ(view->box(Row::sampleRate)->text(), QStringLiteral("96 kHz"));
+    EXPECT_EQ(draft.value(), owners);
+}
+
+TEST_F(FormatSheetTest, EachButtonLowersTheFlagThenReportsAndKeepsTheEdits)
+{
+    struct Case { bool showApplyToAll; const char* button; std::optional<VelkFormatAction> action; QStringList shown; };
+    const QStringList all{"Apply to all", "Cancel", "OK"};
+    const QStringList two{"Cancel", "OK"};
+    const Case cases[] = {
+        {true, "applyToAllButton", VelkFormatAction::applyToAll, all},
+        {true, "okButton", VelkFormatAction::ok, all},
+        {false, "cancelButton", VelkFormatAction::cancel, two},
+        {false, nullptr, VelkFormatAction::cancel, two}, // Escape
+    };
+    for (const Case& c : cases) {
+        VelkFormatDraft draft;
+        VelkFlag flag;
+        QList<VelkFormatAction> actions;
+        bool flagWasDown = false;
+        auto* presenter = new VelkFormatModifier(host.get(), flag.binding(), draft.binding(), c.showApplyToAll,
+                                                 [&](VelkFormatAction action) {
+                                                     flagWasDown = !flag.value();
+                                                     actions << action;
+                                                 });
+        flag.setValue(true);
+        QPointer<VelkSheetDialog> sheet = presenter->sheet();
+        ASSERT_TRUE(sheet);
+        auto* view = qobject_cast<VelkFormatView*>(sheet->content());
+        QStringList shown;
+        QList<QPushButton*> buttons{view->applyToAllButton(), view->cancelButton(), view->okButton()};
+        for (QPushButton* button : buttons) {
+            if (button->isVisible())
+                shown << button->text();
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_LT(view->cancelButton()->x(), view->okButton()->x());
+
+        pickText(*view->findChild<VelkFormatEditor*>(), Row::bitrate, QStringLiteral("128kbps"));
+        if (c.button)
+            QTest::mouseClick(view->findChild<QPushButton*>(QLatin1String(c.button)), Qt::LeftButton);
+        else
+            QTest::keyClick(sheet, Qt::Key_Escape);
+
+        ASSERT_EQ(actions.size(), 1) << c.button;
+        EXPECT_EQ(actions.first(), *c.action);
+        EXPECT_TRUE(flagWasDown);
+        EXPECT_EQ(draft.value().bitrate, 128000); // the sheet restores nothing
+        settle();
+        EXPECT_TRUE(sheet.isNull());
+        delete presenter;
+    }
+}
+
+} // namespace

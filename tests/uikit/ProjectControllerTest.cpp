@@ -1,0 +1,671 @@
+#include "core/PlatformError.h"
+#include "core/VelkError.h"
+#include "services/documents/VelkRecentFiles.h"
+#include "uikit/VelkAlertVM.h"
+#include "uikit/VelkCommandVM.h"
+#include "uikit/VelkProgressVM.h"
+#include "uikit/VelkProjectVM.h"
+#include "uikit/VelkPromptVM.h"
+
+#include "support/InMemoryKeyValueStore.h"
+#include "support/RecordingSystemLog.h"
+#include "support/TestEnvironment.h"
+#include "support/uikit/FakeFilePanelService.h"
+#include "support/uikit/NoteDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using halyard::test::settingsStore;
+using halyard::test::systemLog;
+using halyard::test::waitUntil;
+
+using NoteProjects = VelkProjectVM<NoteDocument>;
+
+const QString recentKey = QStringLiteral("project_controller_test_recents");
+
+// Runs what the event loop has queued: the rebuild of the recent commands,
+// deferred deletions.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QStringList ids(const QList<VelkCommandVM*>& commands)
+{
+    QStringList result;
+    for (const VelkCommandVM* command : commands)
+        result << command->id();
+    return result;
+}
+
+QStringList names(const QList<VelkCommandVM*>& commands)
+{
+    QStringList result;
+    for (const VelkCommandVM* command : commands)
+        result << command->displayName();
+    return result;
+}
+
+bool hasLogLine(const QString& start)
+{
+    const QList<RecordingSystemLog::Entry> entries = systemLog().entries();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const RecordingSystemLog::Entry& entry) { return entry.message.startsWith(start); });
+}
+
+class ProjectControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settingsStore().remove(recentKey);
+        NoteDocument::setLoadStep({});
+        ASSERT_TRUE(folder.isValid());
+        window.resize(300, 200);
+    }
+    void TearDown() override
+    {
+        NoteDocument::setLoadStep({});
+        settingsStore().remove(recentKey);
+    }
+
+    std::unique_ptr<NoteProjects> makeController()
+    {
+        auto vm = std::make_unique<NoteProjects>(recentKey, QStringLiteral("vlkcut"),
+                                                 [] { return std::make_unique<NoteDocument>(); });
+        vm->setWindow(&window);
+        return vm;
+    }
+
+    QUrl fileURL(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
+
+    static QByteArray contents(const QUrl& url)
+    {
+        QFile file(url.toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static void write(const QUrl& url, const QByteArray& bytes)
+    {
+        QFile file(url.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // A project file as the controller writes it.
+    static QByteArray projectText(const QString& note)
+    {
+        return QJsonDocument(QJsonObject{{"document", QJsonObject{{"note", note}, {"level", 0.5}}}})
+            .toJson(QJsonDocument::Compact);
+    }
+    // A project file on disk holding the note.
+    QUrl projectFile(const QString& name, const QString& note)
+    {
+        const QUrl url = fileURL(name);
+        write(url, projectText(note));
+        return url;
+    }
+
+    // The controller's project holds an unsaved note.
+    static void edit(NoteProjects& vm, const QString& note)
+    {
+        vm.currentProject()->document().setNote(note);
+        vm.updateCommandsState();
+    }
+
+    // Opens a file and waits until the open is over.
+    static void openAndWait(NoteProjects& vm, const QUrl& url)
+    {
+        vm.openProject(url);
+        EXPECT_TRUE(waitUntil([&] { return !vm.progressVM()->isPresented(); }));
+        settle();
+    }
+
+    ScopedFakeFilePanels panels;
+    QTemporaryDir folder;
+    QWidget window;
+};
+
+TEST_F(ProjectControllerTest, CommandsHaveTheirIdsNamesAndShortcuts)
+{
+    auto vm = makeController();
+    struct Case { VelkCommandVM* command; const char* id; const char* name; QKeySequence shortcut; };
+    const Case cases[] = {
+        {vm->newCommand(), "newProject", "New Project", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {vm->openCommand(), "openProject", "Open Project...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {vm->saveCommand(), "saveProject", "Save Project", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {vm->saveAsCommand(), "saveAsProject", "Save Project As...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
+        {vm->clearRecentCommand(), "clearRecent", "Clear", QKeySequence()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.command->id(), QLatin1String(c.id));
+        EXPECT_EQ(c.command->displayName(), QLatin1String(c.name));
+        EXPECT_EQ(c.command->shortcut(), c.shortcut) << c.id;
+    }
+    // Made once, then kept.
+    EXPECT_EQ(vm->newCommand(), cases[0].command);
+}
+
+TEST_F(ProjectControllerTest, CommandStatesFollowTheDocumentAndTheRecentList)
+{
+    enum class Doc { fresh, edited, saved, emptiedAfterEdit, editedNotClosable };
+    struct Case
+    {
+        const char* name;
+        Doc doc;
+        bool withRecent;
+        bool newDisabled, saveDisabled, saveAsDisabled, clearDisabled;
+    };
+    const Case cases[] = {
+        {"a new controller", Doc::fresh, false, true, true, true, true},
+        {"an edited document", Doc::edited, false, false, false, false, true},
+        {"a saved document", Doc::saved, false, false, true, false, true},
+        {"a document edited back to empty", Doc::emptiedAfterEdit, false, true, false, true, true},
+        {"a document that cannot close", Doc::editedNotClosable, false, true, true, false, true},
+        {"a recent list with an entry", Doc::fresh, true, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        settingsStore().remove(recentKey);
+        auto vm = makeController();
+        NoteDocument& document = vm->currentProject()->document();
+        switch (c.doc) {
+        case Doc::fresh:
+            break;
+        case Doc::edited:
+            document.setNote(QStringLiteral("take"));
+            break;
+        case Doc::saved:
+            document.setNote(QStringLiteral("take"));
+            document.markSaved();
+            break;
+        case Doc::emptiedAfterEdit:
+            document.setNote(QStringLiteral("take"));
+            document.setNote(QString());
+            break;
+        case Doc::editedNotClosable:
+            document.setNote(QStringLiteral("take"));
+            document.setClosable(false);
+            break;
+        }
+        if (c.withRecent)
+            vm->recentFiles().add(projectFile(QStringLiteral("recent.vlkcut"), QStringLiteral("r")));
+        vm->updateCommandsState();
+        settle();
+        EXPECT_EQ(vm->newCommand()->isDisabled(), c.newDisabled) << c.name;
+        EXPECT_EQ(vm->saveCommand()->isDisabled(), c.saveDisabled) << c.name;
+        EXPECT_EQ(vm->saveAsCommand()->isDisabled(), c.saveAsDisabled) << c.name;
+        EXPECT_EQ(vm->clearRecentCommand()->isDisabled(), c.clearDisabled) << c.name;
+        EXPECT_FALSE(vm->openCommand()->isDisabled()) << c.name;
+        for (VelkCommandVM* recent : vm->recentCommands())
+            EXPECT_FALSE(recent->isDisabled()) << c.name;
+    }
+}
+
+TEST_F(ProjectControllerTest, TitlesStripOnlyTheLastExtension)
+{
+    struct Case { const char* file; const char* title; };
+    const Case cases[] = {
+        {"Take 1.vlkcut", "Take 1"},
+        {"a.b.vlkcut", "a.b"},
+        {"no extension", "no extension"},
+        {".vlkcut", ".vlkcut"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VelkProjectVMBase::displayName(fileURL(QString::fromUtf8(c.file))), QString::fromUtf8(c.title))
+            << c.file;
+    }
+}
+
+TEST_F(ProjectControllerTest, SavingAnUntitledProjectAsksForAFileAndMakesItTheTitle)
+{
+    auto vm = makeController();
+    EXPECT_EQ(vm->windowTitle(), QStringLiteral("Untitled"));
+    EXPECT_EQ(vm->defaultFilename(), QStringLiteral("Untitled"));
+    edit(*vm, QStringLiteral("first cut"));
+
+    const QUrl target = fileURL(QStringLiteral("Take 1.vlkcut"));
+    panels->script(target);
+    vm->saveCommand()->execute();
+
+    ASSERT_EQ(panels->requests().size(), 1);
+    const FilePanelService::SaveRequest* request = panels->requests().first().save();
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->suggestedName, QStringLiteral("Untitled"));
+    EXPECT_EQ(request->allowedTypes, QStringList{QStringLiteral("vlkcut")});
+    EXPECT_EQ(panels->requests().first().parent, &window);
+
+    EXPECT_EQ(vm->currentFileURL(), target);
+    EXPECT_EQ(vm->windowTitle(), QStringLiteral("Take 1"));
+    EXPECT_EQ(vm->defaultFilename(), QStringLiteral("Take 1 copy"));
+    EXPECT_FALSE(vm->isModified());
+    EXPECT_TRUE(vm->saveCommand()->isDisabled());
+    EXPECT_EQ(vm->recentFiles().urls().value(0), target);
+    settle();
+    ASSERT_FALSE(vm->recentCommands().isEmpty());
+    EXPECT_EQ(vm->recentCommands().first()->id(), QStringLiteral("openRecent_0"));
+    EXPECT_EQ(vm->recentCommands().first()->displayName(), QStringLiteral("Take 1"));
+
+    // The file is the envelope around the document, in compact JSON.
+    const QByteArray text = contents(target);
+    EXPECT_FALSE(text.contains('\n'));
+    const QJsonObject document = QJsonDocument::fromJson(text).object().value("document").toObject();
+    EXPECT_EQ(document.value("note").toString(), QStringLiteral("first cut"));
+
+    // Save As proposes a copy's name.
+    panels->script(std::nullopt);
+    vm->saveAsCommand()->execute();
+    EXPECT_EQ(panels->requests().last().save()->suggestedName, QStringLiteral("Take 1 copy"));
+    EXPECT_EQ(vm->currentFileURL(), target);
+}
+
+TEST_F(ProjectControllerTest, SaveReturnsOnlyOnceThePanelHasAnswered)
+{
+    auto vm = makeController();
+    edit(*vm, QStringLiteral("slow user"));
+    const QUrl target = fileURL(QStringLiteral("later.vlkcut"));
+    // The panel answers from the event loop, after save() was called.
+    QTimer::singleShot(0, [&] { panels->answerNext(target); });
+    vm->save();
+    EXPECT_EQ(panels->waitingCount(), 0);
+    EXPECT_FALSE(vm->isModified());
+    EXPECT_EQ(vm->currentFileURL(), target);
+    EXPECT_TRUE(QFile::exists(target.toLocalFile()));
+}
+
+TEST_F(ProjectControllerTest, ANewProjectOpenAndRecentRoundTripTheDocument)
+{
+    auto vm = makeController();
+    edit(*vm, QStringLiteral("round trip"));
+    vm->currentProject()->document().setLevel(-6.5);
+    const QUrl saved = fileURL(QStringLiteral("trip.vlkcut"));
+    vm->saveTo(saved);
+
+    vm->newCommand()->execute();
+    EXPECT_EQ(vm->currentFileURL(), std::nullopt);
+    EXPECT_TRUE(vm->currentProject()->document().note().isEmpty());
+
+    // Through the open panel, which offers project files only.
+    panels->script(saved);
+    vm->openCommand()->execute();
+    ASSERT_NE(panels->requests().last().open(), nullptr);
+    EXPECT_EQ(panels->requests().last().open()->allowedTypes, QStringList{QStringLiteral("vlkcut")});
+    ASSERT_TRUE(waitUntil([&] { return vm->currentFileURL() == saved; }));
+    EXPECT_EQ(vm->currentProject()->document().note(), QStringLiteral("round trip"));
+    EXPECT_EQ(vm->currentProject()->document().level(), -6.5);
+    EXPECT_TRUE(vm->currentProject()->document().wasLoaded());
+    EXPECT_FALSE(vm->progressVM()->isPresented());
+
+    // Through a recent command.
+    const QUrl other = projectFile(QStringLiteral("other.vlkcut"), QStringLiteral("other note"));
+    openAndWait(*vm, other);
+    ASSERT_EQ(vm->currentFileURL(), other);
+    settle();
+    ASSERT_EQ(names(vm->recentCommands()), (QStringList{QStringLiteral("other"), QStringLiteral("trip")}));
+    vm->recentCommands().at(1)->execute();
+    ASSERT_TRUE(waitUntil([&] { return vm->currentFileURL() == saved; }));
+    EXPECT_EQ(vm->currentProject()->document().note(), QStringLiteral("round trip"));
+}
+
+TEST_F(ProjectControllerTest, TheGuardAsksBeforeUnsavedChangesAreLost)
+{
+    enum class Panel { none, cancelled, answers };
+    struct Case
+    {
+        const char* name;
+        bool titled;
+        VelkPromptResponse answer;
+        Panel panel;
+        bool replaced;      // the new project came
+        bool savedToFile;   // the unsaved note reached a file
+    };
+    const Case cases[] = {
+        {"untitled, no", false, VelkPromptResponse::no, Panel::none, true, false},
+        {"untitled, cancel", false, VelkPromptResponse::cancel, Panel::none, false, false},
+        {"untitled, yes, panel cancelled", false, VelkPromptResponse::yes, Panel::cancelled, false, false},
+        {"untitled, yes, file chosen", false, VelkPromptResponse::yes, Panel::answers, true, true},
+        {"titled, yes", true, VelkPromptResponse::yes, Panel::none, true, true},
+        {"titled, no", true, VelkPromptResponse::no, Panel::none, true, false},
+        {"titled, cancel", true, VelkPromptResponse::cancel, Panel::none, false, false},
+    };
+    for (const Case& c : cases) {
+        settingsStore().remove(recentKey);
+        auto vm = makeController();
+        const QUrl titledFile = fileURL(QStringLiteral("titled.vlkcut"));
+        const QUrl chosenFile = fileURL(QStringLiteral("chosen.vlkcut"));
+        QFile::remove(titledFile.toLocalFile());
+        QFile::remove(chosenFile.toLocalFile());
+        if (c.titled) {
+            edit(*vm, QStringLiteral("saved note"));
+            vm->saveTo(titledFile);
+        }
+        edit(*vm, QStringLiteral("unsaved note"));
+        const auto before = vm->currentProject();
+        const int requestsBefore = int(panels->requests().size());
+        if (c.panel == Panel::cancelled)
+            panels->script(std::nullopt);
+        if (c.panel == Panel::answers)
+            panels->script(chosenFile);
+
+        vm->newProject();
+        ASSERT_TRUE(vm->savePromptVM()->isPresented()) << c.name;
+        EXPECT_EQ(vm->savePromptVM()->title(), QStringLiteral("Save changes?"));
+        EXPECT_EQ(vm->savePromptVM()->text(), QStringLiteral("The current project has unsaved changes."));
+        EXPECT_TRUE(vm->savePromptVM()->allowCancel());
+        EXPECT_EQ(vm->currentProject(), before) << c.name; // nothing before the answer
+        vm->savePromptVM()->respond(c.answer);
+
+        EXPECT_EQ(vm->currentProject() != before, c.replaced) << c.name;
+        const int panelsShown = int(panels->requests().size()) - requestsBefore;
+        EXPECT_EQ(panelsShown, c.panel == Panel::none ? 0 : 1) << c.name;
+        const QUrl file = c.titled ? titledFile : chosenFile;
+        EXPECT_EQ(contents(file).contains("unsaved note"), c.savedToFile) << c.name;
+        if (!c.replaced) {
+            EXPECT_TRUE(vm->isModified()) << c.name;
+            EXPECT_EQ(vm->currentFileURL(), c.titled ? std::optional<QUrl>(titledFile) : std::nullopt) << c.name;
+        } else {
+            EXPECT_EQ(vm->currentFileURL(), std::nullopt) << c.name;
+            EXPECT_EQ(vm->windowTitle(), QStringLiteral("Untitled")) << c.name;
+        }
+    }
+}
+
+TEST_F(ProjectControllerTest, TheGuardRunsAtOnceWithoutUnsavedChanges)
+{
+    auto vm = makeController();
+    int runs = 0;
+    vm->guardUnsavedChanges([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(vm->savePromptVM()->isPresented());
+
+    edit(*vm, QStringLiteral("changed"));
+    vm->guardUnsavedChanges([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    vm->savePromptVM()->respond(VelkPromptResponse::no);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(ProjectControllerTest, OpeningTheOpenFileDoesNothingEvenWithUnsavedChanges)
+{
+    auto vm = makeController();
+    const QUrl url = projectFile(QStringLiteral("open.vlkcut"), QStringLiteral("on disk"));
+    openAndWait(*vm, url);
+    const auto project = vm->currentProject();
+    edit(*vm, QStringLiteral("edited"));
+
+    vm->openProject(url);
+    EXPECT_FALSE(vm->savePromptVM()->isPresented());
+    EXPECT_FALSE(vm->progressVM()->isPresented());
+    settle();
+    EXPECT_EQ(vm->currentProject(), project);
+    EXPECT_EQ(vm->currentProject()->document().note(), QStringLiteral("edited"));
+}
+
+TEST_F(ProjectControllerTest, AFailedOpenChangesNothingAndSaysWhy)
+{
+    struct Case { const char* name; QByteArray text; bool loadFails; };
+    const Case cases[] = {
+        {"a missing file", QByteArray(), false},
+        {"text that is not JSON", "not json {", false},
+        {"JSON without the document", R"({"other": {"note": "x", "level": 0}})", false},
+        {"a document that does not read", R"({"document": {"note": 5, "level": 0}})", false},
+        {"a document whose loading fails", projectText(QStringLiteral("fails")), true},
+    };
+    for (const Case& c : cases) {
+        settingsStore().remove(recentKey);
+        systemLog().clear();
+        auto vm = makeController();
+        const QUrl good = projectFile(QStringLiteral("good.vlkcut"), QStringLiteral("good"));
+        openAndWait(*vm, good);
+        ASSERT_EQ(vm->currentFileURL(), good);
+        const auto project = vm->currentProject();
+        const QList<QUrl> recents = vm->recentFiles().urls();
+
+        const QUrl bad = fileURL(QStringLiteral("bad.vlkcut"));
+        QFile::remove(bad.toLocalFile());
+        if (!c.text.isNull())
+            write(bad, c.text);
+        NoteDocument::setLoadStep(c.loadFails ? NoteDocument::LoadStep([](const Loadable::Progress&) {
+            throw PlatformError(QStringLiteral("The waveform could not be read."));
+        })
+                                              : NoteDocument::LoadStep());
+        openAndWait(*vm, bad);
+        NoteDocument::setLoadStep({});
+
+        EXPECT_TRUE(vm->alertVM()->isPresented()) << c.name;
+        EXPECT_EQ(vm->alertVM()->title(), QStringLiteral("Failed to open")) << c.name;
+        EXPECT_FALSE(vm->alertVM()->message().isEmpty()) << c.name;
+        EXPECT_TRUE(hasLogLine(QStringLiteral("Failed to open project: "))) << c.name;
+        EXPECT_EQ(vm->currentProject(), project) << c.name;
+        EXPECT_EQ(vm->currentFileURL(), good) << c.name;
+        EXPECT_EQ(vm->windowTitle(), QStringLiteral("good")) << c.name;
+        EXPECT_EQ(vm->recentFiles().urls(), recents) << c.name;
+    }
+}
+
+TEST_F(ProjectControllerTest, OpeningShowsProgressAndSwapsTheProjectOnlyOnceLoaded)
+{
+    std::atomic<bool> release{false};
+    NoteDocument::setLoadStep([&](const Loadable::Progress& progress) {
+        progress(0.25f);
+        while (!release)
+            QThread::msleep(1);
+        progress(1.5f); // kept within 0...1 by the sheet
+    });
+    auto vm = makeController();
+    const auto before = vm->currentProject();
+    const QUrl url = projectFile(QStringLiteral("slow.vlkcut"), QStringLiteral("slow"));
+    vm->openProject(url);
+
+    EXPECT_TRUE(vm->progressVM()->isPresented());
+    ASSERT_TRUE(waitUntil([&] { return vm->progressVM()->value() == 0.25f; }));
+    // Still loading: the old project stays current and editable.
+    EXPECT_EQ(vm->currentProject(), before);
+    EXPECT_EQ(vm->currentFileURL(), std::nullopt);
+
+    release = true;
+    ASSERT_TRUE(waitUntil([&] { return vm->currentFileURL() == url; }));
+    EXPECT_FALSE(vm->progressVM()->isPresented());
+    EXPECT_EQ(vm->currentProject()->document().note(), QStringLiteral("slow"));
+    EXPECT_EQ(vm->recentFiles().urls().value(0), url);
+    EXPECT_FALSE(vm->alertVM()->isPresented());
+}
+
+TEST_F(ProjectControllerTest, ACancelledOpenChangesNothingHoweverItEnds)
+{
+    struct Case { const char* name; bool endsWithFailure; };
+    const Case cases[] = {{"the load completes", false}, {"the load stops with an error", true}};
+    for (const Case& c : cases) {
+        settingsStore().remove(recentKey);
+        systemLog().clear();
+        std::atomic<bool> ended{false};
+        NoteDocument::setLoadStep([&, fails = c.endsWithFailure](const Loadable::Progress& progress) {
+            while (!progress(0.5f))
+                QThread::msleep(1);
+            ended = true;
+            if (fails)
+                throw VelkError::userCancelled();
+        });
+        auto vm = makeController();
+        const auto before = vm->currentProject();
+        const QUrl url = projectFile(QStringLiteral("cancelled.vlkcut"), QStringLiteral("never shown"));
+        vm->openProject(url);
+        ASSERT_TRUE(waitUntil([&] { return vm->progressVM()->value() == 0.5f; })) << c.name;
+
+        vm->progressVM()->cancel();
+        EXPECT_FALSE(vm->progressVM()->isPresented()) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return ended.load(); })) << c.name;
+        settle();
+        QThread::msleep(20);
+        settle();
+
+        EXPECT_EQ(vm->currentProject(), before) << c.name;
+        EXPECT_EQ(vm->currentFileURL(), std::nullopt) << c.name;
+        EXPECT_TRUE(vm->recentFiles().isEmpty()) << c.name;
+        EXPECT_FALSE(vm->alertVM()->isPresented()) << c.name;
+        EXPECT_FALSE(vm->progressVM()->isPresented()) << c.name;
+        // A failure is still written to the log.
+        EXPECT_EQ(hasLogLine(QStringLiteral("Failed to open project: ")), c.endsWithFailure) << c.name;
+        NoteDocument::setLoadStep({});
+    }
+}
+
+TEST_F(ProjectControllerTest, AControllerGoingAwayStopsItsLoadFirst)
+{
+    std::atomic<bool> stopped{false};
+    NoteDocument::setLoadStep([&](const Loadable::Progress& progress) {
+        while (!progress(0.1f))
+            QThread::msleep(1);
+        stopped = true;
+        throw VelkError::userCancelled();
+    });
+    auto vm = makeController();
+    vm->openProject(projectFile(QStringLiteral("abandoned.vlkcut"), QStringLiteral("x")));
+    ASSERT_TRUE(waitUntil([&] { return vm->progressVM()->value() > 0; }));
+    vm.reset();
+    EXPECT_TRUE(stopped);
+    settle(); // progress reports still queued find no controller
+}
+
+TEST_F(ProjectControllerTest, AFailedSaveKeepsTheOldFileByteForByte)
+{
+    enum class Fault { notFiniteNumber, readOnlyFolder };
+    struct Case { const char* name; Fault fault; };
+    const Case cases[] = {
+        {"a level that is not a number", Fault::notFiniteNumber},
+        {"a folder that cannot be written", Fault::readOnlyFolder},
+    };
+    for (const Case& c : cases) {
+        settingsStore().remove(recentKey);
+        QTemporaryDir place;
+        ASSERT_TRUE(place.isValid());
+        const QUrl url = QUrl::fromLocalFile(place.filePath(QStringLiteral("kept.vlkcut")));
+        auto vm = makeController();
+        edit(*vm, QStringLiteral("good state"));
+        vm->saveTo(url);
+        const QByteArray good = contents(url);
+        const QList<QUrl> recents = vm->recentFiles().urls();
+
+        edit(*vm, QStringLiteral("newer state"));
+        if (c.fault == Fault::notFiniteNumber)
+            vm->currentProject()->document().setLevel(std::numeric_limits<double>::quiet_NaN());
+        if (c.fault == Fault::readOnlyFolder) {
+            QFile::setPermissions(place.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            QFile probe(place.filePath(QStringLiteral("probe")));
+            if (probe.open(QIODevice::WriteOnly)) { // a superuser writes anyway
+                probe.remove();
+                QFile::setPermissions(place.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                continue;
+            }
+        }
+
+        vm->save();
+
+        EXPECT_TRUE(vm->alertVM()->isPresented()) << c.name;
+        EXPECT_EQ(vm->alertVM()->title(), QStringLiteral("Failed to save")) << c.name;
+        EXPECT_FALSE(vm->alertVM()->message().isEmpty()) << c.name;
+        EXPECT_EQ(contents(url), good) << c.name;
+        EXPECT_EQ(QDir(place.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.vlkcut")}) << c.name;
+        EXPECT_TRUE(vm->isModified()) << c.name;
+        EXPECT_FALSE(vm->saveCommand()->isDisabled()) << c.name;
+        EXPECT_EQ(vm->currentFileURL(), url) << c.name;
+        EXPECT_EQ(vm->recentFiles().urls(), recents) << c.name;
+        QFile::setPermissions(place.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+TEST_F(ProjectControllerTest, ANumberJsonCannotCarryIsRefusedBeforeAnyFileIsMade)
+{
+    auto vm = makeController();
+    edit(*vm, QStringLiteral("loud"));
+    vm->currentProject()->document().setLevel(std::numeric_limits<double>::infinity());
+    const QUrl target = fileURL(QStringLiteral("never.vlkcut"));
+    panels->script(target);
+    vm->save();
+    EXPECT_FALSE(QFile::exists(target.toLocalFile()));
+    EXPECT_TRUE(vm->alertVM()->message().contains(QStringLiteral("not finite")));
+    EXPECT_EQ(vm->currentFileURL(), std::nullopt);
+    EXPECT_THROW(vm->saveTo(target), PlatformError);
+}
+
+TEST_F(ProjectControllerTest, RecentProjectsKeepTheNineNewestAndClearEmptiesThem)
+{
+    auto vm = makeController();
+    edit(*vm, QStringLiteral("many"));
+    QStringList expected;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QStringLiteral("take %1").arg(i);
+        vm->saveTo(fileURL(name + QStringLiteral(".vlkcut")));
+        expected.prepend(name);
+    }
+    expected.removeLast(); // the oldest went
+    settle();
+    EXPECT_EQ(vm->recentFiles().urls().size(), 9);
+    EXPECT_EQ(names(vm->recentCommands()), expected);
+    QStringList expectedIds;
+    for (int i = 0; i < 9; ++i)
+        expectedIds << QStringLiteral("openRecent_%1").arg(i);
+    EXPECT_EQ(ids(vm->recentCommands()), expectedIds);
+    EXPECT_FALSE(vm->clearRecentCommand()->isDisabled());
+
+    vm->clearRecentCommand()->execute();
+    settle();
+    EXPECT_TRUE(vm->recentFiles().isEmpty());
+    EXPECT_TRUE(vm->recentCommands().isEmpty());
+    EXPECT_TRUE(vm->clearRecentCommand()->isDisabled());
+}
+
+TEST_F(ProjectControllerTest, RecentCommandsAreBuiltFromTheStoredListAfterStart)
+{
+    {
+        auto first = makeController();
+        first->recentFiles().add(projectFile(QStringLiteral("stored.vlkcut"), QStringLiteral("s")));
+    }
+    auto vm = makeController();
+    EXPECT_TRUE(vm->recentCommands().isEmpty()); // on the next pass of the event loop
+    settle();
+    EXPECT_EQ(names(vm->recentCommands()), QStringList{QStringLiteral("stored")});
+    EXPECT_FALSE(vm->clearRecentCommand()->isDisabled());
+}
+
+TEST_F(ProjectControllerTest, TheCloseCheckAsksOnlyAboutUnsavedChanges)
+{
+    auto vm = makeController();
+    EXPECT_TRUE(vm->checkSaveBeforeClose());
+    EXPECT_FALSE(vm->savePromptVM()->isPresented());
+
+    const QUrl url = fileURL(QStringLiteral("close.vlkcut"));
+    edit(*vm, QStringLiteral("first"));
+    vm->saveTo(url);
+    edit(*vm, QStringLiteral("second"));
+    EXPECT_FALSE(vm->checkSaveBeforeClose());
+    ASSERT_TRUE(vm->savePromptVM()->isPresented());
+    EXPECT_EQ(vm->savePromptVM()->title(), QStringLiteral("Save before closing?"));
+    EXPECT_FALSE(vm->savePromptVM()->allowCancel());
+    vm->savePromptVM()->respond(VelkPromptResponse::yes);
+    EXPECT_TRUE(contents(url).contains("second"));
+    EXPECT_FALSE(vm->isModified());
+
+    vm->currentProject()->document().setClosable(false);
+    EXPECT_FALSE(vm->checkSaveBeforeClose());
+    EXPECT_FALSE(vm->savePromptVM()->isPresented());
+}
+
+} // namespace
