@@ -1,3 +1,15 @@
+# Qt's code generator does not notice on its own that a globbed folder gained a
+# file, so an incremental build would miss the new file's generated code. Keeping
+# the source list in a file that changes only with the list, and making the
+# generator depend on it, reruns it exactly when a file comes or goes.
+function(halyard_autogen_follows_sources target)
+  get_target_property(target_sources ${target} SOURCES)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  string(REPLACE ";" "\n" listed "${target_sources}")
+  file(CONFIGURE OUTPUT "${list_file}" CONTENT "${listed}\n")
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS "${list_file}")
+endfunction()
+
 # One static library per layer. Sources are picked up from the layer's folders so
 # that adding a file never means editing a list by hand.
 function(halyard_add_layer name)
@@ -12,6 +24,7 @@ function(halyard_add_layer name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
   target_link_libraries(${name} PUBLIC ${LAYER_LINKS})
+  halyard_autogen_follows_sources(${name})
 endfunction()
 
 # One test executable per layer folder of tests/, registered test by test with CTest.
@@ -33,6 +46,7 @@ function(halyard_add_test_suite name)
     return()
   endif()
   add_executable(${name} ${sources})
+  halyard_autogen_follows_sources(${name})
   target_link_libraries(${name} PRIVATE halyard_test_support ${SUITE_LINKS})
   if(SUITE_GUI)
     target_link_libraries(${name} PRIVATE halyard_test_main_gui)
