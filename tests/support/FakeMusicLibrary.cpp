@@ -3,8 +3,10 @@
 void FakeMusicLibrary::addTrack(const MusicTrack& track)
 {
     tracks_.insert(track.id, track);
-    if (!allItems_.contains(track.id))
+    if (!inAllItems_.contains(track.id)) {
+        inAllItems_.insert(track.id);
         allItems_.append(track.id);
+    }
 }
 
 void FakeMusicLibrary::addPlaylist(const MusicPlaylist& playlist, const QList<MusicTrack>& tracksOnlyHere)

@@ -3,6 +3,7 @@
 #include "platform/library/MusicLibrary.h"
 
 #include <QHash>
+#include <QSet>
 
 // A music library for tests, filled by the test. Details are delivered when
 // the test says so, so a test sees the library before and after its tags are
@@ -41,6 +42,8 @@ public:
 
 private:
     QList<MusicTrackId> allItems_;
+    // The same, to add large libraries without searching the list each time.
+    QSet<MusicTrackId> inAllItems_;
     QList<MusicPlaylist> playlists_;
     QHash<MusicTrackId, MusicTrack> tracks_;
 };

@@ -1,8 +1,7 @@
-#include "LibraryFolder.h"
-
 #include "platform/library/FolderMusicLibrary.h"
 #include "platform/library/MusicFolder.h"
 #include "support/FakeMusicLibrary.h"
+#include "support/LibraryFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

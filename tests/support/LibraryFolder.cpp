@@ -1,4 +1,4 @@
-#include "LibraryFolder.h"
+#include "support/LibraryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,181 @@
+#include "uikit/library/VelkMusicTrackListModel.h"
+
+#include "platform/library/MusicDurationText.h"
+#include "platform/library/MusicLibrary.h"
+#include "uikit/library/VelkMusicLibrary.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace {
+
+// Enough small pictures for several screens of rows.
+constexpr int artworkCacheEntries = 600;
+
+// Decodes the picture at the row's size rather than at full size and then
+// scaling: a JPEG is then decoded at a fraction of its size, which keeps
+// scrolling smooth through large covers.
+QPixmap smallPicture(const QByteArray& bytes, int side)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QSize size = reader.size();
+    if (size.isValid()) {
+        size.scale(side, side, Qt::KeepAspectRatio);
+        reader.setScaledSize(size);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+VelkMusicTrackListModel::VelkMusicTrackListModel(VelkMusicLibrary* library, QObject* parent)
+    : QAbstractListModel(parent)
+    , vm_(library)
+    , artwork_(artworkCacheEntries)
+{
+    connect(library, &VelkMusicLibrary::libraryChanged, this, &VelkMusicTrackListModel::reload);
+    connect(library, &VelkMusicLibrary::selectedPlaylistChanged, this, [this] {
+        // Choosing the playlist already shown keeps the rows (and where the
+        // list was scrolled to).
+        if (vm_ && vm_->selectedPlaylist() && listedPlaylist_ == vm_->selectedPlaylist()->id)
+            return;
+        if (vm_ && !vm_->selectedPlaylist() && !listedPlaylist_)
+            return;
+        reload();
+    });
+    connect(library, &VelkMusicLibrary::selectedItemsChanged, this, &VelkMusicTrackListModel::refreshSelection);
+    selected_ = QSet<MusicTrackId>(library->selectedItems().cbegin(), library->selectedItems().cend());
+    reload();
+}
+
+int VelkMusicTrackListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(items_.size());
+}
+
+QVariant VelkMusicTrackListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= items_.size() || !library_)
+        return {};
+    const MusicTrackId& id = items_.at(index.row());
+    if (role == isSelectedRole)
+        return selected_.contains(id);
+    const std::optional<MusicTrack> track = library_->track(id);
+    if (!track)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return track->title;
+    case trackRole:
+        return QVariant::fromValue(*track);
+    case durationTextRole:
+        return musicDurationText(track->totalTime);
+    case artworkRole:
+        return artworkFor(*track);
+    default:
+        return {};
+    }
+}
+
+const QList<MusicTrackId>& VelkMusicTrackListModel::items() const
+{
+    return items_;
+}
+
+MusicTrackId VelkMusicTrackListModel::itemAt(int row) const
+{
+    return row >= 0 && row < items_.size() ? items_.at(row) : MusicTrackId();
+}
+
+int VelkMusicTrackListModel::rowOf(const MusicTrackId& id) const
+{
+    return rows_.value(id, -1);
+}
+
+MusicLibrary* VelkMusicTrackListModel::library() const
+{
+    return library_.data();
+}
+
+void VelkMusicTrackListModel::reload()
+{
+    beginResetModel();
+    if (library_)
+        disconnect(library_, nullptr, this, nullptr);
+    library_ = vm_ ? vm_->library() : nullptr;
+    if (library_)
+        connect(library_, &MusicLibrary::tracksChanged, this, &VelkMusicTrackListModel::refreshTracks);
+    listedPlaylist_ = vm_ && vm_->selectedPlaylist() ? std::optional(vm_->selectedPlaylist()->id) : std::nullopt;
+    items_ = vm_ ? vm_->displayedItems() : QList<MusicTrackId>();
+    rows_.clear();
+    rows_.reserve(items_.size());
+    for (int row = 0; row < items_.size(); ++row)
+        rows_.insert(items_.at(row), row);
+    artwork_.clear();
+    endResetModel();
+}
+
+void VelkMusicTrackListModel::refreshTracks(const QList<MusicTrackId>& ids)
+{
+    QList<int> rows;
+    for (const MusicTrackId& id : ids) {
+        artwork_.remove(id);
+        if (const int row = rowOf(id); row >= 0)
+            rows.append(row);
+    }
+    emitRowsChanged(rows, {});
+}
+
+void VelkMusicTrackListModel::refreshSelection(const QList<MusicTrackId>& items)
+{
+    QSet<MusicTrackId> now(items.cbegin(), items.cend());
+    QList<int> rows;
+    for (const MusicTrackId& id : now) {
+        if (!selected_.contains(id))
+            rows.append(rowOf(id));
+    }
+    for (const MusicTrackId& id : std::as_const(selected_)) {
+        if (!now.contains(id))
+            rows.append(rowOf(id));
+    }
+    selected_ = std::move(now);
+    emitRowsChanged(rows, {isSelectedRole});
+}
+
+void VelkMusicTrackListModel::emitRowsChanged(const QList<int>& rows, const QList<int>& roles)
+{
+    // One signal for the span of the rows: a batch of details mostly covers
+    // the rows on screen, which lie together.
+    int first = -1, last = -1;
+    for (int row : rows) {
+        if (row < 0)
+            continue;
+        first = first < 0 ? row : std::min(first, row);
+        last = std::max(last, row);
+    }
+    if (first >= 0)
+        emit dataChanged(index(first), index(last), roles);
+}
+
+QPixmap VelkMusicTrackListModel::artworkFor(const MusicTrack& track) const
+{
+    // A picture made earlier still shows when the library has since let go
+    // of the bytes to save memory.
+    if (const QPixmap* made = artwork_.object(track.id))
+        return *made;
+    if (track.artwork.isEmpty())
+        return {};
+    const QPixmap picture = smallPicture(track.artwork, artworkPixels);
+    artwork_.insert(track.id, new QPixmap(picture));
+    return picture;
+}
