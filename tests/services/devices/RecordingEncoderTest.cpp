@@ -1,6 +1,6 @@
 #include "services/devices/RecordingEncoder.h"
 
-#include "services/devices/AudioStreamBasicDescription.h"
+#include "RecordingFixtures.h"
 #include "services/tools/MediaProbe.h"
 #include "support/MediaFixture.h"
 #include "support/TestEnvironment.h"
@@ -51,28 +51,6 @@ QByteArray tone(const AudioInputFormat& format, double seconds)
     return pcm;
 }
 
-VelkRecordingSettings linearPCM(quint32 bits, bool bigEndian)
-{
-    VelkRecordingSettings settings;
-    settings.formatID = AudioFormatCode::linearPCM;
-    settings.linearPCMBitDepth = bits;
-    settings.linearPCMIsFloat = false;
-    settings.linearPCMIsBigEndian = bigEndian;
-    return settings;
-}
-
-VelkRecordingSettings aac(std::optional<qint64> bitRate)
-{
-    VelkRecordingSettings settings;
-    settings.formatID = AudioFormatCode::mpeg4AAC;
-    settings.bitRateStrategy = bitRate ? VelkRecordingSettings::BitRateStrategy::constant
-                                       : VelkRecordingSettings::BitRateStrategy::variable;
-    settings.bitRate = bitRate;
-    if (!bitRate)
-        settings.audioQuality = 96;
-    return settings;
-}
-
 class RecordingEncoderTest : public ::testing::Test
 {
 protected:
@@ -101,13 +79,13 @@ TEST_F(RecordingEncoderTest, WritesEachContainerWithItsEncoder)
         const char* container;
     };
     const Case cases[] = {
-        {"stereo.wav", {48000, 2, Type::int16}, VelkAudioFileType::wave, linearPCM(16, false), "pcm_s16le", "wav"},
-        {"mono.aiff", {44100, 1, Type::int32}, VelkAudioFileType::aiff, linearPCM(32, true), "pcm_s32be", "aiff"},
-        {"float.wav", {48000, 2, Type::float32}, VelkAudioFileType::wave, linearPCM(32, false), "pcm_s32le", "wav"},
+        {"stereo.wav", {48000, 2, Type::int16}, VelkAudioFileType::wave, linearPCMSettings(16, false), "pcm_s16le", "wav"},
+        {"mono.aiff", {44100, 1, Type::int32}, VelkAudioFileType::aiff, linearPCMSettings(32, true), "pcm_s32be", "aiff"},
+        {"float.wav", {48000, 2, Type::float32}, VelkAudioFileType::wave, linearPCMSettings(32, false), "pcm_s32le", "wav"},
         {"bytes.aiff", {22050, 1, Type::uint8}, VelkAudioFileType::aiff, std::nullopt, "pcm_s8", "aiff"},
         {"bytes.wav", {22050, 2, Type::uint8}, VelkAudioFileType::wave, std::nullopt, "pcm_u8", "wav"},
-        {"constant.m4a", {48000, 2, Type::int16}, VelkAudioFileType::appleM4A, aac(128000), "aac", "mp4"},
-        {"variable.m4a", {44100, 1, Type::float32}, VelkAudioFileType::appleM4A, aac(std::nullopt), "aac", "mp4"},
+        {"constant.m4a", {48000, 2, Type::int16}, VelkAudioFileType::appleM4A, aacSettings(128000), "aac", "mp4"},
+        {"variable.m4a", {44100, 1, Type::float32}, VelkAudioFileType::appleM4A, aacSettings(std::nullopt), "aac", "mp4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

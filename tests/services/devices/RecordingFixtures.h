@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../tools/ScriptedToolRunner.h"
+#include "services/devices/AudioStreamBasicDescription.h"
+#include "services/devices/VelkRecordingSettings.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -24,6 +26,30 @@ inline QByteArray int16Frames(qsizetype frames, const QList<qint16>& channelValu
         }
     }
     return pcm;
+}
+
+// Integer PCM settings of a WAV (little-endian) or AIFF (big-endian) recording.
+inline VelkRecordingSettings linearPCMSettings(quint32 bits, bool bigEndian)
+{
+    VelkRecordingSettings settings;
+    settings.formatID = AudioFormatCode::linearPCM;
+    settings.linearPCMBitDepth = bits;
+    settings.linearPCMIsFloat = false;
+    settings.linearPCMIsBigEndian = bigEndian;
+    return settings;
+}
+
+// AAC settings: at a constant bit rate, or at the variable quality 96.
+inline VelkRecordingSettings aacSettings(std::optional<qint64> constantBitRate)
+{
+    VelkRecordingSettings settings;
+    settings.formatID = AudioFormatCode::mpeg4AAC;
+    settings.bitRateStrategy = constantBitRate ? VelkRecordingSettings::BitRateStrategy::constant
+                                               : VelkRecordingSettings::BitRateStrategy::variable;
+    settings.bitRate = constantBitRate;
+    if (!constantBitRate)
+        settings.audioQuality = 96;
+    return settings;
 }
 
 // The path behind a "file:" argument of ffmpeg's command line.

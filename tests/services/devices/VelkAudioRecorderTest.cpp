@@ -129,23 +129,6 @@ TEST_F(VelkAudioRecorderTest, ListsADevicesFormatsByRateThenChannelsThenBits)
 
 TEST_F(VelkAudioRecorderTest, SettingsAndFileTypeFollowTheOutputFormat)
 {
-    using Strategy = VelkRecordingSettings::BitRateStrategy;
-    const auto pcm = [](quint32 bits, bool bigEndian) {
-        VelkRecordingSettings s;
-        s.formatID = AudioFormatCode::linearPCM;
-        s.linearPCMBitDepth = bits;
-        s.linearPCMIsFloat = false;
-        s.linearPCMIsBigEndian = bigEndian;
-        return s;
-    };
-    const auto aac = [](std::optional<qint64> bitRate, std::optional<int> quality) {
-        VelkRecordingSettings s;
-        s.formatID = AudioFormatCode::mpeg4AAC;
-        s.bitRateStrategy = bitRate ? Strategy::constant : Strategy::variable;
-        s.bitRate = bitRate;
-        s.audioQuality = quality;
-        return s;
-    };
     struct Case
     {
         VelkFormatID format;
@@ -155,12 +138,12 @@ TEST_F(VelkAudioRecorderTest, SettingsAndFileTypeFollowTheOutputFormat)
         std::optional<VelkRecordingSettings> settings;
     };
     const Case cases[] = {
-        {VelkFormatID::wav, stereo48k16, VelkBitrateMode::CBR, VelkAudioFileType::wave, pcm(16, false)},
-        {VelkFormatID::aiff, mono48k32, VelkBitrateMode::VBR, VelkAudioFileType::aiff, pcm(32, true)},
-        {VelkFormatID::mp3, stereo48k16, VelkBitrateMode::CBR, VelkAudioFileType::appleM4A, aac(192000, {})},
-        {VelkFormatID::m4a, stereo48k16, VelkBitrateMode::VBR, VelkAudioFileType::appleM4A, aac({}, 96)},
-        {VelkFormatID::flac_f, stereo48k16, VelkBitrateMode::CBR, VelkAudioFileType::appleM4A, aac(192000, {})},
-        {VelkFormatID::opus_f, stereo48k16, VelkBitrateMode::VBR, VelkAudioFileType::appleM4A, aac({}, 96)},
+        {VelkFormatID::wav, stereo48k16, VelkBitrateMode::CBR, VelkAudioFileType::wave, linearPCMSettings(16, false)},
+        {VelkFormatID::aiff, mono48k32, VelkBitrateMode::VBR, VelkAudioFileType::aiff, linearPCMSettings(32, true)},
+        {VelkFormatID::mp3, stereo48k16, VelkBitrateMode::CBR, VelkAudioFileType::appleM4A, aacSettings(192000)},
+        {VelkFormatID::m4a, stereo48k16, VelkBitrateMode::VBR, VelkAudioFileType::appleM4A, aacSettings(std::nullopt)},
+        {VelkFormatID::flac_f, stereo48k16, VelkBitrateMode::CBR, VelkAudioFileType::appleM4A, aacSettings(192000)},
+        {VelkFormatID::opus_f, stereo48k16, VelkBitrateMode::VBR, VelkAudioFileType::appleM4A, aacSettings(std::nullopt)},
         // An index equal to the list's length names no format.
         {VelkFormatID::wav, 3, VelkBitrateMode::CBR, VelkAudioFileType::wave, std::nullopt},
     };
