@@ -7,6 +7,10 @@
 # less, which makes a freshly started output's clock stand still for about a
 # second; a silent low-latency stream kept running beside the tests makes the
 # clock follow real time from the first frame once that has played out.
+#
+# What the null output plays can be recorded from the input "Halyard_null_input":
+# Qt lists no monitor of an output as an input, so the monitor is offered
+# again as an input of its own.
 
 halyard_sound_dir=""
 halyard_sound_pids=()
@@ -44,6 +48,7 @@ halyard_start_sound_server() {
     pulseaudio --daemonize=no --use-pid-file=no -n --exit-idle-time=-1 \
       --log-target="file:$halyard_sound_dir/server.log" \
       -L "module-null-sink sink_name=halyard_null sink_properties=device.description=Halyard_null_output" \
+      -L "module-remap-source master=halyard_null.monitor source_name=halyard_null_input source_properties=device.description=Halyard_null_input" \
       -L "module-native-protocol-unix socket=$socket auth-anonymous=1" \
       </dev/null >/dev/null 2>&1 &
   halyard_sound_pids+=("$!")

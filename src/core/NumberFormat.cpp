@@ -17,18 +17,34 @@ QString fixed(double value, int decimals)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QString shortestDecimal(float value)
+namespace {
+
+template <typename Floating>
+QString shortestDecimalOf(Floating value)
 {
     if (std::isnan(value))
         return QStringLiteral("nan");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
-    char buffer[64];
+    // Fixed notation of the smallest double runs to a little over 750 characters.
+    char buffer[800];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     if (!text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
     return text;
+}
+
+} // namespace
+
+QString shortestDecimal(float value)
+{
+    return shortestDecimalOf(value);
+}
+
+QString shortestDecimal(double value)
+{
+    return shortestDecimalOf(value);
 }
 
 QString integer(qint64 value)

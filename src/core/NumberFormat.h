@@ -14,6 +14,8 @@ QString fixed(double value, int decimals);
 // plain notation and always with a decimal part: -16.0, 7.0, -27.61. Values
 // that are not finite read "inf", "-inf" and "nan".
 QString shortestDecimal(float value);
+// The same for a double: the shortest text that reads back as the same double.
+QString shortestDecimal(double value);
 
 // printf's "%d" for any 64-bit integer.
 QString integer(qint64 value);

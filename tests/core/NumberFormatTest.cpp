@@ -30,6 +30,17 @@ TEST(NumberFormat, ShortestDecimalReadsBackAsTheSameFloat)
         EXPECT_EQ(NumberFormat::shortestDecimal(c.value), QString::fromLatin1(c.expected)) << c.value;
 }
 
+TEST(NumberFormat, ShortestDecimalReadsBackAsTheSameDouble)
+{
+    struct Case { double value; const char* expected; };
+    const Case cases[] = {
+        {44.1, "44.1"}, {48.0, "48.0"}, {0.1 + 0.2, "0.30000000000000004"}, {-0.0, "-0.0"},
+        {1e16, "10000000000000000.0"}, {11.025, "11.025"}, {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberFormat::shortestDecimal(c.value), QString::fromLatin1(c.expected)) << c.value;
+}
+
 TEST(NumberFormat, IgnoresACommaDecimalLocale)
 {
     const char* previous = std::setlocale(LC_ALL, nullptr);

@@ -1,8 +1,7 @@
 #include "services/pipeline/VelkImporter.h"
 
+#include "core/FutureError.h"
 #include "platform/BookmarkService.h"
-
-#include <QUnhandledException>
 
 #include <algorithm>
 #include <atomic>
@@ -39,14 +38,7 @@ void taskEnded()
 
 std::exception_ptr unwrapped(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const QUnhandledException& wrapper) {
-        if (wrapper.exception())
-            return wrapper.exception();
-    } catch (...) {
-    }
-    return error;
+    return FutureError::unwrapped(error);
 }
 
 std::exception_ptr userCancelled()

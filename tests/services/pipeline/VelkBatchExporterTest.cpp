@@ -1,0 +1,345 @@
+#include "services/pipeline/VelkBatchExporter.h"
+#include "services/pipeline/VelkExporter.h"
+
+#include "core/VelkError.h"
+#include "platform/MainThread.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using halyard::test::waitUntil;
+
+// Writes its name to the destination from a worker thread, reporting the
+// scripted fractions on the way; fails when told to.
+class FakeItem final : public VelkExportable
+{
+public:
+    explicit FakeItem(QString name, QList<float> fractions = {}, bool fails = false)
+        : name(std::move(name))
+        , fractions_(std::move(fractions))
+        , fails_(fails)
+    {
+    }
+
+    void exportTo(const QUrl& destination, const VelkExportProgress& progress) override
+    {
+        ranOnMainThread = MainThread::isCurrent();
+        for (const float fraction : fractions_)
+            answers.push_back(progress(fraction));
+        // Held here until the test lets go, for exports that must be under way.
+        while (holdExport.load())
+            QThread::msleep(2);
+        if (fails_)
+            throw VelkError::toolRunFailed(name);
+        QFile file(destination.toLocalFile());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(name.toUtf8());
+        exported = true;
+    }
+
+    const QString name;
+    std::atomic<bool> holdExport{false};
+    std::atomic<bool> exported{false};
+    std::atomic<bool> ranOnMainThread{false};
+    std::vector<bool> answers;
+
+private:
+    QList<float> fractions_;
+    bool fails_;
+};
+
+// A slot pool whose free slots the test sets; it counts what it is asked.
+class FakeProvider final : public VelkResourceProvider
+{
+public:
+    explicit FakeProvider(int free = 1) : free(free) {}
+
+    bool acquireResource() override
+    {
+        ++attempts;
+        if (free == 0)
+            return false;
+        --free;
+        ++granted;
+        return true;
+    }
+    void releaseResource() override
+    {
+        ++free;
+        ++released;
+    }
+
+    int free;
+    int attempts = 0;
+    int granted = 0;
+    int released = 0;
+};
+
+class VelkBatchExporterTest : public ::testing::Test
+{
+protected:
+    QUrl destination(const FakeItem& item) const
+    {
+        return QUrl::fromLocalFile(QDir(folder_.path()).filePath(item.name + ".out"));
+    }
+    VelkBatchExporter<FakeItem>::UrlProvider urls()
+    {
+        return [this](qsizetype, FakeItem& item) { return destination(item); };
+    }
+    bool written(const FakeItem& item) const { return QFile::exists(destination(item).toLocalFile()); }
+
+    // Waits for the batch; its error's text, or nothing when it succeeded.
+    static std::optional<QString> outcome(QFuture<void> future)
+    {
+        EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }));
+        try {
+            future.waitForFinished();
+        } catch (const VelkError& error) {
+            return error.localizedDescription();
+        }
+        return std::nullopt;
+    }
+
+    QTemporaryDir folder_;
+    VelkBatchExporter<FakeItem> exporter_;
+};
+
+TEST_F(VelkBatchExporterTest, AddsTheItemsFractionsUpIntoOneOverallFraction)
+{
+    FakeItem first("first", {0.0f, 1.0f});
+    FakeItem second("second", {0.5f});
+    FakeItem third("third", {0.25f, 1.0f});
+    QList<float> overall;
+    QList<qsizetype> positions;
+    const QFuture<void> batch = exporter_.exportAll(
+        {&first, &second, &third},
+        [&](qsizetype index, FakeItem& item) {
+            positions.append(index);
+            return destination(item);
+        },
+        [&](float fraction) {
+            EXPECT_TRUE(MainThread::isCurrent());
+            overall.append(fraction);
+            return fraction > 0.9f; // what the item hears back
+        });
+    EXPECT_EQ(outcome(batch), std::nullopt);
+
+    const QList<float> expected{0.0f, 1.0f / 3.0f, 1.0f / 3.0f + 0.5f / 3.0f, 2.0f / 3.0f + 0.25f / 3.0f, 1.0f};
+    ASSERT_EQ(overall.size(), expected.size()) << "no extra report of 1 at the end";
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ(overall[i], expected[i]) << i;
+    EXPECT_FLOAT_EQ(overall[2], 0.5f);
+    EXPECT_EQ(positions, (QList<qsizetype>{0, 1, 2}));
+    EXPECT_EQ(third.answers, (std::vector<bool>{false, true})) << "the answer goes back to the item";
+    EXPECT_FALSE(first.ranOnMainThread.load());
+    for (const FakeItem* item : {&first, &second, &third})
+        EXPECT_TRUE(written(*item)) << item->name.toStdString();
+}
+
+TEST_F(VelkBatchExporterTest, AnEmptyListEndsAtOnceCallingNothing)
+{
+    auto provider = std::make_shared<FakeProvider>();
+    exporter_.setResourceProvider(provider);
+    bool called = false;
+    const QFuture<void> batch = exporter_.exportAll(
+        {}, [&](qsizetype, FakeItem&) { called = true; return QUrl(); },
+        [&](float) { called = true; return false; });
+    EXPECT_TRUE(batch.isFinished());
+    EXPECT_EQ(outcome(batch), std::nullopt);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(provider->attempts, 0);
+}
+
+TEST_F(VelkBatchExporterTest, WithoutAProviderNoSlotIsAskedFor)
+{
+    FakeItem only("only");
+    auto provider = std::make_shared<FakeProvider>();
+    exporter_.setResourceProvider(provider);
+    provider.reset(); // gone: as if none were set
+    EXPECT_EQ(exporter_.resourceProvider(), nullptr);
+    EXPECT_EQ(outcome(exporter_.exportAll({&only}, urls(), {})), std::nullopt);
+    EXPECT_TRUE(written(only));
+}
+
+TEST_F(VelkBatchExporterTest, EachItemTakesASlotAndGivesItBackWhetherItFailsOrNot)
+{
+    struct Case { const char* what; bool secondFails; int granted; std::optional<QString> error; };
+    const Case cases[] = {
+        {"all succeed", false, 3, std::nullopt},
+        {"the second fails and the third never starts", true, 2, VelkError::toolRunFailed("b").localizedDescription()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeItem a("a"), b("b", {}, c.secondFails), d("d");
+        auto provider = std::make_shared<FakeProvider>(1);
+        exporter_.setResourceProvider(provider);
+        EXPECT_EQ(outcome(exporter_.exportAll({&a, &b, &d}, urls(), {})), c.error);
+        EXPECT_EQ(provider->granted, c.granted);
+        EXPECT_EQ(provider->released, c.granted);
+        EXPECT_EQ(provider->free, 1);
+        EXPECT_EQ(written(d), !c.secondFails);
+        QFile::remove(destination(a).toLocalFile());
+        QFile::remove(destination(d).toLocalFile());
+    }
+}
+
+TEST_F(VelkBatchExporterTest, AFailingDestinationEndsTheBatchAfterGivingTheSlotBack)
+{
+    FakeItem first("first"), second("second"), third("third");
+    auto provider = std::make_shared<FakeProvider>(1);
+    exporter_.setResourceProvider(provider);
+    const QFuture<void> batch = exporter_.exportAll(
+        {&first, &second, &third},
+        [&](qsizetype index, FakeItem& item) {
+            if (index == 1)
+                throw VelkError::outputFolderNotConfigured();
+            return destination(item);
+        },
+        {});
+    EXPECT_EQ(outcome(batch), VelkError::outputFolderNotConfigured().localizedDescription());
+    EXPECT_TRUE(written(first)) << "the first item's file stays";
+    EXPECT_FALSE(second.exported.load());
+    EXPECT_FALSE(third.exported.load());
+    EXPECT_EQ(provider->granted, 2);
+    EXPECT_EQ(provider->released, 2);
+}
+
+TEST_F(VelkBatchExporterTest, WaitsForAFreeSlotByAskingAgainUntilOneIsReleased)
+{
+    FakeItem only("only");
+    auto provider = std::make_shared<FakeProvider>(0);
+    exporter_.setResourceProvider(provider);
+    const QFuture<void> batch = exporter_.exportAll({&only}, urls(), {});
+
+    ASSERT_TRUE(waitUntil([&] { return provider->attempts >= 3; })) << "it asks again while it waits";
+    EXPECT_FALSE(batch.isFinished());
+    EXPECT_FALSE(only.exported.load());
+
+    provider->free = 1; // another job gives its slot back
+    EXPECT_EQ(outcome(batch), std::nullopt);
+    EXPECT_TRUE(written(only));
+    EXPECT_EQ(provider->granted, 1);
+    EXPECT_EQ(provider->released, 1);
+}
+
+TEST_F(VelkBatchExporterTest, CancellingWhileWaitingForASlotEndsTheBatchHoldingNone)
+{
+    FakeItem only("only");
+    auto provider = std::make_shared<FakeProvider>(0);
+    exporter_.setResourceProvider(provider);
+    QFuture<void> batch = exporter_.exportAll({&only}, urls(), {});
+    ASSERT_TRUE(waitUntil([&] { return provider->attempts >= 1; }));
+
+    batch.cancel();
+    ASSERT_TRUE(waitUntil([&] { return batch.isFinished(); }));
+    EXPECT_TRUE(batch.isCanceled());
+    const int attempts = provider->attempts;
+    provider->free = 1;
+    waitUntil([] { return false; }, 2 * VelkBatchExporterBase::slotRetryMs);
+    EXPECT_EQ(provider->attempts, attempts) << "it stopped asking";
+    EXPECT_EQ(provider->granted, 0);
+    EXPECT_FALSE(only.exported.load());
+}
+
+TEST_F(VelkBatchExporterTest, CancellingDuringAnExportStartsNoFurtherItem)
+{
+    FakeItem first("first"), second("second");
+    first.holdExport = true;
+    auto provider = std::make_shared<FakeProvider>(1);
+    exporter_.setResourceProvider(provider);
+    QFuture<void> batch = exporter_.exportAll({&first, &second}, urls(), {});
+    ASSERT_TRUE(waitUntil([&] { return provider->granted == 1; }));
+
+    batch.cancel();
+    first.holdExport = false;
+    ASSERT_TRUE(waitUntil([&] { return batch.isFinished(); }));
+    EXPECT_TRUE(batch.isCanceled());
+    EXPECT_TRUE(written(first)) << "the export under way ends as it would";
+    EXPECT_FALSE(second.exported.load());
+    EXPECT_EQ(provider->released, 1);
+}
+
+TEST_F(VelkBatchExporterTest, TheSlotGoesBackToTheProviderThatGrantedIt)
+{
+    FakeItem first("first"), second("second");
+    first.holdExport = true;
+    auto granting = std::make_shared<FakeProvider>(1);
+    auto later = std::make_shared<FakeProvider>(1);
+    exporter_.setResourceProvider(granting);
+    const QFuture<void> batch = exporter_.exportAll({&first, &second}, urls(), {});
+    ASSERT_TRUE(waitUntil([&] { return granting->granted == 1; }));
+
+    exporter_.setResourceProvider(later); // changed while the first item exports
+    first.holdExport = false;
+    EXPECT_EQ(outcome(batch), std::nullopt);
+    EXPECT_EQ(granting->released, 1);
+    EXPECT_EQ(granting->free, 1);
+    EXPECT_EQ(later->granted, 1) << "the second item's slot came from the new provider";
+    EXPECT_EQ(later->released, 1);
+    EXPECT_EQ(later->free, 1);
+
+    // A provider that goes away while its slot is held gets nothing back, and
+    // the batch carries on without one.
+    FakeItem third("third");
+    third.holdExport = true;
+    auto vanishing = std::make_shared<FakeProvider>(1);
+    exporter_.setResourceProvider(vanishing);
+    const QFuture<void> next = exporter_.exportAll({&third}, urls(), {});
+    ASSERT_TRUE(waitUntil([&] { return vanishing->granted == 1; }));
+    vanishing.reset();
+    third.holdExport = false;
+    EXPECT_EQ(outcome(next), std::nullopt);
+}
+
+TEST_F(VelkBatchExporterTest, AnExporterDestroyedMidExportReleasesTheSlotWhenTheExportEnds)
+{
+    FakeItem first("first");
+    first.holdExport = true;
+    auto provider = std::make_shared<FakeProvider>(1);
+    QFuture<void> batch;
+    {
+        VelkBatchExporter<FakeItem> exporter;
+        exporter.setResourceProvider(provider);
+        batch = exporter.exportAll({&first}, urls(), {});
+        ASSERT_TRUE(waitUntil([&] { return provider->granted == 1; }));
+    }
+    EXPECT_TRUE(batch.isCanceled());
+    EXPECT_EQ(provider->released, 0) << "the export still runs";
+    first.holdExport = false;
+    ASSERT_TRUE(waitUntil([&] { return provider->released == 1; }));
+}
+
+TEST(VelkExporter, RunsTheExportOffTheMainThreadAndReportsOnIt)
+{
+    QTemporaryDir folder;
+    FakeItem item("single", {0.5f});
+    std::vector<bool> reportedOnMain;
+    const QUrl target = QUrl::fromLocalFile(QDir(folder.path()).filePath("single.out"));
+    const QFuture<void> run = VelkExporter::run(item, target, [&](float fraction) {
+        reportedOnMain.push_back(MainThread::isCurrent() && fraction == 0.5f);
+        return true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }));
+    EXPECT_FALSE(item.ranOnMainThread.load());
+    EXPECT_EQ(reportedOnMain, std::vector<bool>{true});
+    EXPECT_EQ(item.answers, std::vector<bool>{true});
+    EXPECT_TRUE(QFile::exists(target.toLocalFile()));
+
+    FakeItem failing("failing", {}, true);
+    QFuture<void> failed = VelkExporter::run(failing, target, {});
+    ASSERT_TRUE(waitUntil([&] { return failed.isFinished(); }));
+    EXPECT_THROW(failed.waitForFinished(), VelkError);
+}
+
+} // namespace
