@@ -4,6 +4,7 @@
 #include "core/UuidText.h"
 #include "core/VelkError.h"
 #include "cutter/model/MainThreadAffinity.h"
+#include "cutter/model/Published.h"
 #include "cutter/model/SegmentLabels.h"
 
 #include <QJsonArray>
@@ -67,7 +68,8 @@ std::shared_ptr<CutterItem> CutterItem::fromJson(const QJsonValue& json)
     item->exportMode_ = CutterExportMode::fromJson(Json::require(object, exportModeKey), exportModeKey);
     const QJsonValue selected = object.value(selectedSegmentIDKey);
     if (!selected.isUndefined() && !selected.isNull())
-        item->selectedSegmentID_ = UuidText::fromText(Json::asString(selected, selectedSegmentIDKey), selectedSegmentIDKey);
+        item->selectedSegmentID_ =
+            UuidText::fromText(Json::asString(selected, selectedSegmentIDKey), selectedSegmentIDKey);
     return item;
 }
 
@@ -92,51 +94,37 @@ QJsonValue CutterItem::toJson() const
 
 void CutterItem::setDisplayTitle(const QString& title)
 {
-    displayTitle_ = title;
-    emit displayTitleChanged(displayTitle_);
-    emit changed();
+    CutterModel::publish(this, displayTitle_, title, &CutterItem::displayTitleChanged);
 }
 
 void CutterItem::setSegments(const CutterSegmentList& segments)
 {
-    segments_ = segments;
-    emit segmentsChanged(segments_);
-    emit changed();
+    CutterModel::publish(this, segments_, segments, &CutterItem::segmentsChanged);
 }
 
 void CutterItem::setOutputFormat(const VelkMediaFormat& format)
 {
-    outputFormat_ = format;
-    emit outputFormatChanged(outputFormat_);
-    emit changed();
+    CutterModel::publish(this, outputFormat_, format, &CutterItem::outputFormatChanged);
 }
 
 void CutterItem::setExportMode(CutterExportMode mode)
 {
-    exportMode_ = mode;
-    emit exportModeChanged(exportMode_);
-    emit changed();
+    CutterModel::publish(this, exportMode_, mode, &CutterItem::exportModeChanged);
 }
 
 void CutterItem::setSelectedSegmentID(const std::optional<QUuid>& id)
 {
-    selectedSegmentID_ = id;
-    emit selectedSegmentIDChanged(selectedSegmentID_);
-    emit changed();
+    CutterModel::publish(this, selectedSegmentID_, id, &CutterItem::selectedSegmentIDChanged);
 }
 
 void CutterItem::setState(VelkTaskState state)
 {
-    state_ = state;
-    emit stateChanged(state_);
-    emit changed();
+    CutterModel::publish(this, state_, state, &CutterItem::stateChanged);
 }
 
 void CutterItem::setProgress(float progress)
 {
-    progress_ = progress;
-    emit progressChanged(progress_);
-    emit changed();
+    CutterModel::publish(this, progress_, progress, &CutterItem::progressChanged);
 }
 
 std::shared_ptr<CutterSegment> CutterItem::selectedSegment() const

@@ -3,6 +3,7 @@
 #include "core/JsonCoding.h"
 #include "core/VelkError.h"
 #include "cutter/model/MainThreadAffinity.h"
+#include "cutter/model/Published.h"
 #include "services/tools/WaveformSamples.h"
 
 #include <QJsonObject>
@@ -40,23 +41,17 @@ QJsonValue CutterJob::toJson() const
 
 void CutterJob::setItem(const std::shared_ptr<CutterItem>& item)
 {
-    item_ = item;
-    emit itemChanged(item_);
-    emit changed();
+    CutterModel::publish(this, item_, item, &CutterJob::itemChanged);
 }
 
 void CutterJob::setSamples(const QList<float>& samples)
 {
-    samples_ = samples;
-    emit samplesChanged();
-    emit changed();
+    CutterModel::publish(this, samples_, samples, &CutterJob::samplesChanged);
 }
 
 void CutterJob::setModified(bool modified)
 {
-    isModified_ = modified;
-    emit isModifiedChanged(isModified_);
-    emit changed();
+    CutterModel::publish(this, isModified_, modified, &CutterJob::isModifiedChanged);
 }
 
 void CutterJob::loadData(const Progress& progress)

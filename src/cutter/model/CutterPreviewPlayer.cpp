@@ -2,6 +2,7 @@
 
 #include "core/VelkLogger.h"
 #include "cutter/model/CutterSegment.h"
+#include "cutter/model/Published.h"
 
 CutterPreviewPlayer::CutterPreviewPlayer(std::unique_ptr<AudioEngine> engine, QObject* parent)
     : QObject(parent)
@@ -21,9 +22,7 @@ CutterPreviewPlayer::~CutterPreviewPlayer() = default;
 
 void CutterPreviewPlayer::setLooping(bool looping)
 {
-    isLooping_ = looping;
-    emit isLoopingChanged(isLooping_);
-    emit changed();
+    CutterModel::publish(this, isLooping_, looping, &CutterPreviewPlayer::isLoopingChanged);
 }
 
 void CutterPreviewPlayer::playFull(const QUrl& url, double start)
@@ -145,21 +144,15 @@ void CutterPreviewPlayer::applyFades(double time)
 
 void CutterPreviewPlayer::setPlaying(bool playing)
 {
-    isPlaying_ = playing;
-    emit isPlayingChanged(isPlaying_);
-    emit changed();
+    CutterModel::publish(this, isPlaying_, playing, &CutterPreviewPlayer::isPlayingChanged);
 }
 
 void CutterPreviewPlayer::setCurrentTime(double time)
 {
-    currentTime_ = time;
-    emit currentTimeChanged(currentTime_);
-    emit changed();
+    CutterModel::publish(this, currentTime_, time, &CutterPreviewPlayer::currentTimeChanged);
 }
 
 void CutterPreviewPlayer::setPlaybackMode(PlaybackMode mode)
 {
-    playbackMode_ = mode;
-    emit playbackModeChanged(playbackMode_);
-    emit changed();
+    CutterModel::publish(this, playbackMode_, mode, &CutterPreviewPlayer::playbackModeChanged);
 }

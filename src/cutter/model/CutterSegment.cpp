@@ -3,6 +3,7 @@
 #include "core/JsonCoding.h"
 #include "core/UuidText.h"
 #include "cutter/model/MainThreadAffinity.h"
+#include "cutter/model/Published.h"
 
 #include <QJsonObject>
 
@@ -71,8 +72,9 @@ QJsonValue CutterSegment::toJson() const
 {
     const auto number = [this](double value, const char* what) {
         if (!std::isfinite(value)) {
-            throw PlatformError(QStringLiteral("The segment \u201C%1\u201D cannot be saved: its %2 is not a finite number.")
-                                    .arg(label_, QLatin1String(what)));
+            throw PlatformError(
+                QStringLiteral("The segment \u201C%1\u201D cannot be saved: its %2 is not a finite number.")
+                    .arg(label_, QLatin1String(what)));
         }
         return QJsonValue(value);
     };
@@ -91,56 +93,40 @@ QJsonValue CutterSegment::toJson() const
 
 void CutterSegment::setLabel(const QString& label)
 {
-    label_ = label;
-    emit labelChanged(label_);
-    emit changed();
+    CutterModel::publish(this, label_, label, &CutterSegment::labelChanged);
 }
 
 void CutterSegment::setStartTime(double startTime)
 {
-    startTime_ = startTime;
-    emit startTimeChanged(startTime_);
-    emit changed();
+    CutterModel::publish(this, startTime_, startTime, &CutterSegment::startTimeChanged);
 }
 
 void CutterSegment::setEndTime(double endTime)
 {
-    endTime_ = endTime;
-    emit endTimeChanged(endTime_);
-    emit changed();
+    CutterModel::publish(this, endTime_, endTime, &CutterSegment::endTimeChanged);
 }
 
 void CutterSegment::setVolume(double volume)
 {
-    volume_ = volume;
-    emit volumeChanged(volume_);
-    emit changed();
+    CutterModel::publish(this, volume_, volume, &CutterSegment::volumeChanged);
 }
 
 void CutterSegment::setFadeIn(bool fadeIn)
 {
-    fadeIn_ = fadeIn;
-    emit fadeInChanged(fadeIn_);
-    emit changed();
+    CutterModel::publish(this, fadeIn_, fadeIn, &CutterSegment::fadeInChanged);
 }
 
 void CutterSegment::setFadeInDuration(double duration)
 {
-    fadeInDuration_ = duration;
-    emit fadeInDurationChanged(fadeInDuration_);
-    emit changed();
+    CutterModel::publish(this, fadeInDuration_, duration, &CutterSegment::fadeInDurationChanged);
 }
 
 void CutterSegment::setFadeOut(bool fadeOut)
 {
-    fadeOut_ = fadeOut;
-    emit fadeOutChanged(fadeOut_);
-    emit changed();
+    CutterModel::publish(this, fadeOut_, fadeOut, &CutterSegment::fadeOutChanged);
 }
 
 void CutterSegment::setFadeOutDuration(double duration)
 {
-    fadeOutDuration_ = duration;
-    emit fadeOutDurationChanged(fadeOutDuration_);
-    emit changed();
+    CutterModel::publish(this, fadeOutDuration_, duration, &CutterSegment::fadeOutDurationChanged);
 }

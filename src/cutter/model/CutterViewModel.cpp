@@ -5,6 +5,7 @@
 #include "core/VelkLogger.h"
 #include "core/VelkPersistence.h"
 #include "cutter/model/CutterExportRun.h"
+#include "cutter/model/Published.h"
 #include "cutter/model/RunFailure.h"
 #include "cutter/model/SegmentLabels.h"
 #include "platform/audio/FFmpegAudioEngine.h"
@@ -103,9 +104,7 @@ QList<float> CutterViewModel::samplesForDisplay() const
 
 void CutterViewModel::setSilenceConfig(const SilenceConfig& config)
 {
-    silenceConfig_ = config;
-    emit silenceConfigChanged(silenceConfig_);
-    emit changed();
+    CutterModel::publish(this, silenceConfig_, config, &CutterViewModel::silenceConfigChanged);
 }
 
 VelkBinding<SilenceConfig> CutterViewModel::silenceConfigBinding()
@@ -116,9 +115,7 @@ VelkBinding<SilenceConfig> CutterViewModel::silenceConfigBinding()
 
 void CutterViewModel::setPresentedMusicLibrary(bool presented)
 {
-    isPresentedMusicLibrary_ = presented;
-    emit isPresentedMusicLibraryChanged(presented);
-    emit changed();
+    CutterModel::publish(this, isPresentedMusicLibrary_, presented, &CutterViewModel::isPresentedMusicLibraryChanged);
 }
 
 VelkBinding<bool> CutterViewModel::isPresentedMusicLibraryBinding()
@@ -130,9 +127,7 @@ VelkBinding<bool> CutterViewModel::isPresentedMusicLibraryBinding()
 
 void CutterViewModel::setPresentedExportSuccess(bool presented)
 {
-    isPresentedExportSuccess_ = presented;
-    emit isPresentedExportSuccessChanged(presented);
-    emit changed();
+    CutterModel::publish(this, isPresentedExportSuccess_, presented, &CutterViewModel::isPresentedExportSuccessChanged);
 }
 
 VelkBinding<bool> CutterViewModel::isPresentedExportSuccessBinding()
@@ -144,9 +139,7 @@ VelkBinding<bool> CutterViewModel::isPresentedExportSuccessBinding()
 
 void CutterViewModel::setPresentedExportFailure(bool presented)
 {
-    isPresentedExportFailure_ = presented;
-    emit isPresentedExportFailureChanged(presented);
-    emit changed();
+    CutterModel::publish(this, isPresentedExportFailure_, presented, &CutterViewModel::isPresentedExportFailureChanged);
 }
 
 VelkBinding<bool> CutterViewModel::isPresentedExportFailureBinding()
@@ -158,16 +151,12 @@ VelkBinding<bool> CutterViewModel::isPresentedExportFailureBinding()
 
 void CutterViewModel::setExportFailureError(const QString& text)
 {
-    exportFailureError_ = text;
-    emit exportFailureErrorChanged(exportFailureError_);
-    emit changed();
+    CutterModel::publish(this, exportFailureError_, text, &CutterViewModel::exportFailureErrorChanged);
 }
 
 void CutterViewModel::setExportedFiles(const QList<QUrl>& files)
 {
-    exportedFiles_ = files;
-    emit exportedFilesChanged(exportedFiles_);
-    emit changed();
+    CutterModel::publish(this, exportedFiles_, files, &CutterViewModel::exportedFilesChanged);
 }
 
 void CutterViewModel::setOnRequestNewProject(NewProjectRequest request)
@@ -177,9 +166,7 @@ void CutterViewModel::setOnRequestNewProject(NewProjectRequest request)
 
 void CutterViewModel::setCancelled(bool cancelled)
 {
-    isCancelled_ = cancelled;
-    emit isCancelledChanged(isCancelled_);
-    emit changed();
+    CutterModel::publish(this, isCancelled_, cancelled, &CutterViewModel::isCancelledChanged);
 }
 
 // --- Following the job's item ------------------------------------------------

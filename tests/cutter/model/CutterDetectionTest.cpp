@@ -81,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Segment 2", 0, 2}, {"Segment 3", 3, 5}, {"Segment 4", 6.5, 10}}},
         Detection{"NoSilenceAppendsTheWholeFile", {"Segment 1"}, {}, {{"Segment 2", 0, 10}}},
         // Numbering continues from the count, whatever the labels say.
-        Detection{"NumbersFollowTheCount", {"Intro", "Segment 9"}, {{"4", "5"}}, {{"Segment 3", 0, 4}, {"Segment 4", 5, 10}}},
+        Detection{"NumbersFollowTheCount",
+                  {"Intro", "Segment 9"},
+                  {{"4", "5"}},
+                  {{"Segment 3", 0, 4}, {"Segment 4", 5, 10}}},
         Detection{"AnEmptyList", {}, {{"0", "1"}}, {{"Segment 1", 1, 10}}}),
     [](const auto& info) { return std::string(info.param.name); });
 

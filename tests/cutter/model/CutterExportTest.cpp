@@ -146,8 +146,9 @@ TEST_F(CutterExportTest, OneFilePerSegmentNamedByLabelOrPosition)
     EXPECT_FALSE(vm_->progressVM()->isPresented());
     EXPECT_EQ(item->progress(), 1.0f);
     EXPECT_TRUE(job_->isModified());
-    EXPECT_EQ(cutterLog(), (QStringList{"[Cutter] Export started: take, mode=perSegment, segments=3, format=mp3 \u2192 out",
-                                        "[Cutter] Export finished: take"}));
+    EXPECT_EQ(cutterLog(),
+              (QStringList{"[Cutter] Export started: take, mode=perSegment, segments=3, format=mp3 \u2192 out",
+                           "[Cutter] Export finished: take"}));
 }
 
 TEST_F(CutterExportTest, HostileLabelsStayInsideTheFolder)
@@ -212,7 +213,8 @@ TEST_P(ExportFailureTest, StopsThereAndKeepsTheFilesWrittenBefore)
     ASSERT_TRUE(vm_->isPresentedExportFailure());
     EXPECT_FALSE(vm_->isPresentedExportSuccess());
     EXPECT_FALSE(vm_->progressVM()->isPresented());
-    EXPECT_TRUE(vm_->exportFailureError().contains(QString::fromUtf8(c.reason))) << vm_->exportFailureError().toStdString();
+    EXPECT_TRUE(vm_->exportFailureError().contains(QString::fromUtf8(c.reason)))
+        << vm_->exportFailureError().toStdString();
     EXPECT_EQ(vm_->exportedFiles(), earlier);
     EXPECT_EQ(runner_.calls().size(), c.runs);
     EXPECT_TRUE(QFile::exists(out("A.mp3")));

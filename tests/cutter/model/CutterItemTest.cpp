@@ -25,7 +25,8 @@ VelkMediaInfo lasting(double seconds)
 
 std::shared_ptr<CutterItem> itemWithLabels(const QStringList& labels, double duration = 60)
 {
-    const std::shared_ptr<CutterItem> item = CutterItem::create(QUrl::fromLocalFile("/music/take.wav"), lasting(duration));
+    const std::shared_ptr<CutterItem> item =
+        CutterItem::create(QUrl::fromLocalFile("/music/take.wav"), lasting(duration));
     CutterSegmentList segments;
     for (const QString& label : labels)
         segments.append(CutterSegment::create(label, 0, 1));
@@ -70,7 +71,8 @@ TEST(CutterItem, TitleDropsOnlyTheLastExtension)
     } cases[] = {{"/a/song.final.mp3", "song.final"}, {"/a/song", "song"}, {"/a/.hidden", ".hidden"},
                  {"/a/Übung 3.flac", "Übung 3"}};
     for (const auto& c : cases)
-        EXPECT_EQ(CutterItem::nameWithoutExtension(QUrl::fromLocalFile(QString::fromUtf8(c.path))), QString::fromUtf8(c.title))
+        EXPECT_EQ(CutterItem::nameWithoutExtension(QUrl::fromLocalFile(QString::fromUtf8(c.path))),
+                  QString::fromUtf8(c.title))
             << c.path;
 }
 

@@ -117,8 +117,8 @@ TEST_F(CutterJobTest, ANonFiniteTimeFailsTheSaveWithAClearError)
         project.toJson();
         FAIL() << "the project was written";
     } catch (const PlatformError& error) {
-        EXPECT_EQ(error.localizedDescription(),
-                  QStringLiteral("The segment \u201CSegment 2\u201D cannot be saved: its start time is not a finite number."));
+        EXPECT_EQ(error.localizedDescription(), QStringLiteral("The segment \u201CSegment 2\u201D cannot be saved: "
+                                                               "its start time is not a finite number."));
     }
 }
 

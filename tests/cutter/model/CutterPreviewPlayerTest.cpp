@@ -198,7 +198,8 @@ TEST_P(PlayerFadesTest, RampsAtEachTick)
     // The first volume is in place before anything is heard.
     const qsizetype play = calls.indexOf("play");
     ASSERT_GT(play, 0);
-    EXPECT_EQ(calls[play - 1], QStringLiteral("volume ") + QString::number(c.firstVolume)) << calls.join(", ").toStdString();
+    EXPECT_EQ(calls[play - 1], QStringLiteral("volume ") + QString::number(c.firstVolume))
+        << calls.join(", ").toStdString();
 
     double at = 0;
     for (const FadeStep& step : c.steps) {
@@ -212,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PlayerFadesTest,
     ::testing::Values(
         Fades{"BothFades", 10, 20, 0.8, true, 2, true, 2, 0.0f, {{1, 0.4f}, {5, 0.8f}, {8.5, 0.6f}, {9, 0.4f}}},
-        Fades{"FadeInWinsOverAShortRange", 10, 11, 0.8, true, 2, true, 2, 0.0f, {{0.25, 0.1f}, {0.5, 0.2f}, {0.9, 0.36f}}},
+        Fades{"FadeInWinsOverAShortRange", 10, 11, 0.8, true, 2, true, 2, 0.0f,
+              {{0.25, 0.1f}, {0.5, 0.2f}, {0.9, 0.36f}}},
         Fades{"FadeOutAloneOverAShortRange", 10, 11, 1, false, 2, true, 2, 0.5f, {{0.5, 0.25f}}},
         Fades{"FadesOfNoLengthDoNothing", 10, 20, 0.5, true, 0, true, 0, 0.5f, {{0.5, 0.5f}, {9.5, 0.5f}}},
         Fades{"FadesTurnedOff", 10, 20, 0.6, false, 2, false, 2, 0.6f, {{0.5, 0.6f}, {9.5, 0.6f}}},

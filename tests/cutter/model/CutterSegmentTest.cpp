@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SegmentReading{"OnlyTheRequiredKeysGiveTheDefaults", {}, {}, true},
         SegmentReading{"NullOptionalsGiveTheDefaults",
-                       {{"volume", QJsonValue::Null}, {"fadeIn", QJsonValue::Null}, {"fadeOutDuration", QJsonValue::Null}},
+                       {{"volume", QJsonValue::Null},
+                        {"fadeIn", QJsonValue::Null},
+                        {"fadeOutDuration", QJsonValue::Null}},
                        {},
                        true},
         SegmentReading{"EveryFieldStored",
