@@ -2,10 +2,9 @@
 // itself, and how reading a long file's waveform compares with ffmpeg's own
 // decoding of it. The source files are made with ffmpeg in a temporary folder
 // when the benchmark starts.
-#include "core/NumberFormat.h"
+#include "BenchmarkComparison.h"
 #include "services/tools/FFMpegConversion.h"
 #include "services/tools/MediaProbe.h"
-#include "services/tools/ProcessToolRunner.h"
 #include "services/tools/WaveformSamples.h"
 
 #include <QCoreApplication>
@@ -16,135 +15,13 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <functional>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void print(const char* name, double value, const char* unit, int decimals = 3)
-{
-    std::printf("%s: %s %s\n", name, NumberFormat::fixed(value, decimals).toLatin1().constData(), unit);
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-struct Timing
-{
-    double wall = 0; // seconds
-    double cpu = 0;  // seconds of processor time, the tool's and this program's
-    double own = 0;  // seconds of processor time of this program alone
-};
-
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Wall time is what a user waits; processor time shows the same cost without
-// what other programs on a busy machine take away, and this program's own
-// share is what running a tool through the service adds to the tool.
-Timing timingOf(const std::function<void()>& work)
-{
-    const double ownBefore = cpuSeconds(RUSAGE_SELF);
-    const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
-    const auto start = Clock::now();
-    work();
-    const double own = cpuSeconds(RUSAGE_SELF) - ownBefore;
-    return {std::chrono::duration<double>(Clock::now() - start).count(),
-            own + cpuSeconds(RUSAGE_CHILDREN) - childrenBefore, own};
-}
-
-struct Timings
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    std::vector<double> own;
-
-    void add(const Timing& timing)
-    {
-        wall.push_back(timing.wall);
-        cpu.push_back(timing.cpu);
-        own.push_back(timing.own);
-    }
-};
-
-// Both, run after run, taking turns at going first, so that neither gains from
-// what the other left in the caches.
-void sideBySide(int runs, const std::function<void()>& one, const std::function<void()>& other)
-{
-    for (int run = 0; run < runs; ++run) {
-        if (run % 2 == 0) {
-            one();
-            other();
-        } else {
-            other();
-            one();
-        }
-    }
-}
-
-// "<name>_direct_median", "<name>_..._median" and their ratios.
-void printComparison(const QString& name, const char* baseline, const Timings& base, const char* measured,
-                     const Timings& subject)
-{
-    const auto line = [&](const QString& suffix, double value, const char* unit) {
-        print(qPrintable(name + suffix), value, unit);
-    };
-    line(QStringLiteral("_%1_median").arg(baseline), median(base.wall), "s");
-    line(QStringLiteral("_%1_median").arg(measured), median(subject.wall), "s");
-    line(QStringLiteral("_overhead"), median(subject.wall) / median(base.wall), "x");
-    line(QStringLiteral("_%1_cpu_median").arg(baseline), median(base.cpu), "s");
-    line(QStringLiteral("_%1_cpu_median").arg(measured), median(subject.cpu), "s");
-    line(QStringLiteral("_cpu_overhead"), median(subject.cpu) / median(base.cpu), "x");
-    line(QStringLiteral("_%1_own_cpu_median").arg(measured), median(subject.own), "s");
-}
-
-// ffmpeg started straight from here: no pipes, no ticks, output thrown away.
-void runDirectly(const QStringList& arguments)
-{
-    const QString program = ProcessToolRunner::executablePath(QStringLiteral("ffmpeg"));
-    std::vector<QByteArray> storage{program.toLocal8Bit()};
-    for (const QString& argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& text : storage)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        qFatal("cannot start ffmpeg");
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        qFatal("ffmpeg failed on %s", qPrintable(arguments.join(' ')));
-}
+using namespace BenchmarkComparison;
 
 // As the program runs a tool: off the main thread, ticks on the main thread,
 // whose event loop keeps running meanwhile.
@@ -184,7 +61,7 @@ QUrl benchmarkConversion(const QString& name, const QUrl& source, const QDir& fo
     Timings service;
     const auto runDirect = [&] {
         QFile::remove(output.toLocalFile());
-        direct.add(timingOf([&] { runDirectly(arguments); }));
+        direct.add(timingOf([&] { runDirectly(QStringLiteral("ffmpeg"), arguments); }));
     };
     const auto runService = [&] {
         QFile::remove(output.toLocalFile());
@@ -204,7 +81,7 @@ void benchmarkWaveform(const QUrl& hour, int runs)
     Timings decoding;
     Timings reading;
     qsizetype count = 0;
-    const auto decodeOnce = [&] { decoding.add(timingOf([&] { runDirectly(decode); })); };
+    const auto decodeOnce = [&] { decoding.add(timingOf([&] { runDirectly(QStringLiteral("ffmpeg"), decode); })); };
     const auto samplesOnce = [&] {
         reading.add(timingOf(
             [&] { runOffTheMainThread([&] { count = FFMpegService::extractSamples(hour, 1200, tick).size(); }); }));
@@ -242,14 +119,8 @@ int main(int argc, char** argv)
         benchmarkConversion(QStringLiteral("conversion_10min"), source(QStringLiteral("ten.flac"), 600), folder, 5);
 
     // An hour of MP3: six copies of the ten minutes, joined without re-encoding.
-    QFile list(folder.filePath("hour.txt"));
-    if (!list.open(QIODevice::WriteOnly))
-        qFatal("cannot write the list of parts");
-    for (int part = 0; part < 6; ++part)
-        list.write("file '" + tenMinutes.toLocalFile().toUtf8() + "'\n");
-    list.close();
     const QString hour = folder.filePath("hour.mp3");
-    makeFile({"-f", "concat", "-safe", "0", "-i", list.fileName(), "-c", "copy", hour});
+    joinCopies(tenMinutes.toLocalFile(), 6, hour);
     benchmarkWaveform(QUrl::fromLocalFile(hour), 5);
     return 0;
 }

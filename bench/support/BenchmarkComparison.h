@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// Timing the program against the same tool commands run by hand.
+namespace BenchmarkComparison {
+
+// "name: value unit", with a full stop as decimal separator.
+void print(const char* name, double value, const char* unit, int decimals = 3);
+
+double median(std::vector<double> values);
+
+struct Timing
+{
+    double wall = 0; // seconds
+    double cpu = 0;  // seconds of processor time, the tools' and this program's
+    double own = 0;  // seconds of processor time of this program alone
+};
+
+// Wall time is what a user waits; processor time shows the same cost without
+// what other programs on a busy machine take away, and this program's own
+// share is what running a tool through the program adds to the tool.
+Timing timingOf(const std::function<void()>& work);
+
+struct Timings
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> own;
+
+    void add(const Timing& timing);
+};
+
+// Both, run after run, taking turns at going first, so that neither gains from
+// what the other left in the caches.
+void sideBySide(int runs, const std::function<void()>& one, const std::function<void()>& other);
+
+// "<name>_<baseline>_median", "<name>_<measured>_median", "<name>_overhead"
+// (a ratio), the same for processor time, the program's own processor time
+// and "<name>_own_cpu_overhead", that time as a ratio over the tools' own.
+void printComparison(const QString& name, const char* baseline, const Timings& base, const char* measured,
+                     const Timings& subject);
+
+// The tool ("ffmpeg", "ffprobe") as the program finds it, started straight
+// from here: no pipes, no ticks, output thrown away. Stops the benchmark when
+// it fails.
+void runDirectly(const QString& tool, const QStringList& arguments);
+
+// Writes `copies` copies of the media file one after another into `output`
+// without encoding again (ffmpeg's concat demuxer), for long test files made
+// quickly from a short one.
+void joinCopies(const QString& part, int copies, const QString& output);
+
+} // namespace BenchmarkComparison

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "cutter/model/CutterItem.h"
+#include "services/tools/ToolRunner.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// One export of an item's segments into a folder, as the item's export mode
+// says: one file per segment, written strictly one after another, or all
+// segments merged into one file. The tool runs go off the main thread; each
+// segment's name, times, volume and fades are read on the main thread when
+// its turn comes, and each name is made free in the folder just before its
+// file is written.
+//
+// The run never asks a tool to stop while it lives. Destroying it (with its
+// owner) stops the tool run under way within one tick and reports nothing;
+// files written before stay.
+class CutterExportRun final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `runner` must outlive the run's tool runs.
+    CutterExportRun(std::shared_ptr<CutterItem> item, const QUrl& folder, ToolRunner& runner,
+                    QObject* parent = nullptr);
+
+    // Starts writing; reports through the signals, once: finished() or failed().
+    void start();
+
+signals:
+    // A file is written: `done` of `count` (1 of 1 for a merged export).
+    void fileWritten(qsizetype done, qsizetype count);
+    // Every file written, in segment order.
+    void finished(const QList<QUrl>& files);
+    // The failure's text; later segments are not written, earlier files stay.
+    void failed(const QString& description);
+
+private:
+    void writeNextSegment();
+    void writeMerged();
+    // Runs `work` off the main thread; then `done` on the main thread, or
+    // failed() with the work's error.
+    void launch(std::function<void()> work, std::function<void()> done);
+
+    const std::shared_ptr<CutterItem> item_;
+    const QUrl folder_;
+    ToolRunner& runner_;
+    const QString extension_;
+    const CutterSegmentList segments_;
+    qsizetype next_ = 0;
+    QList<QUrl> written_;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "cutter/model/CutterItem.h"
+#include "services/documents/VelkDocumentProtocols.h"
+#include "services/tools/ToolRunner.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+// The cutter's document: the open file (at most one item), the waveform of
+// that file and whether there are unsaved changes. Only the item is stored;
+// a job read from a project file has no samples and is not modified until
+// loadData() rebuilds the waveform.
+//
+// The job never marks itself modified: the cutter view model does, on every
+// edit of the item and its segments. Every setter announces every assignment,
+// changed or not: the field's own signal, then changed().
+//
+// JSON form: {"item": the item's form}, the key only when there is an item;
+// reading takes an absent or null "item" as none.
+//
+// Main thread only, except loadData(), which runs on the loading thread
+// before the job is shown anywhere.
+class CutterJob final : public QObject,
+                        public Loadable,
+                        public ModifiedCheckable,
+                        public Closeable,
+                        public EmptyCheckable
+{
+    Q_OBJECT
+
+public:
+    // Waveform values per second of audio.
+    static constexpr qint64 samplesPerSecond = 1200;
+
+    // An empty job: no item, no samples, not modified.
+    explicit CutterJob(QObject* parent = nullptr);
+    ~CutterJob() override;
+
+    // Throws JsonDecodingError; nothing is made then.
+    static std::unique_ptr<CutterJob> fromJson(const QJsonValue& json);
+    // Throws PlatformError for a number JSON cannot hold (see CutterSegment).
+    QJsonValue toJson() const;
+
+    const std::shared_ptr<CutterItem>& item() const { return item_; }
+    void setItem(const std::shared_ptr<CutterItem>& item);
+
+    // The item's file mixed to mono, samplesPerSecond values a second, each
+    // in [-1, 1).
+    const QList<float>& samples() const { return samples_; }
+    void setSamples(const QList<float>& samples);
+
+    bool isModified() const override { return isModified_; }
+    void setModified(bool modified);
+    void markSaved() override { setModified(false); }
+
+    bool canClose() const override { return true; }
+    // Without an item there is nothing worth saving.
+    bool isEmpty() const override { return !item_; }
+
+    // Rebuilds the waveform from the item's file. Without an item it returns
+    // at once without asking `progress`. Otherwise it asks `progress` with 0
+    // (true stops it with VelkError::userCancelled before any tool runs),
+    // reads the samples with ffmpeg, stores them and tells `progress` 1. A
+    // failure leaves the samples as they were; the modified flag is never
+    // touched. Blocks; run it off the main thread.
+    void loadData(const Progress& progress) override;
+    void loadData(const Progress& progress, ToolRunner& runner);
+
+signals:
+    // After every assignment of any field.
+    void changed();
+    void itemChanged(const std::shared_ptr<CutterItem>& item);
+    void samplesChanged();
+    void isModifiedChanged(bool modified);
+
+private:
+    std::shared_ptr<CutterItem> item_;
+    QList<float> samples_;
+    bool isModified_ = false;
+};

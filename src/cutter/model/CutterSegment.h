@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+// One marked stretch of the cutter's open file: a label, a start and an end in
+// seconds from the file's beginning, and how the stretch sounds when it is
+// previewed and exported (a linear volume factor and optional fades).
+//
+// The type enforces nothing: any value is accepted, the start may lie after
+// the end. Keeping times inside the file is the editing views' business.
+//
+// Segments are shared (std::shared_ptr) and edited in place by the views.
+// Every setter announces every assignment, changed or not: first the field's
+// own signal, then changed(), the segment-wide announcement the cutter view
+// model listens to. Two segments are equal exactly when their ids are.
+//
+// JSON form: {"id", "label", "startTime", "endTime", "volume", "fadeIn",
+// "fadeInDuration", "fadeOut", "fadeOutDuration"}; all nine are written. The
+// first four are required when reading; the others may be absent or null
+// (volume 1, fades off, fade lengths 2 s) but not of another type.
+//
+// Main thread only.
+class CutterSegment final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+    Q_PROPERTY(double startTime READ startTime WRITE setStartTime NOTIFY startTimeChanged)
+    Q_PROPERTY(double endTime READ endTime WRITE setEndTime NOTIFY endTimeChanged)
+    Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(bool fadeIn READ fadeIn WRITE setFadeIn NOTIFY fadeInChanged)
+    Q_PROPERTY(double fadeInDuration READ fadeInDuration WRITE setFadeInDuration NOTIFY fadeInDurationChanged)
+    Q_PROPERTY(bool fadeOut READ fadeOut WRITE setFadeOut NOTIFY fadeOutChanged)
+    Q_PROPERTY(double fadeOutDuration READ fadeOutDuration WRITE setFadeOutDuration NOTIFY fadeOutDurationChanged)
+
+public:
+    // The shortest valid segment, in seconds.
+    static constexpr double minSegmentDuration = 0.1;
+    static constexpr double defaultFadeDuration = 2.0;
+
+    // A new segment with a new random id, volume 1 and both fades off (2 s
+    // long when turned on). Checks nothing.
+    static std::shared_ptr<CutterSegment> create(const QString& label, double startTime, double endTime);
+
+    // Reads the JSON form; throws JsonDecodingError. The id must be the
+    // 36-character form, without braces.
+    static std::shared_ptr<CutterSegment> fromJson(const QJsonValue& json);
+    // Throws PlatformError when a number is not finite: JSON cannot hold it,
+    // and a project written with it could never be opened again.
+    QJsonValue toJson() const;
+
+    ~CutterSegment() override;
+
+    const QUuid& id() const { return id_; }
+
+    const QString& label() const { return label_; }
+    double startTime() const { return startTime_; }
+    double endTime() const { return endTime_; }
+    double volume() const { return volume_; }
+    bool fadeIn() const { return fadeIn_; }
+    double fadeInDuration() const { return fadeInDuration_; }
+    bool fadeOut() const { return fadeOut_; }
+    double fadeOutDuration() const { return fadeOutDuration_; }
+
+    void setLabel(const QString& label);
+    void setStartTime(double startTime);
+    void setEndTime(double endTime);
+    void setVolume(double volume);
+    void setFadeIn(bool fadeIn);
+    void setFadeInDuration(double duration);
+    void setFadeOut(bool fadeOut);
+    void setFadeOutDuration(double duration);
+
+    // End minus start, not clamped: negative when the end lies before the start.
+    double duration() const { return endTime_ - startTime_; }
+    // The end lies after the start and the segment lasts at least
+    // minSegmentDuration (computed difference, no tolerance).
+    bool isValid() const { return endTime_ > startTime_ && duration() >= minSegmentDuration; }
+
+signals:
+    // After every assignment of any field.
+    void changed();
+    void labelChanged(const QString& label);
+    void startTimeChanged(double startTime);
+    void endTimeChanged(double endTime);
+    void volumeChanged(double volume);
+    void fadeInChanged(bool fadeIn);
+    void fadeInDurationChanged(double duration);
+    void fadeOutChanged(bool fadeOut);
+    void fadeOutDurationChanged(double duration);
+
+private:
+    CutterSegment(const QUuid& id, const QString& label, double startTime, double endTime);
+
+    const QUuid id_;
+    QString label_;
+    double startTime_ = 0;
+    double endTime_ = 0;
+    double volume_ = 1.0;
+    bool fadeIn_ = false;
+    double fadeInDuration_ = defaultFadeDuration;
+    bool fadeOut_ = false;
+    double fadeOutDuration_ = defaultFadeDuration;
+};
+
+inline bool operator==(const CutterSegment& a, const CutterSegment& b)
+{
+    return a.id() == b.id();
+}
+
+inline size_t qHash(const CutterSegment& segment, size_t seed = 0) noexcept
+{
+    return qHash(segment.id(), seed);
+}

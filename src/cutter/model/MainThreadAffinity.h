@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
+namespace CutterModel {
+
+// The cutter's model objects belong to the main thread, where the views and
+// the view model use them. A project may be read on a loading thread; an
+// object made there is handed over to the main thread at once (an object
+// without a parent may give itself away from its own thread), so its
+// signals, timers and deletion follow the main thread's event loop.
+inline void adoptIntoMainThread(QObject* object)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && object->thread() != app->thread())
+        object->moveToThread(app->thread());
+}
+
+} // namespace CutterModel

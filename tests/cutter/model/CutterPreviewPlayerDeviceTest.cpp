@@ -1,0 +1,90 @@
+// The preview player on the real audio engine: what a user hears, and what
+// happens on a machine without an output device.
+#include "cutter/model/CutterPreviewPlayer.h"
+
+#include "platform/audio/FFmpegAudioEngine.h"
+#include "support/MediaFixture.h"
+#include "support/RecordingSystemLog.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QMediaDevices>
+
+#include <algorithm>
+
+namespace {
+
+using halyard::test::MediaFixtureFolder;
+using halyard::test::waitUntil;
+
+// 40 dB down, for a developer whose own speakers serve as the device.
+constexpr double quiet = 0.01;
+
+class CutterPreviewPlayerRealEngine : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!halyard::test::hasFfmpeg())
+            return;
+        files_ = std::make_unique<MediaFixtureFolder>(QHash<QString, QStringList>{
+            {"tone.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3", "-ac", "2"}},
+        });
+    }
+    static void TearDownTestSuite() { files_.reset(); }
+
+    void SetUp() override
+    {
+        if (!files_)
+            GTEST_SKIP() << "ffmpeg is needed on PATH to make the test file";
+    }
+
+    static QUrl tone() { return QUrl::fromLocalFile(files_->path("tone.wav")); }
+
+    // Plays the range and follows the playhead until the range has ended;
+    // answers the furthest time seen.
+    static double playToTheEnd(CutterPreviewPlayer& player, double start, double end)
+    {
+        player.play(start, end, quiet, false, 0, false, 0, tone());
+        EXPECT_TRUE(player.isPlaying());
+        double furthest = player.currentTime();
+        const bool ended = waitUntil([&] {
+            furthest = std::max(furthest, player.currentTime());
+            return !player.isPlaying();
+        });
+        EXPECT_TRUE(ended) << "the range never ended; the playhead reached " << furthest;
+        return furthest;
+    }
+
+    static inline std::unique_ptr<MediaFixtureFolder> files_;
+};
+
+TEST_F(CutterPreviewPlayerRealEngine, PlaysFromOneSecondWithThePlayheadMoving)
+{
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        GTEST_SKIP() << "No audio output device here (the test command starts a private sound server when "
+                        "PulseAudio is installed)";
+    CutterPreviewPlayer player(std::make_unique<FFmpegAudioEngine>());
+    const double furthest = playToTheEnd(player, 1.0, 1.8);
+    EXPECT_GT(furthest, 1.5) << "the playhead did not follow what was played";
+    EXPECT_EQ(player.currentTime(), 1.0);
+}
+
+// Without a device the engine's clock follows the wall clock, so a range
+// still comes to its end and the playhead still moves.
+TEST_F(CutterPreviewPlayerRealEngine, WithoutADeviceTheClockFallsBackAndTheRangeEnds)
+{
+    halyard::test::systemLog().clear();
+    CutterPreviewPlayer player(std::make_unique<FFmpegAudioEngine>(QAudioDevice()));
+    const QList<RecordingSystemLog::Entry> entries = halyard::test::systemLog().entries();
+    EXPECT_TRUE(std::any_of(entries.cbegin(), entries.cend(), [](const RecordingSystemLog::Entry& entry) {
+        return entry.message.startsWith("[CutterPreviewPlayer] Engine start failed: ");
+    }));
+
+    const double furthest = playToTheEnd(player, 0.5, 0.9);
+    EXPECT_GT(furthest, 0.7);
+    EXPECT_EQ(player.currentTime(), 0.5);
+}
+
+} // namespace
