@@ -17,6 +17,11 @@ ConvertItemVM::ConvertItemVM(ConvertingViewModel* viewModel, const QUuid& itemID
 
 ConvertItemVM::~ConvertItemVM() = default;
 
+ConvertingViewModel* ConvertItemVM::viewModel() const
+{
+    return viewModel_;
+}
+
 void ConvertItemVM::setPresentedFormat(bool presented)
 {
     isPresentedFormat_ = presented;

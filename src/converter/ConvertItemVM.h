@@ -38,7 +38,7 @@ public:
     ~ConvertItemVM() override;
 
     // Null once the view model is gone; every operation then does nothing.
-    ConvertingViewModel* viewModel() const { return viewModel_; }
+    ConvertingViewModel* viewModel() const;
     const QUuid& itemID() const { return itemID_; }
 
     // The row's format sheet. Announces every assignment.
