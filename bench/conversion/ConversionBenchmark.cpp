@@ -2,7 +2,8 @@
 // itself, and how reading a long file's waveform compares with ffmpeg's own
 // decoding of it. The source files are made with ffmpeg in a temporary folder
 // when the benchmark starts.
-#include "core/NumberFormat.h"
+#include "common/BenchFigures.h"
+#include "common/QuietTool.h"
 #include "services/tools/FFMpegConversion.h"
 #include "services/tools/MediaProbe.h"
 #include "services/tools/ProcessToolRunner.h"
@@ -16,35 +17,19 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void print(const char* name, double value, const char* unit, int decimals = 3)
-{
-    std::printf("%s: %s %s\n", name, NumberFormat::fixed(value, decimals).toLatin1().constData(), unit);
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using BenchFigures::median;
+using BenchFigures::print;
 
 struct Timing
 {
@@ -122,28 +107,7 @@ void printComparison(const QString& name, const char* baseline, const Timings& b
 // ffmpeg started straight from here: no pipes, no ticks, output thrown away.
 void runDirectly(const QStringList& arguments)
 {
-    const QString program = ProcessToolRunner::executablePath(QStringLiteral("ffmpeg"));
-    std::vector<QByteArray> storage{program.toLocal8Bit()};
-    for (const QString& argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& text : storage)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        qFatal("cannot start ffmpeg");
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        qFatal("ffmpeg failed on %s", qPrintable(arguments.join(' ')));
+    QuietTool::run(QStringLiteral("ffmpeg"), arguments);
 }
 
 // As the program runs a tool: off the main thread, ticks on the main thread,

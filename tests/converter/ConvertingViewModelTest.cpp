@@ -327,4 +327,26 @@ TEST_F(ConvertingViewModelTest, TheBatchActionsStartOrStopTheSelection)
     EXPECT_EQ(stateOf(b), State::ready);
 }
 
+TEST_F(ConvertingViewModelTest, CoverArtShowsWhenItsBytesAreAPictureElseTheNote)
+{
+    useRealProbe();
+    importAndWait({ConverterMedia::url("covered.mp3")});
+    const std::optional<QImage> cover = control(vm->mediaList().items().first())->artwork();
+    ASSERT_TRUE(cover.has_value());
+    EXPECT_EQ(cover->size(), QSize(64, 64));
+    const QColor middle = cover->pixelColor(32, 32);
+    EXPECT_GT(middle.red(), 240); // red, within what the picture's encoding keeps
+    EXPECT_LT(middle.green(), 20);
+    EXPECT_FALSE(control(vm->mediaList().items().first())->artworkImage().isNull());
+
+    VelkMediaInfo damaged = mediaInfoOf(1);
+    damaged.artwork = QByteArray("\x89PNG but not really");
+    const ConvertingItem item(QUrl::fromLocalFile(sourceFolder.filePath("x.mp3")), damaged);
+    vm->mediaList().append(item);
+    EXPECT_FALSE(control(item)->artwork().has_value());
+    EXPECT_FALSE(control(item)->artworkImage().isNull()) << "the music note";
+    vm->mediaList().remove(item);
+    EXPECT_FALSE(control(item)->artwork().has_value());
+}
+
 } // namespace

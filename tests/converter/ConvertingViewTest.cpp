@@ -22,6 +22,7 @@
 #include "support/uikit/FakeWorkspace.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkFormatView.h"
+#include "uikit/VelkListViewBase.h"
 #include "uikit/VelkPullDownBox.h"
 #include "uikit/VelkSheetPresenter.h"
 
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QMimeData>
@@ -164,8 +166,41 @@ TEST_F(ConvertingViewTest, AnEmptyListShowsThePlaceholderAndItsActions)
     EXPECT_EQ(view->batchButton()->property("symbol").toString(),
               QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90.circle"));
 
+    // The chevron's menu raises the library and the recent files.
+    const QList<QAction*> sources = view->addGroup()->sourceMenu()->actions();
+    ASSERT_EQ(sources.size(), 2);
+    EXPECT_EQ(sources[0]->text(), QStringLiteral("Music Library"));
+    EXPECT_EQ(sources[1]->text(), QStringLiteral("Recent"));
+    sources[1]->trigger();
+    EXPECT_TRUE(vm->isPresentedRecent());
+    vm->setPresentedRecent(false);
+    sources[0]->trigger();
+    EXPECT_TRUE(vm->isPresentedMusicLibrary());
+    vm->setPresentedMusicLibrary(false);
+
     vm->mediaList().remove(item);
     EXPECT_EQ(pages->currentWidget(), view->placeholder());
+}
+
+TEST_F(ConvertingViewTest, EntriesPickedFromTheRecentListAreImportedAndMoveToItsTop)
+{
+    makeViewModel(2, [](const QUrl& url) { return FFMpegService::mediaInfo(url); });
+    showView();
+    const QUrl older = ConverterMedia::url("tone.wav");
+    const QUrl newer = ConverterMedia::url("tone.mp3");
+    vm->recentFiles().add(older);
+    vm->recentFiles().add(newer);
+
+    vm->setPresentedRecent(true);
+    VelkListViewBase* picker = sheetContent<VelkListViewBase>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->listWidget()->count(), 2);
+    picker->listWidget()->item(1)->setSelected(true); // the older one
+    picker->okButton()->click();
+    EXPECT_FALSE(vm->isPresentedRecent());
+    ASSERT_TRUE(waitUntil([&] { return vm->mediaList().count() == 1; }, 60000));
+    EXPECT_EQ(vm->mediaList().items().first().fileURL(), older);
+    EXPECT_EQ(vm->recentFiles().urls(), (QList<QUrl>{older, newer}));
 }
 
 TEST_F(ConvertingViewTest, ThreeFilesFromTheOpenPanelAreImportedAndRecordedAsRecent)
