@@ -29,7 +29,6 @@ ConvertingSettingView::ConvertingSettingView(ConvertingViewModel* vm, QWidget* p
     picker_->setObjectName(QStringLiteral("formatPicker"));
     settings_->setObjectName(QStringLiteral("formatSettingsButton"));
     settings_->setAutoRaise(true);
-    settings_->setToolTip(tr("Output format"));
     settings_->setIcon(TintedSymbol::pixmap(QStringLiteral("gearshape"), 16, palette().color(QPalette::PlaceholderText),
                                             devicePixelRatioF()));
 

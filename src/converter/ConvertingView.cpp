@@ -113,7 +113,14 @@ ConvertingView::ConvertingView(ConvertingViewModel* vm, QWidget* parent)
     refreshButtons();
 }
 
-ConvertingView::~ConvertingView() = default;
+ConvertingView::~ConvertingView()
+{
+    // Hiding the children as the widget goes would report the capsule hidden
+    // to a view that is no longer one; the shared key goes back at once.
+    disconnect(addGroup_, nullptr, this, nullptr);
+    if (sharedShortcutAction_)
+        sharedShortcutAction_->setShortcut(sharedShortcut_);
+}
 
 ConvertingViewModel* ConvertingView::viewModel() const
 {

@@ -37,7 +37,6 @@ OutputFolderField::OutputFolderField(ConvertingViewModel* vm, QWidget* parent)
     , folder_(iconButton(QStringLiteral("folder"), QStringLiteral("chooseFolderButton"), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    reveal_->setToolTip(tr("Show in File Manager"));
     connect(reveal_, &QToolButton::clicked, this, [this] {
         if (vm_ && vm_->outDir().url())
             VelkWorkspace::standard().reveal({*vm_->outDir().url()});

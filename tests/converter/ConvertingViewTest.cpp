@@ -459,6 +459,12 @@ TEST_F(ConvertingViewTest, CtrlOAddsFilesOnlyWhileAddIsOnScreenAndTheOtherAction
     QTest::keyClick(view.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(projectOpened, 2);
     EXPECT_EQ(panels->requests().size(), 1);
+
+    // A view that goes while "Add" is live gives the key back.
+    addItem("b.wav");
+    EXPECT_TRUE(openProject.shortcut().isEmpty());
+    view.reset();
+    EXPECT_EQ(openProject.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
 }
 
 TEST_F(ConvertingViewTest, TheDefaultFormatPanelWaitsForItemsAndStoresWhatIsPicked)
