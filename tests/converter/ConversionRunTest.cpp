@@ -265,9 +265,7 @@ TEST_F(ConversionRunTest, OnlyTheRightStatesStartStopOrLeave)
 {
     const ConvertingItem item = addItem("a.wav");
     const auto drive = [&](State state, int operation) {
-        ConvertingItem copy = current(item);
-        copy.setState(state);
-        vm->mediaList().update(copy);
+        setState(item, state);
         const std::shared_ptr<ConvertItemVM> c = control(item);
         if (operation == 0)
             c->start();

@@ -138,9 +138,7 @@ TEST_F(ConvertingViewModelTest, ActiveExportsAreItemsThatWaitOrConvert)
     EXPECT_FALSE(vm->hasActiveExports());
     const ConvertingItem item = addItem("a.wav");
     for (State state : State::allCases()) {
-        ConvertingItem copy = current(item);
-        copy.setState(state);
-        vm->mediaList().update(copy);
+        setState(item, state);
         EXPECT_EQ(vm->hasActiveExports(), state == State::waiting || state == State::processing)
             << state.rawValue().toStdString();
     }
@@ -168,10 +166,7 @@ TEST_F(ConvertingViewModelTest, FormatsGoToSelectedOrAllItemsThatAreNotRunning)
     const ConvertingItem ready = addItem("ready.wav");
     const ConvertingItem done = addItem("done.wav");
     const ConvertingItem running = addItem("running.wav");
-    ConvertingItem doneCopy = current(done);
-    doneCopy.setState(State::complete);
-    doneCopy.setOutputURL(QUrl::fromLocalFile(outputPath("done.mp3")));
-    vm->mediaList().update(doneCopy);
+    setState(done, State::complete, std::nullopt, QUrl::fromLocalFile(outputPath("done.mp3")));
     control(running)->start();
 
     vm->applyFormatToSelected(flacFormat());
@@ -282,9 +277,7 @@ TEST_F(ConvertingViewModelTest, RemovingTheSelectionTakesOnlyRemovableItemsById)
     const ConvertingItem running = addItem("same.wav");
     const ConvertingItem twin = addItem("same.wav");
     const ConvertingItem done = addItem("done.wav");
-    ConvertingItem doneCopy = current(done);
-    doneCopy.setState(State::complete);
-    vm->mediaList().update(doneCopy);
+    setState(done, State::complete);
     control(running)->start();
     vm->mediaList().setSelection(QSet<QUuid>{running.id(), twin.id(), done.id()});
 

@@ -117,15 +117,6 @@ protected:
         const ConvertingRowLayout layout = ConvertingItemDelegate::layoutFor(rect, view->listView()->font(), item);
         QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, layout.artwork.center());
     }
-    void setState(const ConvertingItem& item, State state, std::optional<QString> error = std::nullopt,
-                  std::optional<QUrl> output = std::nullopt)
-    {
-        ConvertingItem copy = current(item);
-        copy.setState(state);
-        copy.setErrorMessage(error);
-        copy.setOutputURL(output);
-        vm->mediaList().update(copy);
-    }
     // The one sheet window showing, if any.
     template <typename Content>
     Content* sheetContent() const

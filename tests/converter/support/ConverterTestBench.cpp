@@ -63,6 +63,16 @@ ConvertingItem ConverterTestBench::current(const ConvertingItem& item) const
     return found.value_or(item);
 }
 
+void ConverterTestBench::setState(const ConvertingItem& item, VelkTaskState state, std::optional<QString> error,
+                                  std::optional<QUrl> output)
+{
+    ConvertingItem copy = current(item);
+    copy.setState(state);
+    copy.setErrorMessage(std::move(error));
+    copy.setOutputURL(std::move(output));
+    vm->mediaList().update(copy);
+}
+
 std::shared_ptr<ConvertItemVM> ConverterTestBench::control(const ConvertingItem& item) const
 {
     return vm->convertItemVM(item);

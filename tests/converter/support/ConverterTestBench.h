@@ -32,6 +32,9 @@ protected:
     ConvertingItem addItem(const QString& fileName, double seconds = 60,
                            const VelkMediaFormat& format = VelkMediaFormat());
     ConvertingItem current(const ConvertingItem& item) const;
+    // Puts the item in the list into that state, as a run would leave it.
+    void setState(const ConvertingItem& item, VelkTaskState state, std::optional<QString> error = std::nullopt,
+                  std::optional<QUrl> output = std::nullopt);
     std::shared_ptr<ConvertItemVM> control(const ConvertingItem& item) const;
     VelkTaskState stateOf(const ConvertingItem& item) const { return current(item).state(); }
 
