@@ -95,7 +95,7 @@ void printComparison(const QString& name, const char* baseline, const Timings& b
     line(QStringLiteral("_own_cpu_overhead"), 1 + median(subject.own) / median(base.cpu), "x");
 }
 
-void runDirectly(const QString& tool, const QStringList& arguments)
+pid_t startDirectly(const QString& tool, const QStringList& arguments)
 {
     const QString program = ProcessToolRunner::executablePath(tool);
     std::vector<QByteArray> storage{program.toLocal8Bit()};
@@ -115,10 +115,19 @@ void runDirectly(const QString& tool, const QStringList& arguments)
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
         qFatal("cannot start %s", qPrintable(tool));
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void awaitDirect(pid_t pid)
+{
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        qFatal("%s failed on %s", qPrintable(tool), qPrintable(arguments.join(' ')));
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        qFatal("a tool started directly failed");
+}
+
+void runDirectly(const QString& tool, const QStringList& arguments)
+{
+    awaitDirect(startDirectly(tool, arguments));
 }
 
 void joinCopies(const QString& part, int copies, const QString& output)

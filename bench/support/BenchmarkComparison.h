@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <vector>
 
@@ -46,9 +48,15 @@ void printComparison(const QString& name, const char* baseline, const Timings& b
                      const Timings& subject);
 
 // The tool ("ffmpeg", "ffprobe") as the program finds it, started straight
-// from here: no pipes, no ticks, output thrown away. Stops the benchmark when
-// it fails.
+// from here as a shell script would: no pipes, no ticks, input from and output
+// to the null device. The baseline the program's own runs are measured
+// against. A failed run stops the benchmark.
 void runDirectly(const QString& tool, const QStringList& arguments);
+
+// The same, without waiting: several runs at once, each awaited by its
+// process id (or -1 for whichever ends first).
+pid_t startDirectly(const QString& tool, const QStringList& arguments);
+void awaitDirect(pid_t pid);
 
 // Writes `copies` copies of the media file one after another into `output`
 // without encoding again (ffmpeg's concat demuxer), for long test files made

@@ -1,15 +1,12 @@
 #include "app/MainWindow.h"
 
+#include "converter/ConvertingView.h"
 #include "core/Bundle.h"
 
-#include <QLabel>
-
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(ConvertingViewModel* converter, QWidget* parent)
     : QMainWindow(parent)
 {
     setWindowTitle(Bundle::main().appName());
-    auto* placeholder = new QLabel(this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
+    setCentralWidget(new ConvertingView(converter, this));
     resize(960, 640);
 }

@@ -2,11 +2,14 @@
 
 #include <QMainWindow>
 
-// The application's one window.
+class ConvertingViewModel;
+
+// The application's one window. Until the tools share it in tabs, it shows
+// the converter.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(ConvertingViewModel* converter, QWidget* parent = nullptr);
 };

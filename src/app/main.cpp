@@ -1,4 +1,6 @@
 #include "app/MainWindow.h"
+#include "converter/ConvertingViewModel.h"
+#include "services/documents/VelkRecentFiles.h"
 
 #include "platform/BuildConfig.h"
 
@@ -12,7 +14,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral(HALYARD_APP_NAME));
     QApplication::setApplicationVersion(QStringLiteral(HALYARD_VERSION));
 
-    MainWindow window;
+    // Outlives the window, whose views follow it.
+    ConvertingViewModel converter;
+    converter.recentFiles().validate();
+    MainWindow window(&converter);
     window.show();
     return app.exec();
 }

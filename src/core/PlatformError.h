@@ -3,6 +3,8 @@
 #include <QException>
 #include <QString>
 
+#include <exception>
+
 // A failure reported by the system or a library rather than by the program's
 // own rules (a file that cannot be read, a process that cannot be started,
 // JSON that does not parse). It carries the text the user is shown.
@@ -26,3 +28,6 @@ private:
 // message of a VelkError, the description of a PlatformError, or what() of
 // anything else.
 QString localizedDescription(const std::exception& error);
+// The same for a caught error of any kind; "An unknown error occurred." for
+// one that is not a std::exception.
+QString localizedDescription(const std::exception_ptr& error);

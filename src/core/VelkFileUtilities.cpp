@@ -17,14 +17,25 @@ QUrl tempFileURL(const QString& ext)
 
 QUrl uniqueFileURL(const QUrl& folder, const QString& name, const QString& ext)
 {
-    const QDir dir(folder.toLocalFile());
-    const auto candidate = [&](const QString& base) { return dir.filePath(base + QLatin1Char('.') + ext); };
+    return uniqueFileURL(folder, name, ext, {});
+}
 
-    QString path = candidate(name);
+QUrl uniqueFileURL(const QUrl& folder, const QString& name, const QString& ext,
+                   const std::function<bool(const QUrl&)>& isTaken)
+{
+    const QDir dir(folder.toLocalFile());
+    const auto candidate = [&](const QString& base) {
+        return QUrl::fromLocalFile(dir.filePath(base + QLatin1Char('.') + ext));
+    };
     // QFileInfo::exists() is also true for folders, which count as taken too.
-    for (qint64 counter = 1; QFileInfo::exists(path); ++counter)
-        path = candidate(name + QLatin1Char(' ') + QString::number(counter));
-    return QUrl::fromLocalFile(path);
+    const auto taken = [&](const QUrl& url) {
+        return QFileInfo::exists(url.toLocalFile()) || (isTaken && isTaken(url));
+    };
+
+    QUrl url = candidate(name);
+    for (qint64 counter = 1; taken(url); ++counter)
+        url = candidate(name + QLatin1Char(' ') + QString::number(counter));
+    return url;
 }
 
 bool conforms(const QUrl& fileURL, const QString& mimeType)

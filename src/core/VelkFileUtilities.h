@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // Shared file operations.
@@ -15,6 +16,10 @@ QUrl tempFileURL(const QString& ext);
 // The first name in the folder that nothing occupies yet: "name.ext", then
 // "name 1.ext", "name 2.ext", ... Nothing is created or reserved.
 QUrl uniqueFileURL(const QUrl& folder, const QString& name, const QString& ext);
+// The same, passing over names that the caller counts as taken as well (files
+// that runs under way are about to write, say).
+QUrl uniqueFileURL(const QUrl& folder, const QString& name, const QString& ext,
+                   const std::function<bool(const QUrl&)>& isTaken);
 
 // Whether the file's content type is, or inherits from, the given MIME type.
 bool conforms(const QUrl& fileURL, const QString& mimeType);

@@ -20,3 +20,10 @@ void FilePanelService::setStandard(FilePanelService* service)
 {
     installed.store(service);
 }
+
+void FilePanelService::openFiles(QWidget* parent, const OpenRequest& request, FilesAnswer answer)
+{
+    open(parent, request, [answer = std::move(answer)](std::optional<QUrl> url) {
+        answer(url ? QList<QUrl>{*url} : QList<QUrl>{});
+    });
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -38,12 +39,17 @@ public:
     };
 
     using Answer = std::function<void(std::optional<QUrl>)>;
+    // The chosen files in the panel's order; none when the user cancelled.
+    using FilesAnswer = std::function<void(QList<QUrl>)>;
 
     virtual ~FilePanelService() = default;
 
     // parent: the window the panel is modal to; none shows a free-standing panel.
     virtual void open(QWidget* parent, const OpenRequest& request, Answer answer) = 0;
     virtual void save(QWidget* parent, const SaveRequest& request, Answer answer) = 0;
+    // An open panel in which several files may be chosen at once. A service
+    // that offers no such panel answers with the one file open() gives.
+    virtual void openFiles(QWidget* parent, const OpenRequest& request, FilesAnswer answer);
 
     // The service every part of the program uses: Qt's file dialogs until
     // another one is installed (tests install a fake).

@@ -16,21 +16,17 @@ QString tr(const char* text)
     return QCoreApplication::translate("QtFilePanelService", text);
 }
 
-// Shows the dialog and answers once: with the selected URL when the user
-// confirmed, else with nothing. The dialog deletes itself when it closes.
-void run(QFileDialog* dialog, QWidget* parent, FilePanelService::Answer answer)
+// Shows the dialog and answers once: with the selected URLs when the user
+// confirmed, else with none. The dialog deletes itself when it closes.
+void runForAll(QFileDialog* dialog, QWidget* parent, FilePanelService::FilesAnswer answer)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto pending = std::make_shared<FilePanelService::Answer>(std::move(answer));
+    auto pending = std::make_shared<FilePanelService::FilesAnswer>(std::move(answer));
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, pending](int result) {
         if (!*pending)
             return;
-        const FilePanelService::Answer reply = std::exchange(*pending, nullptr);
-        const QList<QUrl> urls = dialog->selectedUrls();
-        if (result == QDialog::Accepted && !urls.isEmpty())
-            reply(urls.first());
-        else
-            reply(std::nullopt);
+        const FilePanelService::FilesAnswer reply = std::exchange(*pending, nullptr);
+        reply(result == QDialog::Accepted ? dialog->selectedUrls() : QList<QUrl>{});
     });
     if (parent)
         dialog->open();
@@ -38,9 +34,16 @@ void run(QFileDialog* dialog, QWidget* parent, FilePanelService::Answer answer)
         dialog->show();
 }
 
-} // namespace
+// The same with the first selected URL only.
+void run(QFileDialog* dialog, QWidget* parent, FilePanelService::Answer answer)
+{
+    runForAll(dialog, parent, [answer = std::move(answer)](const QList<QUrl>& urls) {
+        answer(urls.isEmpty() ? std::nullopt : std::optional<QUrl>(urls.first()));
+    });
+}
 
-void QtFilePanelService::open(QWidget* parent, const OpenRequest& request, Answer answer)
+// An open panel for the request; several files when `multiple`.
+QFileDialog* openDialog(QWidget* parent, const FilePanelService::OpenRequest& request, bool multiple)
 {
     auto* dialog = new QFileDialog(parent, request.title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -49,12 +52,24 @@ void QtFilePanelService::open(QWidget* parent, const OpenRequest& request, Answe
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
     } else {
-        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
     dialog->setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
     if (request.allowedTypes && request.canChooseFiles)
-        dialog->setNameFilters(nameFilters(*request.allowedTypes));
-    run(dialog, parent, std::move(answer));
+        dialog->setNameFilters(QtFilePanelService::nameFilters(*request.allowedTypes));
+    return dialog;
+}
+
+} // namespace
+
+void QtFilePanelService::open(QWidget* parent, const OpenRequest& request, Answer answer)
+{
+    run(openDialog(parent, request, false), parent, std::move(answer));
+}
+
+void QtFilePanelService::openFiles(QWidget* parent, const OpenRequest& request, FilesAnswer answer)
+{
+    runForAll(openDialog(parent, request, true), parent, std::move(answer));
 }
 
 void QtFilePanelService::save(QWidget* parent, const SaveRequest& request, Answer answer)

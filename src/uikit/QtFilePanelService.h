@@ -11,6 +11,7 @@ class QtFilePanelService final : public FilePanelService
 public:
     void open(QWidget* parent, const OpenRequest& request, Answer answer) override;
     void save(QWidget* parent, const SaveRequest& request, Answer answer) override;
+    void openFiles(QWidget* parent, const OpenRequest& request, FilesAnswer answer) override;
 
     // Name filters for a list of extensions, e.g. "Files (*.txt *.log)".
     static QStringList nameFilters(const QStringList& extensions);

@@ -230,6 +230,20 @@ void folder(QPainter& p)
                              QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
 }
 
+// A drive seen from the front: a flat box with its light at the right.
+void internalDrive(QPainter& p)
+{
+    p.drawRoundedRect(QRectF(1.5, 5, 13, 6.5), 1.5, 1.5);
+    dot(p, QPointF(11.8, 8.25), 0.9);
+}
+
+void clockFace(QPainter& p)
+{
+    p.drawEllipse(QPointF(8, 8), 6, 6);
+    p.drawLine(QPointF(8, 8), QPointF(8, 4.5));
+    p.drawLine(QPointF(8, 8), QPointF(10.5, 9.5));
+}
+
 void magnifyingglass(QPainter& p)
 {
     p.drawEllipse(QPointF(6.8, 6.8), 4.3, 4.3);
@@ -289,6 +303,8 @@ const QHash<QString, Glyph>& glyphs()
         {QStringLiteral("doc"), doc},
         {QStringLiteral("doc.badge.plus"), docPlus},
         {QStringLiteral("folder"), folder},
+        {QStringLiteral("internaldrive"), internalDrive},
+        {QStringLiteral("clock"), clockFace},
         {QStringLiteral("magnifyingglass"), magnifyingglass},
     };
     return table;

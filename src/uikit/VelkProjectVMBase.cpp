@@ -27,17 +27,6 @@ namespace {
 // The most recent projects the controller keeps.
 constexpr int maxRecentProjects = 9;
 
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return localizedDescription(caught);
-    } catch (...) {
-        return QCoreApplication::translate("VelkProjectVM", "An unknown error occurred.");
-    }
-}
-
 } // namespace
 
 // One open on its way: the project read from the file, loading on a worker
@@ -450,7 +439,7 @@ void VelkProjectVMBase::finishOpen(const std::shared_ptr<PendingOpen>& open, con
     // Keeps the open alive past its removal from the list.
     const std::shared_ptr<PendingOpen> finished = open;
     if (error) {
-        failOpen(finished, describe(error));
+        failOpen(finished, localizedDescription(error));
         opens_.removeOne(finished);
         return;
     }

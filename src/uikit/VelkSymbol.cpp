@@ -85,6 +85,7 @@ const QHash<QString, QString>& themeNames()
         {QStringLiteral("doc"), QStringLiteral("text-x-generic")},
         {QStringLiteral("doc.badge.plus"), QStringLiteral("document-new")},
         {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("internaldrive"), QStringLiteral("drive-harddisk")},
         {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find")},
     };
     return table;

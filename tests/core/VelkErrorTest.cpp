@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 struct DescriptionCase
@@ -63,6 +65,20 @@ TEST(VelkError, TravelsThroughCatchAsException)
     } catch (const std::exception& error) {
         EXPECT_EQ(localizedDescription(error), QStringLiteral("Operation cancelled by user"));
     }
+}
+
+TEST(VelkError, CaughtErrorsOfAnyKindHaveAText)
+{
+    struct Case { std::exception_ptr error; QString expected; };
+    const Case cases[] = {
+        {std::make_exception_ptr(VelkError::userCancelled()), QStringLiteral("Operation cancelled by user")},
+        {std::make_exception_ptr(PlatformError(QStringLiteral("No space left on device"))),
+         QStringLiteral("No space left on device")},
+        {std::make_exception_ptr(std::runtime_error("plain")), QStringLiteral("plain")},
+        {std::make_exception_ptr(42), QStringLiteral("An unknown error occurred.")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(localizedDescription(c.error), c.expected);
 }
 
 } // namespace

@@ -39,6 +39,23 @@ TEST(VelkFileUtilities, UniqueFileURLSkipsTakenNamesFilesAndFolders)
               QStringLiteral("take 1.wav"));
 }
 
+TEST(VelkFileUtilities, UniqueFileURLAlsoPassesOverNamesTheCallerHasTaken)
+{
+    QTemporaryDir dir;
+    const QUrl folder = QUrl::fromLocalFile(dir.path());
+    touch(dir.filePath(QStringLiteral("song.mp3")));
+    // "song 1.mp3" does not exist yet but is promised to someone else.
+    QStringList asked;
+    const QUrl url = VelkFileUtilities::uniqueFileURL(folder, QStringLiteral("song"), QStringLiteral("mp3"),
+                                                      [&](const QUrl& candidate) {
+                                                          asked << QFileInfo(candidate.toLocalFile()).fileName();
+                                                          return candidate.fileName() == QStringLiteral("song 1.mp3");
+                                                      });
+    EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), QStringLiteral("song 2.mp3"));
+    // A name on disk is taken without asking.
+    EXPECT_EQ(asked, (QStringList{"song 1.mp3", "song 2.mp3"}));
+}
+
 TEST(VelkFileUtilities, TempFileURLsAreFreshUpperCaseUuidsInTheTemporaryFolder)
 {
     const QUrl a = VelkFileUtilities::tempFileURL(QStringLiteral("jpg"));

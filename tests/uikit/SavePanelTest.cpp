@@ -115,4 +115,33 @@ TEST_F(SavePanelTest, TheSuffixIsAddedAndReplacingTheSuffixedFileIsAskedFirst)
     EXPECT_EQ(answers.last(), std::nullopt);
 }
 
+TEST_F(SavePanelTest, AnOpenPanelOfSeveralFilesAnswersEveryChosenFile)
+{
+    for (const char* name : {"one.wav", "two.mp3"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QList<QList<QUrl>> chosen;
+    FilePanelService::OpenRequest request;
+    request.allowedTypes = QStringList{"wav", "mp3"};
+    const auto openPanel = [&] {
+        service.openFiles(host.get(), request, [&](QList<QUrl> urls) { chosen << urls; });
+        QCoreApplication::processEvents();
+    };
+
+    openPanel();
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->fileMode(), QFileDialog::ExistingFiles);
+    type(QStringLiteral("\"one.wav\" \"two.mp3\""));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.last(), (QList<QUrl>{QUrl::fromLocalFile(folder.filePath("one.wav")),
+                                          QUrl::fromLocalFile(folder.filePath("two.mp3"))}));
+
+    openPanel();
+    QMetaObject::invokeMethod(panel(), "reject");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_TRUE(chosen.last().isEmpty());
+}
+
 } // namespace

@@ -25,7 +25,7 @@ const char* const usedSymbols[] = {
     "slider.horizontal.3", "pencil", "play.circle", "pause.circle", "stop.circle", "stop.fill", "play.rectangle",
     "trash", "speaker.wave.1", "waveform", "arrow.right", "arrow.forward", "chevron.down", "circle.grid.2x2",
     "clock.arrow.circlepath", "exclamationmark.circle", "checkmark.circle", "doc", "doc.badge.plus", "folder",
-    "magnifyingglass",
+    "magnifyingglass", "internaldrive", "clock",
 };
 
 TEST(VelkSymbol, EverySymbolHasADrawingThatIsNotBlank)

@@ -2,12 +2,39 @@
 
 void FakeFilePanelService::open(QWidget* parent, const OpenRequest& request, Answer answer)
 {
-    receive(Request{parent, request, std::move(answer)});
+    receive(Request{parent, request, std::move(answer), {}});
 }
 
 void FakeFilePanelService::save(QWidget* parent, const SaveRequest& request, Answer answer)
 {
-    receive(Request{parent, request, std::move(answer)});
+    receive(Request{parent, request, std::move(answer), {}});
+}
+
+void FakeFilePanelService::openFiles(QWidget* parent, const OpenRequest& request, FilesAnswer answer)
+{
+    requests_.append(Request{parent, request, {}, answer});
+    if (!scriptedFiles_.empty()) {
+        const QList<QUrl> urls = scriptedFiles_.front();
+        scriptedFiles_.pop_front();
+        answer(urls);
+        return;
+    }
+    waitingFiles_.push_back(std::move(answer));
+}
+
+void FakeFilePanelService::scriptFiles(QList<QUrl> answer)
+{
+    scriptedFiles_.push_back(std::move(answer));
+}
+
+bool FakeFilePanelService::answerNextFiles(QList<QUrl> answer)
+{
+    if (waitingFiles_.empty())
+        return false;
+    const FilesAnswer reply = std::move(waitingFiles_.front());
+    waitingFiles_.pop_front();
+    reply(std::move(answer));
+    return true;
 }
 
 void FakeFilePanelService::receive(Request request)
@@ -44,7 +71,7 @@ const QList<FakeFilePanelService::Request>& FakeFilePanelService::requests() con
 
 int FakeFilePanelService::waitingCount() const
 {
-    return int(waiting_.size());
+    return int(waiting_.size() + waitingFiles_.size());
 }
 
 ScopedFakeFilePanels::ScopedFakeFilePanels()

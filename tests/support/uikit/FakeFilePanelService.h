@@ -21,6 +21,8 @@ public:
         QPointer<QWidget> parent;
         std::variant<OpenRequest, SaveRequest> request;
         Answer answer;
+        // Set instead of `answer` for a panel of several files.
+        FilesAnswer filesAnswer;
 
         const OpenRequest* open() const { return std::get_if<OpenRequest>(&request); }
         const SaveRequest* save() const { return std::get_if<SaveRequest>(&request); }
@@ -28,12 +30,17 @@ public:
 
     void open(QWidget* parent, const OpenRequest& request, Answer answer) override;
     void save(QWidget* parent, const SaveRequest& request, Answer answer) override;
+    void openFiles(QWidget* parent, const OpenRequest& request, FilesAnswer answer) override;
 
     // Answers to give at once, in order; nothing stands for a cancelled panel.
     void script(std::optional<QUrl> answer);
 
     // Answers the oldest request still waiting; false when none waits.
     bool answerNext(std::optional<QUrl> answer);
+
+    // The same for panels of several files; an empty list is a cancel.
+    void scriptFiles(QList<QUrl> answer);
+    bool answerNextFiles(QList<QUrl> answer);
 
     // Every request made, answered or not.
     const QList<Request>& requests() const;
@@ -45,6 +52,8 @@ private:
     QList<Request> requests_;
     std::deque<Answer> waiting_;
     std::deque<std::optional<QUrl>> scripted_;
+    std::deque<FilesAnswer> waitingFiles_;
+    std::deque<QList<QUrl>> scriptedFiles_;
 };
 
 // Installs a fake as the standard panel service for as long as it lives.

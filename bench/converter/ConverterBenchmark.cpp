@@ -1,0 +1,265 @@
+// What the converter adds to ffmpeg and ffprobe themselves:
+//  - twenty one-minute files converted through the view model with its two
+//    slots, against the same twenty ffmpeg commands run two at a time from
+//    here as a script would;
+//  - a thousand files imported into the converter's screen, against ffprobe
+//    run on them one after another, with the longest pause of the screen's
+//    event loop meanwhile.
+// The files are made with ffmpeg in a temporary folder when it starts; the
+// settings, the log and the system log are kept away from the user's.
+//
+//     halyard_bench_converter [number of files to import, default 1000]
+#include "BenchmarkComparison.h"
+#include "converter/ConvertingView.h"
+#include "converter/ConvertingViewModel.h"
+#include "platform/KeyValueStore.h"
+#include "platform/StandardPaths.h"
+#include "platform/SystemLog.h"
+#include "services/documents/VelkOutputFolder.h"
+#include "services/pipeline/VelkImporter.h"
+#include "services/tools/FFMpegConversion.h"
+#include "services/tools/MediaProbe.h"
+#include "uikit/VelkProgressVM.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTimer>
+
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using BenchmarkComparison::median;
+using BenchmarkComparison::print;
+
+// Settings in memory and a silent system log, for this run only.
+class MemoryStore final : public KeyValueStore
+{
+public:
+    std::optional<QByteArray> data(const QString& key) const override
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = values_.constFind(key);
+        return found == values_.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
+    }
+    void setData(const QString& key, const QByteArray& value) override
+    {
+        std::lock_guard lock(mutex_);
+        values_.insert(key, value);
+    }
+    void remove(const QString& key) override
+    {
+        std::lock_guard lock(mutex_);
+        values_.remove(key);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QHash<QString, QByteArray> values_;
+};
+
+class SilentLog final : public SystemLog
+{
+public:
+    void write(const QString&, const QString&, SystemLogType, const QString&) override {}
+};
+
+void makeFile(const QStringList& arguments)
+{
+    FFMpegService::run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
+}
+
+// Copies of one file under numbered names.
+QList<QUrl> copies(const QString& original, const QDir& folder, int count, const QString& extension)
+{
+    QDir().mkpath(folder.path());
+    QList<QUrl> urls;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder.filePath(QStringLiteral("file %1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(extension));
+        if (!QFile::copy(original, path))
+            qFatal("cannot copy the source");
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    return urls;
+}
+
+void processEventsUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+// Imports into a fresh view model without taking part in the timing.
+std::unique_ptr<ConvertingViewModel> loadedViewModel(const QList<QUrl>& urls, const QString& outputFolder)
+{
+    auto vm = std::make_unique<ConvertingViewModel>();
+    QDir().mkpath(outputFolder);
+    vm->outDir().setUrl(QUrl::fromLocalFile(outputFolder));
+    VelkImporter::importURLs(urls, vm.get());
+    processEventsUntil([&] { return VelkImporter::runningImportCount() == 0; });
+    if (vm->mediaList().count() != urls.size())
+        qFatal("the import failed");
+    return vm;
+}
+
+void benchmarkConversions(const QDir& folder, int runs)
+{
+    const QString minute = folder.filePath("minute.flac");
+    makeFile({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=60", "-f", "lavfi", "-i",
+              "anoisesrc=d=60:c=pink:r=44100:a=0.1", "-filter_complex",
+              "[0][1]amix=inputs=2,pan=stereo|c0=c0|c1=c0", "-c:a", "flac", minute});
+    const QList<QUrl> sources = copies(minute, QDir(folder.filePath("sources")), 20, QStringLiteral("flac"));
+    const VelkMediaInfo info = FFMpegService::mediaInfo(sources.first());
+
+    std::vector<double> script;
+    std::vector<double> viewModel;
+    for (int run = 0; run < runs; ++run) {
+        const QDir scriptOut(folder.filePath(QStringLiteral("script-%1").arg(run)));
+        QDir().mkpath(scriptOut.path());
+        const auto byScript = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            int running = 0;
+            for (const QUrl& source : sources) {
+                if (running == 2) {
+                    BenchmarkComparison::awaitDirect(-1);
+                    --running;
+                }
+                const QUrl output = QUrl::fromLocalFile(scriptOut.filePath(source.fileName() + ".mp3"));
+                BenchmarkComparison::startDirectly(QStringLiteral("ffmpeg"),
+                                 FFMpegService::conversionArguments(source, info, VelkMediaFormat(), output));
+                ++running;
+            }
+            for (; running > 0; --running)
+                BenchmarkComparison::awaitDirect(-1);
+            script.push_back(clock.nsecsElapsed() / 1e9);
+        };
+        const auto byViewModel = [&] {
+            auto vm = loadedViewModel(sources, folder.filePath(QStringLiteral("viewmodel-%1").arg(run)));
+            vm->mediaList().selectAll();
+            QElapsedTimer clock;
+            clock.start();
+            vm->convertSelected();
+            processEventsUntil([&] { return vm->liveRunCount() == 0; });
+            viewModel.push_back(clock.nsecsElapsed() / 1e9);
+            for (const ConvertingItem& item : vm->mediaList().items()) {
+                if (item.isFailed())
+                    qFatal("a conversion failed: %s", qPrintable(*item.errorMessage()));
+            }
+        };
+        // Taking turns at going first, so neither gains from the other's caches.
+        if (run % 2 == 0) {
+            byScript();
+            byViewModel();
+        } else {
+            byViewModel();
+            byScript();
+        }
+    }
+    print("conversion_20x60s_script_median", median(script), "s");
+    print("conversion_20x60s_viewmodel_median", median(viewModel), "s");
+    print("conversion_20x60s_overhead", median(viewModel) / median(script), "x");
+}
+
+void benchmarkImport(const QDir& folder, int count)
+{
+    const QString half = folder.filePath("half.wav");
+    makeFile({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.5", "-ac", "2", half});
+    const QList<QUrl> files = copies(half, QDir(folder.filePath("import")), count, QStringLiteral("wav"));
+
+    // ffprobe as the probe runs it, one file after another.
+    QElapsedTimer clock;
+    clock.start();
+    for (const QUrl& file : files) {
+        BenchmarkComparison::runDirectly(QStringLiteral("ffprobe"), {"-err_detect", "ignore_err", "-v", "error", "-of", "json",
+                                                   "-show_format", "-show_streams", "-i", file.toLocalFile()});
+    }
+    const double probing = clock.nsecsElapsed() / 1e9;
+
+    // The same files dropped on the converter's screen.
+    ConvertingViewModel vm;
+    ConvertingView view(&vm);
+    view.resize(1100, 700);
+    view.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer sinceTurn;
+    qint64 longestStallMs = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestStallMs = std::max(longestStallMs, sinceTurn.restart());
+    });
+    int progressSteps = 0;
+    QObject::connect(vm.progressVM(), &VelkProgressVM::valueChanged, [&] { ++progressSteps; });
+    bool sheetHidden = false;
+    bool cancelled = false;
+    qint64 cancelToHiddenMs = -1;
+    QElapsedTimer cancelClock;
+    QObject::connect(vm.progressVM(), &VelkProgressVM::valueChanged, [&](float value) {
+        // The user gives up on the sheet half way: it goes, the import goes on.
+        if (!cancelled && value >= 0.5f) {
+            cancelled = true;
+            cancelClock.start();
+            vm.progressVM()->cancel();
+        }
+    });
+    QObject::connect(vm.progressVM(), &VelkProgressVM::isPresentedChanged, [&](bool presented) {
+        if (!presented && cancelled && cancelToHiddenMs < 0)
+            cancelToHiddenMs = cancelClock.elapsed();
+        sheetHidden = !presented;
+    });
+
+    clock.restart();
+    sinceTurn.start();
+    heartbeat.start();
+    VelkImporter::importURLs(files, &vm);
+    processEventsUntil([&] { return VelkImporter::runningImportCount() == 0 && sheetHidden; });
+    const double importing = clock.nsecsElapsed() / 1e9;
+    heartbeat.stop();
+    if (vm.mediaList().count() != count)
+        qFatal("the import failed");
+
+    const QByteArray name = QByteArray("import_") + QByteArray::number(count) + "_files";
+    print(name + "_ffprobe_one_by_one", probing, "s");
+    print(name + "_converter", importing, "s");
+    print(name + "_overhead", importing / probing, "x");
+    print(name + "_longest_stall", double(longestStallMs), "ms", 0);
+    print(name + "_progress_steps", double(progressSteps), "count", 0);
+    print(name + "_cancel_to_sheet_gone", double(cancelToHiddenMs), "ms", 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int importCount = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 1000;
+
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        qFatal("no temporary folder");
+    MemoryStore store;
+    SilentLog log;
+    KeyValueStore::setStandard(&store);
+    SystemLog::setStandard(&log);
+    StandardPaths::setApplicationSupportOverride(QDir(temp.path()).filePath("support"));
+
+    const QDir folder(temp.path());
+    benchmarkConversions(folder, 3);
+    benchmarkImport(folder, importCount);
+
+    KeyValueStore::setStandard(nullptr);
+    SystemLog::setStandard(nullptr);
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "services/tools/ToolTick.h"
+
+#include <QUrl>
+
+#include <exception>
+#include <functional>
+
+class ConvertingItem;
+class QObject;
+
+// How a conversion run has its file written: the tool runs off the main
+// thread and reports back on it. The converter's runs use ffmpeg; tests put a
+// tool in its place that they tick and finish by hand.
+class ConversionTool
+{
+public:
+    // Called once on the main thread: with no error after success, else with
+    // what the run failed with (VelkError::userCancelled when the tick asked
+    // to stop).
+    using Done = std::function<void(std::exception_ptr error)>;
+
+    virtual ~ConversionTool() = default;
+
+    // Starts converting the item's source into `output` with the item's
+    // format and returns at once. The tick is called on the main thread, 0
+    // right after the tool starts and then every 0.2 s more, and answers true
+    // to stop. Once `owner` is destroyed neither the tick nor `done` is called
+    // again, and the tool run stops.
+    virtual void convert(const ConvertingItem& item, const QUrl& output, ToolTick tick, QObject* owner,
+                         Done done) = 0;
+
+protected:
+    ConversionTool() = default;
+    ConversionTool(const ConversionTool&) = delete;
+    ConversionTool& operator=(const ConversionTool&) = delete;
+};

@@ -1,0 +1,237 @@
+#include "converter/ConvertingItemDelegate.h"
+
+#include "converter/ConvertItemVM.h"
+#include "converter/ConvertingListModel.h"
+#include "converter/ProgressRingAnimator.h"
+#include "converter/TintedSymbol.h"
+#include "uikit/VelkStyle.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+#include <QtMath>
+
+namespace {
+
+struct RowColours
+{
+    QColor primary;
+    QColor secondary;
+    QColor state;
+};
+
+RowColours coloursOf(const QStyleOptionViewItem& option, const VelkStyle& style, bool selected)
+{
+    const QPalette& palette = option.palette;
+    if (selected) {
+        const QColor text = palette.color(QPalette::HighlightedText);
+        QColor dimmed = text;
+        dimmed.setAlphaF(0.75f);
+        return {text, dimmed, style.buttonFg.resolve(palette)};
+    }
+    return {palette.color(QPalette::Text), palette.color(QPalette::PlaceholderText), style.accent.resolve(palette)};
+}
+
+void drawSymbol(QPainter* painter, const QString& symbol, const QRect& box, const QColor& colour, int side,
+                qreal opacity = 1.0)
+{
+    const QPixmap pixmap = TintedSymbol::pixmap(symbol, side, colour, painter->device()->devicePixelRatioF());
+    const QRect target(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    painter->save();
+    painter->setOpacity(painter->opacity() * opacity);
+    painter->drawPixmap(target, pixmap);
+    painter->restore();
+}
+
+void drawLabels(QPainter* painter, const QList<ConvertingRowLayout::Label>& labels, const QRect& box,
+                const QColor& colour)
+{
+    painter->save();
+    painter->setClipRect(box);
+    painter->setPen(colour);
+    const int side = ConvertingRowLayout::smallIconSide;
+    const QFontMetricsF metrics(painter->font());
+    int x = box.left();
+    for (const ConvertingRowLayout::Label& label : labels) {
+        drawSymbol(painter, label.symbol, QRect(x, box.top(), side, box.height()), colour, side);
+        x += side + ConvertingRowLayout::labelIconGap;
+        const int width = qCeil(metrics.horizontalAdvance(label.text));
+        painter->drawText(QRect(x, box.top(), width, box.height()), Qt::AlignLeft | Qt::AlignVCenter, label.text);
+        x += width + ConvertingRowLayout::labelGap;
+    }
+    painter->restore();
+}
+
+void drawText(QPainter* painter, const QRect& box, const QString& text, const QColor& colour)
+{
+    painter->setPen(colour);
+    const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideMiddle, box.width());
+    painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+// Gray track, the progress from the top clockwise with round ends, and the
+// stop square in the middle.
+void drawRing(QPainter* painter, const QRect& box, float progress, const QColor& colour)
+{
+    const qreal lineWidth = 3;
+    const QRectF circle = QRectF(box).adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QColor track(Qt::gray);
+    track.setAlphaF(0.15f);
+    painter->setPen(QPen(track, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter->drawEllipse(circle);
+    const qreal share = std::clamp<qreal>(progress, 0, 1);
+    if (share > 0) {
+        painter->setPen(QPen(colour, lineWidth, Qt::SolidLine, Qt::RoundCap));
+        // Qt's angles run counter-clockwise from three o'clock in sixteenths.
+        painter->drawArc(circle, 90 * 16, -qRound(share * 360 * 16));
+    }
+    painter->restore();
+    drawSymbol(painter, QStringLiteral("stop.fill"), box, colour, 11);
+}
+
+} // namespace
+
+ConvertingItemDelegate::ConvertingItemDelegate(ProgressRingAnimator* rings, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , rings_(rings)
+{
+}
+
+QColor ConvertingItemDelegate::failureColour()
+{
+    return QColor(255, 59, 48);
+}
+
+QColor ConvertingItemDelegate::successColour()
+{
+    return QColor(52, 199, 89);
+}
+
+ConvertingRowLayout ConvertingItemDelegate::layoutFor(const QRect& rowRect, const QFont& font,
+                                                      const ConvertingItem& item)
+{
+    return ConvertingRowLayout::of(rowRect, font, item);
+}
+
+bool ConvertingItemDelegate::isEnabled(RowButton button, const ConvertingItem& item)
+{
+    const VelkTaskState state = item.state();
+    const bool running = state == VelkTaskState::waiting || state == VelkTaskState::processing;
+    switch (button) {
+    case RowButton::rename:
+    case RowButton::format:
+        return !running;
+    case RowButton::remove:
+        return item.isRemovable();
+    case RowButton::state:
+        return state != VelkTaskState::waiting;
+    }
+    return false;
+}
+
+QString ConvertingItemDelegate::stateHelp(const ConvertingItem& item)
+{
+    if (item.state() != VelkTaskState::complete)
+        return {};
+    return item.isFailed() ? tr("Export failed \u2014 click for details") : tr("Click to show output file");
+}
+
+QSize ConvertingItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    Q_UNUSED(index);
+    return QSize(option.rect.width(), ConvertingRowLayout::rowHeight);
+}
+
+void ConvertingItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const ConvertingListModel*>(index.model());
+    if (!model || index.row() >= model->rowCount())
+        return;
+    const ConvertingItem& item = model->itemAt(index.row());
+    const ConvertItemVM* control = model->controlAt(index.row());
+    const VelkStyle style = VelkStyle::of(option.widget);
+    const bool selected = option.state & QStyle::State_Selected;
+    const RowColours colours = coloursOf(option, style, selected);
+    const ConvertingRowLayout layout = layoutFor(option.rect, option.font, item);
+
+    painter->save();
+    painter->setFont(option.font);
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath background;
+    background.addRoundedRect(layout.background, 8, 8);
+    painter->fillPath(background, selected ? option.palette.color(QPalette::Highlight)
+                                           : style.surface.resolve(option.palette));
+
+    // Artwork, or the music note.
+    if (const std::optional<QImage> artwork = control ? control->artwork() : std::nullopt) {
+        const QSize fitted = artwork->size().scaled(layout.artwork.size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(0, 0), fitted);
+        target.moveCenter(layout.artwork.center());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(target, *artwork);
+    } else {
+        drawSymbol(painter, QStringLiteral("music.quarternote.3"), layout.artwork, colours.secondary, 36);
+    }
+
+    drawText(painter, layout.inputName, item.inputFileName(), colours.primary);
+    drawLabels(painter, ConvertingRowLayout::inputLabelsOf(item), layout.inputLabels, colours.secondary);
+    drawSymbol(painter, QStringLiteral("arrow.right"), layout.arrow, colours.secondary, 22, 0.5);
+
+    drawText(painter, layout.outputName, item.outFileName(), colours.primary);
+    const qreal renameOpacity = isEnabled(RowButton::rename, item) ? 1.0 : 0.35;
+    drawSymbol(painter, QStringLiteral("pencil"), layout.renameButton, colours.secondary,
+               ConvertingRowLayout::smallIconSide, renameOpacity);
+    drawLabels(painter, ConvertingRowLayout::outputLabelsOf(item), layout.outputLabels, colours.secondary);
+    const qreal formatOpacity = isEnabled(RowButton::format, item) ? 1.0 : 0.35;
+    drawSymbol(painter, QStringLiteral("gearshape"), layout.formatButton, colours.secondary,
+               ConvertingRowLayout::smallIconSide, formatOpacity);
+
+    const int stateSide = ConvertingRowLayout::stateSide;
+    switch (item.state().value()) {
+    case VelkTaskState::ready:
+        drawSymbol(painter, QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90.circle"), layout.state,
+                   colours.state, stateSide);
+        break;
+    case VelkTaskState::waiting:
+        drawSymbol(painter, QStringLiteral("clock.arrow.circlepath"), layout.state, colours.state, stateSide);
+        break;
+    case VelkTaskState::processing:
+        drawRing(painter, layout.state, rings_ ? rings_->shown(item.id(), item.progress()) : item.progress(),
+                 colours.state);
+        break;
+    case VelkTaskState::complete:
+        if (item.isFailed())
+            drawSymbol(painter, QStringLiteral("exclamationmark.circle"), layout.state, failureColour(), stateSide);
+        else
+            drawSymbol(painter, QStringLiteral("checkmark.circle"), layout.state, successColour(), stateSide);
+        break;
+    }
+
+    const qreal removeOpacity = isEnabled(RowButton::remove, item) ? 1.0 : 0.35;
+    drawSymbol(painter, QStringLiteral("xmark"), layout.removeButton, colours.secondary, 12, removeOpacity);
+    painter->restore();
+}
+
+bool ConvertingItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index)
+{
+    const auto* model = qobject_cast<const ConvertingListModel*>(index.model());
+    if (!event || !view || !model || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const ConvertingItem& item = model->itemAt(index.row());
+    const ConvertingRowLayout layout = layoutFor(option.rect, option.font, item);
+    const QString help = stateHelp(item);
+    if (layout.state.contains(event->pos()) && !help.isEmpty()) {
+        QToolTip::showText(event->globalPos(), help, view, layout.state);
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "converter/ConvertingRowLayout.h"
+
+#include <QStyledItemDelegate>
+
+class ConvertingItem;
+class ProgressRingAnimator;
+
+// Draws the rows of the converter's list (ConvertingListModel): artwork, the
+// source's name and labels, an arrow, the output's name and labels with the
+// pencil and the gear, the state area and the remove cross. The row's
+// buttons are drawn here and pressed through the list view, which asks
+// layoutFor() where they are.
+//
+// The state area by the item's state: ready, the start button; waiting, a
+// clock; processing, the progress ring with a stop button inside; failed, a
+// red mark ("Export failed — click for details"); finished, a green check
+// ("Click to show output file"). Ring, clock and start button take the
+// accent colour, or the button text colour on a selected row.
+class ConvertingItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit ConvertingItemDelegate(ProgressRingAnimator* rings, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    static ConvertingRowLayout layoutFor(const QRect& rowRect, const QFont& font, const ConvertingItem& item);
+
+    // Whether the button does anything for the item as it stands. The pencil
+    // and the gear wait while the item waits or converts, as a new name or
+    // format would be written over by its run.
+    static bool isEnabled(RowButton button, const ConvertingItem& item);
+    // The state area's help text, empty when it has none.
+    static QString stateHelp(const ConvertingItem& item);
+
+    static QColor failureColour();
+    static QColor successColour();
+
+private:
+    ProgressRingAnimator* rings_;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "converter/ConversionTool.h"
+#include "services/tools/FFMpegService.h"
+
+// Conversions with ffmpeg (FFMpegService::convert) on Qt's global thread
+// pool. The conversion slots keep the number of blocked threads at two.
+class FFMpegConversionTool final : public ConversionTool
+{
+public:
+    // The runner must outlive every conversion started through this tool.
+    explicit FFMpegConversionTool(ToolRunner& runner = FFMpegService::processRunner());
+
+    void convert(const ConvertingItem& item, const QUrl& output, ToolTick tick, QObject* owner, Done done) override;
+
+private:
+    ToolRunner& runner_;
+};

@@ -1,0 +1,51 @@
+#include "converter/OutputNameEditor.h"
+
+#include "converter/ConvertItemVM.h"
+
+OutputNameEditor::OutputNameEditor(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void OutputNameEditor::setPresented(bool presented)
+{
+    isPresented_ = presented;
+    emit isPresentedChanged(presented);
+}
+
+void OutputNameEditor::setText(const QString& text)
+{
+    text_ = text;
+    emit textChanged(text);
+}
+
+void OutputNameEditor::begin(const std::shared_ptr<ConvertItemVM>& control)
+{
+    control_ = control;
+    const std::optional<ConvertingItem> item = control ? control->item() : std::nullopt;
+    setText(item ? item->outFileName() : QString());
+    setPresented(true);
+}
+
+bool OutputNameEditor::isAcceptable() const
+{
+    return ConvertItemVM::isAcceptableOutputName(text_);
+}
+
+void OutputNameEditor::accept()
+{
+    if (const std::shared_ptr<ConvertItemVM> control = control_.lock(); control && isAcceptable())
+        control->rename(text_);
+    setPresented(false);
+}
+
+void OutputNameEditor::cancel()
+{
+    setPresented(false);
+}
+
+VelkBinding<bool> OutputNameEditor::isPresentedBinding()
+{
+    return VelkBinding<bool>::of(this, &OutputNameEditor::isPresented, &OutputNameEditor::setPresented,
+                                 &OutputNameEditor::isPresentedChanged);
+}

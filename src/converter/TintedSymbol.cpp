@@ -1,0 +1,32 @@
+#include "converter/TintedSymbol.h"
+
+#include "uikit/VelkSymbol.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
+
+namespace TintedSymbol {
+
+QPixmap pixmap(const QString& symbolName, int side, const QColor& colour, qreal devicePixelRatio)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(symbolName).arg(side).arg(colour.rgba()).arg(devicePixelRatio);
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+
+    const int pixels = qMax(1, qRound(side * devicePixelRatio));
+    QImage image = VelkSymbol::fallbackIcon(symbolName).pixmap(QSize(pixels, pixels)).toImage();
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Keep the drawing's coverage, take the colour.
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), colour);
+    painter.end();
+    QPixmap tinted = QPixmap::fromImage(image);
+    tinted.setDevicePixelRatio(devicePixelRatio);
+    cache.insert(key, tinted);
+    return tinted;
+}
+
+} // namespace TintedSymbol
