@@ -59,7 +59,11 @@ QRect CutterSegmentRowDelegate::Layout::buttonRect(Button button) const
     return {};
 }
 
-CutterSegmentRowDelegate::CutterSegmentRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+CutterSegmentRowDelegate::CutterSegmentRowDelegate(QObject* parent) : QStyledItemDelegate(parent)
+{
+    for (const Button button : {Button::edit, Button::preview, Button::remove})
+        icons_[int(button)] = VelkSymbol::icon(symbolName(button));
+}
 
 CutterSegmentRowDelegate::Layout CutterSegmentRowDelegate::layout(const QRect& row, int rowCount, const QFont& font)
 {
@@ -192,8 +196,7 @@ void CutterSegmentRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
             painter->fillPath(path, shade);
         }
         const QRect icon(rect.center().x() - size / 2 + 1, rect.center().y() - size / 2 + 1, size, size);
-        VelkSymbol::icon(symbolName(button)).paint(painter, icon, Qt::AlignCenter,
-                                                   selected ? QIcon::Selected : QIcon::Normal);
+        icons_[int(button)].paint(painter, icon, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
     }
     painter->restore();
 }

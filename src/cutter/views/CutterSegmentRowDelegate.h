@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QIcon>
 #include <QRect>
+
+#include <array>
 #include <QStyledItemDelegate>
 
 // Draws one row of the segment list: "#" and its number, the label (cut to
@@ -49,6 +52,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // Looked up once: every visible row draws all three at every repaint.
+    std::array<QIcon, 4> icons_;
     int hoverRow_ = -1;
     Button hoverButton_ = Button::none;
     int pressedRow_ = -1;

@@ -27,6 +27,9 @@ CommitField* numberField(int width, const QString& placeholder, QWidget* parent)
 {
     auto* field = new CommitField(parent);
     field->setFixedWidth(width);
+    // Fixed, not merely of fixed width: an expanding field would have its
+    // group take the strip's spare room.
+    field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     field->setPlaceholderText(placeholder);
     field->setAlignment(Qt::AlignRight);
     return field;
@@ -52,6 +55,7 @@ SegmentPropertyControlsView::SegmentPropertyControlsView(std::shared_ptr<CutterS
     start_->setObjectName(QStringLiteral("startField"));
     end_->setObjectName(QStringLiteral("endField"));
     volume_->setFixedWidth(100);
+    volume_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     decibels_->setFixedWidth(44);
     decibels_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
