@@ -24,17 +24,6 @@ QString lengthText(double seconds)
     return NumberFormat::fixed(seconds, 1);
 }
 
-QHBoxLayout* fadeRow(QCheckBox* toggle, CommitField* field, QLabel* unit)
-{
-    field->setFixedWidth(50);
-    auto* row = new QHBoxLayout;
-    row->addWidget(toggle);
-    row->addWidget(field);
-    row->addWidget(unit);
-    row->addStretch();
-    return row;
-}
-
 } // namespace
 
 CutterEffectsView::CutterEffectsView(VelkBinding<double> volume, VelkBinding<bool> fadeIn,
@@ -71,8 +60,8 @@ CutterEffectsView::CutterEffectsView(VelkBinding<double> volume, VelkBinding<boo
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
     layout->addLayout(volumeRow);
-    layout->addLayout(fadeRow(fadeInToggle_, fadeInField_, fadeInUnit_));
-    layout->addLayout(fadeRow(fadeOutToggle_, fadeOutField_, fadeOutUnit_));
+    layout->addLayout(CutterViewStyle::fadeRow(fadeInToggle_, fadeInField_, fadeInUnit_));
+    layout->addLayout(CutterViewStyle::fadeRow(fadeOutToggle_, fadeOutField_, fadeOutUnit_));
     layout->addWidget(CutterViewStyle::horizontalDivider(this));
     layout->addWidget(applyToAll_, 0, Qt::AlignLeft);
 

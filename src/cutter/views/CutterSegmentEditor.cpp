@@ -33,17 +33,6 @@ QHBoxLayout* textRow(const QString& title, QLineEdit* field, QWidget* parent)
     return row;
 }
 
-QHBoxLayout* fadeRow(QCheckBox* toggle, CommitField* length, QLabel* unit)
-{
-    length->setFixedWidth(50);
-    auto* row = new QHBoxLayout;
-    row->addWidget(toggle);
-    row->addWidget(length);
-    row->addWidget(unit);
-    row->addStretch();
-    return row;
-}
-
 } // namespace
 
 CutterSegmentEditor::CutterSegmentEditor(std::shared_ptr<CutterSegment> segment, std::function<void()> onApplyToAll,
@@ -100,8 +89,8 @@ CutterSegmentEditor::CutterSegmentEditor(std::shared_ptr<CutterSegment> segment,
     layout->addLayout(textRow(tr("End:"), end_, this));
     layout->addWidget(CutterViewStyle::horizontalDivider(this));
     layout->addLayout(volumeRow);
-    layout->addLayout(fadeRow(fadeIn_, fadeInLength_, fadeInUnit_));
-    layout->addLayout(fadeRow(fadeOut_, fadeOutLength_, fadeOutUnit_));
+    layout->addLayout(CutterViewStyle::fadeRow(fadeIn_, fadeInLength_, fadeInUnit_));
+    layout->addLayout(CutterViewStyle::fadeRow(fadeOut_, fadeOutLength_, fadeOutUnit_));
     layout->addWidget(applyToAll_, 0, Qt::AlignLeft);
     layout->addWidget(CutterViewStyle::horizontalDivider(this));
     layout->addLayout(buttons);

@@ -2,8 +2,11 @@
 
 #include "uikit/VelkText.h"
 
+#include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace CutterViewStyle {
 
@@ -38,6 +41,17 @@ QLabel* captionLabel(const QString& text, QWidget* parent)
     label->setFont(caption(label->font()));
     VelkText::makeSecondary(label);
     return label;
+}
+
+QHBoxLayout* fadeRow(QCheckBox* toggle, QLineEdit* length, QLabel* unit)
+{
+    length->setFixedWidth(50);
+    auto* row = new QHBoxLayout;
+    row->addWidget(toggle);
+    row->addWidget(length);
+    row->addWidget(unit);
+    row->addStretch();
+    return row;
 }
 
 QFrame* verticalDivider(int height, QWidget* parent)
