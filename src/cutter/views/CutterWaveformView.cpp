@@ -36,11 +36,11 @@ CutterWaveformView::CutterWaveformView(VelkBinding<CutterSegmentList> segments,
         if (onSeek_)
             onSeek_(time);
     })
+    , titleIcon_(VelkSymbol::icon(QStringLiteral("music.note")))
     , hideButton_(new QToolButton(this))
 {
     setFixedHeight(int(WaveformScene::height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 
     renderTimer_.setSingleShot(true);
     renderTimer_.setInterval(renderDelay);
@@ -240,7 +240,7 @@ void CutterWaveformView::paintEvent(QPaintEvent* event)
         const QRectF source(exposed.x() * sx, exposed.y() * sy, exposed.width() * sx, exposed.height() * sy);
         painter.drawImage(exposed, envelope_, source);
     }
-    paintTitle(painter);
+    paintTitle(painter, event->rect());
     const WaveformScene now = scene();
     // Drawn in two halves: Qt hands every fill taller than about a hundred
     // lines to its thread pool, and with hundreds of segments waking the
@@ -257,7 +257,7 @@ void CutterWaveformView::paintEvent(QPaintEvent* event)
     }
 }
 
-void CutterWaveformView::paintTitle(QPainter& painter)
+void CutterWaveformView::paintTitle(QPainter& painter, const QRect& exposed)
 {
     if (displayTitle_.isEmpty())
         return;
@@ -266,14 +266,18 @@ void CutterWaveformView::paintTitle(QPainter& painter)
     const int iconSize = metrics.height();
     const int x = titleMargin + titlePaddingX;
     const int y = titleMargin + titlePaddingY;
+    const int textX = x + iconSize + 3;
+    const int available = std::max(0, width() - textX - titleMargin - titlePaddingX);
+    const QString text = metrics.elidedText(displayTitle_, Qt::ElideRight, available);
+    const QRect area(x, y, iconSize + 3 + metrics.horizontalAdvance(text), iconSize);
+    // The playhead repaints thirty times a second, mostly far from the title.
+    if (!area.intersects(exposed))
+        return;
     painter.save();
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    VelkSymbol::icon(QStringLiteral("music.note")).paint(&painter, QRect(x, y, iconSize, iconSize));
-    const int textX = x + iconSize + 3;
-    const int available = width() - textX - titleMargin - titlePaddingX;
-    painter.drawText(QRect(textX, y, std::max(0, available), iconSize), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(displayTitle_, Qt::ElideRight, std::max(0, available)));
+    titleIcon_.paint(&painter, QRect(x, y, iconSize, iconSize));
+    painter.drawText(QRect(textX, y, available, iconSize), Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();
 }
 

@@ -5,6 +5,7 @@
 #include "cutter/views/WaveformScene.h"
 #include "uikit/VelkBinding.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QMetaObject>
@@ -95,7 +96,7 @@ private:
     bool isDark() const;
     void followSegments();
     void setHideUnselected(bool hide);
-    void paintTitle(QPainter& painter);
+    void paintTitle(QPainter& painter, const QRect& exposed);
     WaveformDrag::Frame frame() const;
 
     VelkBinding<CutterSegmentList> segments_;
@@ -116,6 +117,7 @@ private:
     int renderCount_ = 0;
     QTimer renderTimer_;
 
+    QIcon titleIcon_;
     QToolButton* hideButton_;
     // The segments whose changes redraw the strip, and the connections to them.
     CutterSegmentList followed_;

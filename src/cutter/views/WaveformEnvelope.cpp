@@ -22,34 +22,70 @@ QColor color(bool dark)
 
 namespace {
 
-// The tallest bar height (as a fraction of the half height) reaching into
-// each pixel column; -1 where no bar reaches.
-std::vector<float> columnPeaks(const QList<float>& samples, int width)
+// The first sample index, not before `from`, whose bar starts beyond `bound`
+// (at or beyond it unless `strictly`), found from an estimate and checked
+// with the very product the bars are placed by.
+qsizetype firstBarStartingBeyond(double bound, bool strictly, qsizetype from, qsizetype count, double step)
 {
-    std::vector<float> peaks(size_t(width), -1.0f);
-    float* const peak = peaks.data();
-    const double step = double(width) / double(samples.size());
-    const double barWidth = std::max(0.5, step);
-    const float* const data = samples.constData();
-    const qsizetype count = samples.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        const float amplitude = std::fabs(data[i]) * 0.8f;
+    auto beyond = [&](qsizetype i) {
         const double left = double(i) * step;
-        const double right = left + barWidth;
-        // The columns the bar [left, right) reaches into: from the one
-        // holding its left edge to the one before its right edge.
-        const int first = int(left);
-        int last = int(right);
-        if (double(last) == right)
-            --last;
-        last = std::min(last, width - 1);
-        for (int column = first; column <= last; ++column)
-            peak[column] = std::max(peak[column], amplitude);
+        return strictly ? left > bound : left >= bound;
+    };
+    const double estimate = std::clamp(bound / step, 0.0, double(count));
+    qsizetype i = std::max(from, qsizetype(estimate));
+    while (i > from && beyond(i - 1))
+        --i;
+    while (i < count && !beyond(i))
+        ++i;
+    return i;
+}
+
+// The largest magnitude of a run of samples, in eight independent lanes so
+// that the compiler can use vector instructions.
+float largestMagnitude(const float* begin, const float* end)
+{
+    constexpr int lanes = 8;
+    float lane[lanes] = {};
+    const float* at = begin;
+    for (; end - at >= lanes; at += lanes) {
+        for (int k = 0; k < lanes; ++k) {
+            const float magnitude = std::fabs(at[k]);
+            lane[k] = magnitude > lane[k] ? magnitude : lane[k];
+        }
     }
-    return peaks;
+    float largest = 0.0f;
+    for (float value : lane)
+        largest = std::max(largest, value);
+    for (; at < end; ++at)
+        largest = std::max(largest, std::fabs(*at));
+    return largest;
 }
 
 } // namespace
+
+// Bar i spans [i × step, i × step + barWidth), so the bars that reach into
+// column c are those with c - barWidth < i × step < c + 1: a run of
+// consecutive samples. Each column takes the largest |s| of its run, scaled
+// once (scaling by a positive factor keeps the order).
+std::vector<float> columnPeaks(const QList<float>& samples, int width)
+{
+    std::vector<float> peaks(size_t(std::max(0, width)), -1.0f);
+    const qsizetype count = samples.size();
+    if (count == 0 || width <= 0)
+        return peaks;
+    const double step = double(width) / double(count);
+    const double barWidth = std::max(0.5, step);
+    const float* const data = samples.constData();
+    qsizetype low = 0;
+    qsizetype high = 0;
+    for (int column = 0; column < width; ++column) {
+        high = firstBarStartingBeyond(column + 1.0, false, high, count, step);
+        low = firstBarStartingBeyond(column - barWidth, true, low, count, step);
+        if (low < high)
+            peaks[size_t(column)] = largestMagnitude(data + low, data + high) * 0.8f;
+    }
+    return peaks;
+}
 
 QImage render(const QList<float>& samples, double width, bool dark)
 {

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QList>
 
+#include <vector>
+
 // The waveform's amplitude envelope as an image one pixel per point wide and
 // WaveformScene::height pixels high, made once and then only shown.
 //
@@ -17,6 +19,11 @@ namespace WaveformEnvelope {
 
 // The envelope's width for a strip width: cut toward zero, at least 1.
 int imageWidth(double width);
+
+// The height of the tallest bar reaching into each pixel column of an
+// envelope `width` pixels wide, as a fraction of the half height (|s| × 0.8);
+// -1 for a column no bar reaches.
+std::vector<float> columnPeaks(const QList<float>& samples, int width);
 
 // The bars' colour, opaque: a muted blue, darker on a dark palette.
 QColor color(bool dark);

@@ -270,6 +270,23 @@ TEST_F(CutterWaveformViewTest, TheStripShowsTheItemsTitleAndFollowsItsSamples)
     EXPECT_EQ(scene.currentTime, 35);
     EXPECT_EQ(scene.selection, s0->id());
     EXPECT_EQ(scene.segments, (CutterSegmentList{s0, s1}));
+
+    // The title in the top-left corner, over S0's band there.
+    item->setSelectedSegmentID(std::nullopt);
+    item->setSegments({s1});
+    auto titleInk = [&] {
+        const QImage image = view->grab(QRect(0, 0, 48, 24)).toImage();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixelColor(x, y) != background() ? 1 : 0;
+        }
+        return ink;
+    };
+    vm_->job()->setSamples({});
+    EXPECT_GT(titleInk(), 20);
+    item->setDisplayTitle(QString());
+    EXPECT_EQ(titleInk(), 0);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 int alphaAt(const QImage& image, int x, int y)
@@ -87,6 +89,36 @@ TEST(WaveformEnvelope, EachColumnShowsTheTallestBarReachingIntoIt)
     image = WaveformEnvelope::render(dense, 800, false);
     // 0.5 × 0.8 of the half height: rows 30 to 69.
     EXPECT_EQ(opaqueRows(image, 401), std::make_pair(30, 69));
+}
+
+// Every bar on its own: the columns from the one holding its left edge to the
+// one before its right edge take its height when it is the tallest there.
+std::vector<float> peaksBarByBar(const QList<float>& samples, int width)
+{
+    std::vector<float> peaks(size_t(width), -1.0f);
+    const double step = double(width) / double(samples.size());
+    const double barWidth = std::max(0.5, step);
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const double left = double(i) * step;
+        const int last = std::min(width - 1, int(std::ceil(left + barWidth)) - 1);
+        for (int column = int(left); column <= last; ++column)
+            peaks[size_t(column)] = std::max(peaks[size_t(column)], std::fabs(samples[i]) * 0.8f);
+    }
+    return peaks;
+}
+
+TEST(WaveformEnvelope, ColumnsTakeTheTallestOfTheBarsReachingIntoThem)
+{
+    // An uneven signal whose loudest samples fall on every kind of column edge.
+    QList<float> samples(12007);
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        samples[i] = float(std::sin(double(i) * 0.37) * std::sin(double(i) * 0.011) * ((i % 97) ? 0.6 : 1.0));
+    for (int width : {1, 3, 700, 1600, 2400, 12007, 24014, 30000}) {
+        const std::vector<float> expected = peaksBarByBar(samples, width);
+        EXPECT_EQ(WaveformEnvelope::columnPeaks(samples, width), expected) << width;
+    }
+    EXPECT_EQ(WaveformEnvelope::columnPeaks(QList<float>(3, 0.5f), 10), peaksBarByBar(QList<float>(3, 0.5f), 10));
+    EXPECT_EQ(WaveformEnvelope::columnPeaks({}, 10), std::vector<float>(10, -1.0f));
 }
 
 TEST(WaveformEnvelope, BarsAreOpaqueInTheLightOrDarkColour)
