@@ -32,7 +32,7 @@ protected:
         info.format.duration = 300;
         item = CutterItem::create(QUrl::fromLocalFile("/tmp/take.wav"), info);
         for (int i = 0; i < 4; ++i)
-            segments << CutterSegment::create(QStringLiteral("Part %1").arg(i + 1), i * 30.0, i * 30.0 + 20);
+            segments << CutterSegment::create(QStringLiteral("Take %1").arg(i + 1), i * 30.0, i * 30.0 + 20);
         item->setSegments(segments);
         item->setSelectedSegmentID(segments[0]->id());
     }
@@ -92,7 +92,7 @@ protected:
 TEST_F(CutterSegmentListViewTest, RowsFollowTheListAndAreNumberedInItsOrder)
 {
     makeList();
-    EXPECT_EQ(rowLabels(), (QStringList{"#1 Part 1", "#2 Part 2", "#3 Part 3", "#4 Part 4"}));
+    EXPECT_EQ(rowLabels(), (QStringList{"#1 Take 1", "#2 Take 2", "#3 Take 3", "#4 Take 4"}));
     const SegmentRowText second = list->model()->rowText(1);
     EXPECT_EQ(second.start, QStringLiteral("0:30.00"));
     EXPECT_EQ(second.end, QStringLiteral("0:50.00"));
@@ -102,7 +102,7 @@ TEST_F(CutterSegmentListViewTest, RowsFollowTheListAndAreNumberedInItsOrder)
     item->setSelectedSegmentID(segments[2]->id());
     list->model()->moveSegments({2}, 0);
     EXPECT_EQ(item->segments(), (CutterSegmentList{segments[2], segments[0], segments[1], segments[3]}));
-    EXPECT_EQ(rowLabels(), (QStringList{"#1 Part 3", "#2 Part 1", "#3 Part 2", "#4 Part 4"}));
+    EXPECT_EQ(rowLabels(), (QStringList{"#1 Take 3", "#2 Take 1", "#3 Take 2", "#4 Take 4"}));
     EXPECT_EQ(item->selectedSegmentID(), segments[2]->id());
     EXPECT_EQ(selectedRow(), 0);
 }
@@ -159,7 +159,7 @@ TEST_F(CutterSegmentListViewTest, RowButtonsActOnTheirRowsSegmentWithoutSelectin
     makeList();
     clickButton(2, Button::remove);
     clickButton(1, Button::preview);
-    EXPECT_EQ(calls, (QStringList{"delete Part 3", "preview Part 2"}));
+    EXPECT_EQ(calls, (QStringList{"delete Take 3", "preview Take 2"}));
     EXPECT_EQ(item->selectedSegmentID(), segments[0]->id());
     EXPECT_EQ(selectedRow(), 0);
     // A press that leaves its button before the release is no click.
@@ -184,7 +184,7 @@ TEST_F(CutterSegmentListViewTest, TheDeleteCommandRemovesTheSelectedSegmentOnly)
     makeList();
     rows()->setFocus();
     QTest::keyClick(rows(), Qt::Key_Delete);
-    EXPECT_EQ(calls, QStringList{"delete Part 1"});
+    EXPECT_EQ(calls, QStringList{"delete Take 1"});
     item->setSelectedSegmentID(QUuid::createUuid());
     list->deleteSelected();
     item->setSelectedSegmentID(std::nullopt);
@@ -211,7 +211,7 @@ TEST_F(CutterSegmentListViewTest, TheEditButtonOpensTheSheetForItsRow)
     makeList();
     CutterSegmentEditor* editor = openEditor(2);
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->labelField()->text(), QStringLiteral("Part 3"));
+    EXPECT_EQ(editor->labelField()->text(), QStringLiteral("Take 3"));
     EXPECT_EQ(editor->startField()->text(), QStringLiteral("1:00.00"));
     EXPECT_TRUE(list->editorFlag()->value());
 
