@@ -210,7 +210,9 @@ TEST_F(ConvertingViewTest, ThreeFilesFromTheOpenPanelAreImportedAndRecordedAsRec
     EXPECT_TRUE(request->allowedTypes->contains(QStringLiteral("flac")));
     EXPECT_TRUE(request->allowedTypes->contains(QStringLiteral("mp3")));
 
-    ASSERT_TRUE(waitUntil([&] { return vm->mediaList().count() == 2; }, 60000));
+    // The import's own task ends a moment after its last file reaches the list.
+    ASSERT_TRUE(waitUntil([&] { return vm->mediaList().count() == 2 && VelkImporter::runningImportCount() == 0; },
+                          60000));
     EXPECT_EQ(vm->recentFiles().urls(), (QList<QUrl>{chosen[2], chosen[0]})) << "the refused file is left out";
 
     // A cancelled panel changes nothing.
