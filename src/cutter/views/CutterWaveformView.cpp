@@ -44,7 +44,7 @@ CutterWaveformView::CutterWaveformView(VelkBinding<CutterSegmentList> segments,
 
     renderTimer_.setSingleShot(true);
     renderTimer_.setInterval(renderDelay);
-    connect(&renderTimer_, &QTimer::timeout, this, &CutterWaveformView::renderEnvelope);
+    connect(&renderTimer_, &QTimer::timeout, this, &CutterWaveformView::renderWaveformImage);
 
     hideButton_->setObjectName(QStringLiteral("hideUnselectedButton"));
     hideButton_->setAutoRaise(true);
@@ -98,7 +98,7 @@ void CutterWaveformView::setSamples(const QList<float>& samples)
 {
     samples_ = samples;
     if (hasBeenShown_)
-        renderEnvelope();
+        renderWaveformImage();
 }
 
 void CutterWaveformView::setTotalDuration(double seconds)
@@ -171,7 +171,7 @@ bool CutterWaveformView::isDark() const
     return VelkColor::isDark(palette());
 }
 
-void CutterWaveformView::renderEnvelope()
+void CutterWaveformView::renderWaveformImage()
 {
     renderTimer_.stop();
     ++renderCount_;
@@ -192,7 +192,7 @@ void CutterWaveformView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!hasBeenShown_) {
         hasBeenShown_ = true;
-        renderEnvelope();
+        renderWaveformImage();
     }
 }
 
@@ -211,7 +211,7 @@ void CutterWaveformView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         if (hasBeenShown_ && isDark() != envelopeIsDark_)
-            renderEnvelope();
+            renderWaveformImage();
         update();
     }
 }
