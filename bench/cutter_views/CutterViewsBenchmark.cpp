@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -124,10 +125,21 @@ int main(int argc, char** argv)
                                                 CutterItemBindings::selectedSegmentID(item.get()), {}, &window),
                       1);
     window.show();
+    // A real display exposes the window a moment later, and its first full
+    // paint is no frame of the playhead.
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && exposing.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     for (int i = 0; i < 10; ++i)
         settle();
     if (strip->width() != stripWidth)
         return 1;
+
+    // The first partial repaint on a real display pays for the display's
+    // shared memory once (some 20 ms under X11); it is no frame of playing.
+    strip->setCurrentTime(999);
+    settle();
 
     // 30 playhead steps a second for ten seconds of playing.
     std::vector<double> frames;

@@ -178,7 +178,7 @@ void CutterSegmentRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setFont(option.font);
     painter->setPen(text);
     painter->drawText(parts.label, Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(texts.label, Qt::ElideRight, parts.label.width()));
+                      metrics.elidedText(CutterViewStyle::oneLine(texts.label), Qt::ElideRight, parts.label.width()));
     painter->drawText(parts.start, Qt::AlignRight | Qt::AlignVCenter, texts.start);
     painter->drawText(parts.end, Qt::AlignRight | Qt::AlignVCenter, texts.end);
 

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace CutterViewStyle {
 
@@ -32,6 +33,13 @@ QFont caption(const QFont& base)
 QFont caption2(const QFont& base)
 {
     return scaled(base, 0.8);
+}
+
+QString oneLine(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral(R"(\r\n|[\n\r\v\f\x{2028}\x{2029}])"));
+    QString line = text;
+    return line.replace(lineBreak, QStringLiteral(" "));
 }
 
 QLabel* captionLabel(const QString& text, QWidget* parent)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QCheckBox;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QString;
 class QWidget;
 
 // Small looks the cutter's views share.
@@ -17,6 +17,10 @@ namespace CutterViewStyle {
 QFont caption(const QFont& base);
 // The smallest caption (the waveform's title).
 QFont caption2(const QFont& base);
+
+// Text for a place that shows one line (a row's label, the waveform's
+// title): each line break, "\r\n" included, becomes one space.
+QString oneLine(const QString& text);
 
 // A plain label in the caption font and the secondary text colour.
 QLabel* captionLabel(const QString& text, QWidget* parent = nullptr);

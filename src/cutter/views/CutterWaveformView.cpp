@@ -44,7 +44,7 @@ CutterWaveformView::CutterWaveformView(VelkBinding<CutterSegmentList> segments,
 
     renderTimer_.setSingleShot(true);
     renderTimer_.setInterval(renderDelay);
-    connect(&renderTimer_, &QTimer::timeout, this, &CutterWaveformView::renderEnvelope);
+    connect(&renderTimer_, &QTimer::timeout, this, &CutterWaveformView::renderWaveformImage);
 
     hideButton_->setObjectName(QStringLiteral("hideUnselectedButton"));
     hideButton_->setAutoRaise(true);
@@ -98,7 +98,7 @@ void CutterWaveformView::setSamples(const QList<float>& samples)
 {
     samples_ = samples;
     if (hasBeenShown_)
-        renderEnvelope();
+        renderWaveformImage();
 }
 
 void CutterWaveformView::setTotalDuration(double seconds)
@@ -171,7 +171,7 @@ bool CutterWaveformView::isDark() const
     return VelkColor::isDark(palette());
 }
 
-void CutterWaveformView::renderEnvelope()
+void CutterWaveformView::renderWaveformImage()
 {
     renderTimer_.stop();
     ++renderCount_;
@@ -192,7 +192,7 @@ void CutterWaveformView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!hasBeenShown_) {
         hasBeenShown_ = true;
-        renderEnvelope();
+        renderWaveformImage();
     }
 }
 
@@ -211,7 +211,7 @@ void CutterWaveformView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         if (hasBeenShown_ && isDark() != envelopeIsDark_)
-            renderEnvelope();
+            renderWaveformImage();
         update();
     }
 }
@@ -268,7 +268,7 @@ void CutterWaveformView::paintTitle(QPainter& painter, const QRect& exposed)
     const int y = titleMargin + titlePaddingY;
     const int textX = x + iconSize + 3;
     const int available = std::max(0, width() - textX - titleMargin - titlePaddingX);
-    const QString text = metrics.elidedText(displayTitle_, Qt::ElideRight, available);
+    const QString text = metrics.elidedText(CutterViewStyle::oneLine(displayTitle_), Qt::ElideRight, available);
     const QRect area(x, y, iconSize + 3 + metrics.horizontalAdvance(text), iconSize);
     // The playhead repaints thirty times a second, mostly far from the title.
     if (!area.intersects(exposed))
@@ -285,10 +285,15 @@ void CutterWaveformView::paintTitle(QPainter& painter, const QRect& exposed)
 
 void CutterWaveformView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || gesture_ != Gesture::none) {
+    if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
+    // A release can go astray (a window that opens during a drag takes it);
+    // the next press then starts a drag of its own instead of carrying on
+    // the old one.
+    if (gesture_ == Gesture::strip)
+        drag_.ended();
     const QPointF location = event->position();
     const WaveformScene now = scene();
     if (now.hasTimeline() && WaveformPainter::knobRect(now).contains(location)) {

@@ -91,7 +91,7 @@ protected:
 private:
     enum class Gesture { none, strip, knob };
 
-    void renderEnvelope();
+    void renderWaveformImage();
     void scheduleRender();
     bool isDark() const;
     void followSegments();

@@ -142,6 +142,13 @@ SegmentPropertyControlsView::~SegmentPropertyControlsView() = default;
 
 void SegmentPropertyControlsView::setSegment(std::shared_ptr<CutterSegment> segment)
 {
+    // Text typed for the segment shown so far goes to that one, as leaving
+    // the field would send it, and never to the one shown next: a click on
+    // the waveform selects another segment without taking the focus.
+    if (segment_ && segment != segment_) {
+        for (CommitField* field : {start_, end_, fadeInLength_, fadeOutLength_})
+            field->commitPending();
+    }
     disconnect(segmentConnection_);
     segment_ = std::move(segment);
     segmentConnection_ = connect(segment_.get(), &CutterSegment::changed, this, &SegmentPropertyControlsView::refresh);

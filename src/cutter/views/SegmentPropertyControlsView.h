@@ -37,7 +37,8 @@ public:
                                 std::function<void()> onChanged, QWidget* parent = nullptr);
     ~SegmentPropertyControlsView() override;
 
-    // Shows another segment (the editor's selection moved).
+    // Shows another segment (the editor's selection moved). What was typed
+    // and not yet handed over is written to the segment shown before.
     void setSegment(std::shared_ptr<CutterSegment> segment);
     const std::shared_ptr<CutterSegment>& segment() const { return segment_; }
     void setTotalDuration(double seconds) { totalDuration_ = seconds; }

@@ -29,7 +29,7 @@ std::shared_ptr<CutterSegment> WaveformDrag::segmentWithID(const QUuid& id) cons
     return index < 0 ? nullptr : segments[index];
 }
 
-void WaveformDrag::writeBack(const std::shared_ptr<CutterSegment>& segment)
+void WaveformDrag::replaceSegment(const std::shared_ptr<CutterSegment>& segment)
 {
     CutterSegmentList segments = segments_.get();
     const qsizetype index = SegmentListEdits::indexOf(segments, segment->id());
@@ -83,20 +83,20 @@ void WaveformDrag::changed(QPointF location, const Frame& frame)
     switch (target_.kind) {
     case Kind::startHandle:
         segment->setStartTime(std::max(0.0, std::min(segment->startTime() + delta, segment->endTime() - shortest)));
-        writeBack(segment);
+        replaceSegment(segment);
         initialX_ = x;
         break;
     case Kind::endHandle:
         segment->setEndTime(
             std::min(now.totalDuration, std::max(segment->endTime() + delta, segment->startTime() + shortest)));
-        writeBack(segment);
+        replaceSegment(segment);
         initialX_ = x;
         break;
     case Kind::segmentBody: {
         const double start = std::max(0.0, target_.initialStart + delta);
         segment->setStartTime(start);
         segment->setEndTime(std::min(now.totalDuration, start + (target_.initialEnd - target_.initialStart)));
-        writeBack(segment);
+        replaceSegment(segment);
         break;
     }
     case Kind::seekHandle:

@@ -60,7 +60,7 @@ public:
 private:
     WaveformScene scene(const Frame& frame) const;
     std::shared_ptr<CutterSegment> segmentWithID(const QUuid& id) const;
-    void writeBack(const std::shared_ptr<CutterSegment>& segment);
+    void replaceSegment(const std::shared_ptr<CutterSegment>& segment);
 
     VelkBinding<CutterSegmentList> segments_;
     VelkBinding<std::optional<QUuid>> selection_;

@@ -125,6 +125,24 @@ TEST_F(CutterSegmentListViewTest, EditsInsideASegmentUpdateItsRowWithoutRebuildi
     EXPECT_EQ(selectedRow(), 4);
 }
 
+TEST_F(CutterSegmentListViewTest, ALabelOfSeveralLinesIsDrawnOnOneLine)
+{
+    // A project written elsewhere may hold line breaks in a label.
+    item->setSelectedSegmentID(std::nullopt);
+    makeList();
+    const QRect first = rows()->visualRect(list->model()->index(0));
+    const QRect firstTwo = first.united(rows()->visualRect(list->model()->index(1)));
+    auto drawn = [&](const QString& label) {
+        segments[0]->setLabel(label);
+        return rows()->viewport()->grab(firstTwo).toImage();
+    };
+    const QImage oneLine = drawn(QStringLiteral("Top Bottom"));
+    EXPECT_EQ(drawn(QStringLiteral("Top\nBottom")), oneLine);
+    EXPECT_EQ(drawn(QStringLiteral("Top\r\nBottom")).copy(QRect(QPoint(0, 0), first.size())),
+              oneLine.copy(QRect(QPoint(0, 0), first.size())));
+    EXPECT_EQ(list->model()->rowText(0).label, QStringLiteral("Top\r\nBottom"));
+}
+
 TEST_F(CutterSegmentListViewTest, SelectionGoesBothWaysAndARefreshNeverWritesBack)
 {
     segments.clear();

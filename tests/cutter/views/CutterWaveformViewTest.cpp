@@ -244,6 +244,31 @@ TEST_F(CutterWaveformViewTest, APressOnNothingSeeksThePlayerAndClearsTheSelectio
     EXPECT_EQ(view->currentTime(), 0);
 }
 
+TEST_F(CutterWaveformViewTest, APressAfterALostReleaseStartsADragOfItsOwn)
+{
+    // S1's body is taken; its release goes to a window that opened meanwhile.
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(250, 20));
+    EXPECT_EQ(item->selectedSegmentID(), s1->id());
+    // The next press, between the segments, seeks; moving on scrubs and
+    // leaves S1 where it was.
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(180, 20));
+    EXPECT_FALSE(item->selectedSegmentID().has_value());
+    EXPECT_DOUBLE_EQ(vm_->previewPlayer()->currentTime(), 18);
+    QTest::mouseMove(view, QPoint(200, 20));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(200, 20));
+    EXPECT_DOUBLE_EQ(vm_->previewPlayer()->currentTime(), 20);
+    EXPECT_EQ(s1->startTime(), 20);
+    EXPECT_EQ(s1->endTime(), 30);
+
+    // The same after a lost release of the knob.
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 5));
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseMove(view, QPoint(110, 40));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(110, 40));
+    EXPECT_EQ(item->selectedSegmentID(), s0->id());
+    EXPECT_DOUBLE_EQ(s0->startTime(), 6);
+}
+
 TEST_F(CutterWaveformViewTest, TheKnobScrubsAloneEvenOverASegment)
 {
     QSignalSpy segmentWrites(item.get(), &CutterItem::segmentsChanged);
@@ -287,6 +312,17 @@ TEST_F(CutterWaveformViewTest, TheStripShowsTheItemsTitleAndFollowsItsSamples)
     EXPECT_GT(titleInk(), 20);
     item->setDisplayTitle(QString());
     EXPECT_EQ(titleInk(), 0);
+}
+
+TEST_F(CutterWaveformViewTest, ATitleOfSeveralLinesIsDrawnOnOneLine)
+{
+    // File names on Linux may hold line breaks.
+    item->setSegments({});
+    auto corner = [&](const QString& title) {
+        item->setDisplayTitle(title);
+        return view->grab(QRect(0, 0, 200, 40)).toImage();
+    };
+    EXPECT_EQ(corner(QStringLiteral("Side\nA")), corner(QStringLiteral("Side A")));
 }
 
 } // namespace

@@ -106,6 +106,34 @@ TEST_F(SegmentPropertyControlsTest, EachCommittedEditCallsOnChangedOnce)
     EXPECT_EQ(changes, 2);
 }
 
+TEST_F(SegmentPropertyControlsTest, TextTypedForOneSegmentNeverReachesTheNextOne)
+{
+    strip->activateWindow();
+    if (!QTest::qWaitForWindowActive(strip.get()))
+        GTEST_SKIP() << "the platform does not activate windows";
+    // Typed without Return, then another segment is selected on the waveform,
+    // which leaves the focus in the field.
+    strip->startField()->setFocus();
+    strip->startField()->selectAll();
+    QTest::keyClicks(strip->startField(), QStringLiteral("25"));
+    strip->endField()->setFocus();
+    strip->endField()->selectAll();
+    QTest::keyClicks(strip->endField(), QStringLiteral("75"));
+    const auto other = CutterSegment::create(QStringLiteral("T"), 30, 40);
+    strip->setSegment(other);
+    EXPECT_NEAR(segment->startTime(), 19.9, 1e-9);
+    EXPECT_EQ(segment->endTime(), 60);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(strip->startField()->text(), QStringLiteral("30.00"));
+    EXPECT_EQ(strip->endField()->text(), QStringLiteral("40.00"));
+
+    // Return now writes nothing more, to neither segment.
+    QTest::keyClick(strip->endField(), Qt::Key_Return);
+    EXPECT_EQ(other->startTime(), 30);
+    EXPECT_EQ(other->endTime(), 40);
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(SegmentPropertyControlsTest, TheVolumeSliderWritesEveryValueItReports)
 {
     strip->volumeSlider()->setValue(500);

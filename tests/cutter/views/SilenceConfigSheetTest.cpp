@@ -112,6 +112,23 @@ TEST_F(SilenceConfigSheetTest, TextTypedWithoutReturnCountsOnSave)
     EXPECT_EQ(config.value().threshold, -33);
 }
 
+TEST_F(SilenceConfigSheetTest, CtrlReturnSavesWhatWasTypedAndCloses)
+{
+    const auto sheet = makeSheet();
+    EXPECT_EQ(sheet->saveButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    sheet->activateWindow();
+    if (!QTest::qWaitForWindowActive(sheet.get()))
+        GTEST_SKIP() << "the platform does not activate windows";
+    sheet->minDurationField()->setFocus();
+    sheet->minDurationField()->selectAll();
+    QTest::keyClicks(sheet->minDurationField(), QStringLiteral("2.5"));
+    QTest::keyClick(sheet->minDurationField(), Qt::Key_Return, Qt::ControlModifier);
+    // A button's shortcut presses it the way a click looks: a moment later.
+    EXPECT_TRUE(halyard::test::waitUntil([&] { return dismissals == 1; }));
+    EXPECT_EQ(config.value().minSilenceDuration, 2.5);
+    EXPECT_TRUE(stored().has_value());
+}
+
 TEST_F(SilenceConfigSheetTest, NumbersFollowTheUsersLocale)
 {
     const ScopedGermanLocale german;
