@@ -48,9 +48,13 @@ protected:
             return engine;
         };
         vm_.reset();
-        vm_ = std::make_unique<CutterViewModel>(job_.get(), services);
+        vm_ = std::make_unique<CutterViewModel>(modelJob(), services);
     }
     void useRealTools() { makeModel(nullptr, false); }
+
+    // The job the model works on: the fixture's own unless a test gives
+    // another (a project controller's document).
+    virtual CutterJob* modelJob() { return job_.get(); }
 
     QString path(const QString& name) const { return folder_.filePath(name); }
 
@@ -77,8 +81,8 @@ protected:
         for (qsizetype i = 0; i < labels.size(); ++i)
             segments.append(CutterSegment::create(labels[i], double(i), double(i) + 1));
         item->replacingSegments(segments);
-        job_->setItem(item);
-        job_->markSaved();
+        modelJob()->setItem(item);
+        modelJob()->markSaved();
         engine_->addFile(url.toLocalFile(), {44100, qint64(seconds * 44100), 2});
         return item;
     }

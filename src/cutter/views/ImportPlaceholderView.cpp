@@ -1,0 +1,56 @@
+#include "cutter/views/ImportPlaceholderView.h"
+
+#include "cutter/model/CutterViewModel.h"
+#include "cutter/views/CutterFileDrop.h"
+#include "uikit/AudioFilePicker.h"
+
+#include <QDropEvent>
+#include <QPushButton>
+
+namespace CutterViews {
+
+ImportPlaceholderView::ImportPlaceholderView(CutterViewModel* vm, VelkProjectVM<CutterJob>* projects,
+                                             QWidget* parent)
+    : VelkImportPlaceholder(QStringLiteral("waveform"), parent)
+    , vm_(vm)
+    , projects_(projects)
+{
+    setAcceptDrops(true);
+    connect(openButton(), &QPushButton::clicked, this, [this] {
+        AudioFilePicker::chooseOne(this, [this](const QUrl& url) {
+            if (vm_)
+                vm_->importURLs({url});
+        });
+    });
+    connect(musicLibraryButton(), &QPushButton::clicked, this, [this] {
+        if (vm_)
+            vm_->setPresentedMusicLibrary(true);
+    });
+}
+
+void ImportPlaceholderView::openDroppedFile(const QUrl& url)
+{
+    if (CutterFileDrop::isProjectFile(url)) {
+        if (projects_)
+            projects_->openProject(url);
+    } else if (vm_) {
+        vm_->importURLs({url});
+    }
+}
+
+void ImportPlaceholderView::dragEnterEvent(QDragEnterEvent* event)
+{
+    CutterFileDrop::acceptDrag(event);
+}
+
+void ImportPlaceholderView::dragMoveEvent(QDragMoveEvent* event)
+{
+    CutterFileDrop::acceptDrag(event);
+}
+
+void ImportPlaceholderView::dropEvent(QDropEvent* event)
+{
+    CutterFileDrop::takeDrop(event, this, [this](const QUrl& url) { openDroppedFile(url); });
+}
+
+} // namespace CutterViews
