@@ -33,13 +33,11 @@
 #include "cutter/views/SegmentPropertyControlsView.h"
 #include "cutter/views/WaveformEnvelope.h"
 
-#include "services/tools/FFMpegService.h"
 #include "uikit/VelkProgressVM.h"
 #include "uikit/VelkProjectVM.h"
 #include "uikit/VelkSheetPresenter.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -110,20 +108,6 @@ bool progressShown(const QWidget& view)
     return false;
 }
 
-// An hour of a tone, silent for two seconds every 30, encoded once and
-// joined six times without encoding again.
-QString makeHourFile(const QDir& folder)
-{
-    const QString tenMinutes = folder.filePath("ten.mp3");
-    FFMpegService::run(QStringLiteral("ffmpeg"),
-                       {"-v", "error", "-y", "-f", "lavfi", "-i",
-                        "sine=frequency=440:sample_rate=44100:duration=600,volume=volume=0:enable='lt(mod(t,30),2)'",
-                        "-ac", "2", "-c:a", "libmp3lame", "-b:a", "192k", tenMinutes});
-    const QString hour = folder.filePath("hour.mp3");
-    BenchmarkComparison::joinCopies(tenMinutes, 6, hour);
-    return hour;
-}
-
 // The cutter's screen in a window as the application shows it, opening a
 // real hour-long file and playing a segment of it.
 int benchmarkCutterView()
@@ -131,7 +115,7 @@ int benchmarkCutterView()
     QTemporaryDir temp;
     if (!temp.isValid())
         return 1;
-    const QUrl hourFile = QUrl::fromLocalFile(makeHourFile(QDir(temp.path())));
+    const QUrl hourFile = QUrl::fromLocalFile(BenchmarkComparison::makeHourWithSilences(temp.path()));
 
     VelkProjectVM<CutterJob> projects(QStringLiteral("cutter_views_benchmark_recents"), QStringLiteral("vlkcut"),
                                       [] { return std::make_unique<CutterJob>(); });

@@ -2,7 +2,7 @@
 
 #include "cutter/model/CutterViewModel.h"
 #include "cutter/views/CutterEditorSelection.h"
-#include "cutter/views/CutterFileDrop.h"
+#include "cutter/views/CutterFileDropTarget.h"
 #include "cutter/views/CutterItemBindings.h"
 #include "cutter/views/CutterSegmentListView.h"
 #include "cutter/views/CutterToolbar.h"
@@ -11,7 +11,6 @@
 #include "cutter/views/CutterWaveformView.h"
 #include "cutter/views/SilenceConfigModifier.h"
 
-#include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -30,7 +29,7 @@ CutterEditorView::CutterEditorView(CutterViewModel* vm, const std::shared_ptr<Cu
     , toolbar_(new CutterToolbar(vm, item, projects, this))
     , silenceSheet_(new SilenceConfigModifier(this, isPresentedSilenceSettings, vm->silenceConfigBinding()))
 {
-    setAcceptDrops(true);
+    new CutterFileDropTarget(this, [this](const QUrl& url) { openDroppedFile(url); });
 
     CutterSegmentListView::Actions actions;
     const QPointer<CutterItem> owner(item.get());
@@ -85,7 +84,7 @@ void CutterEditorView::openDroppedFile(const QUrl& url)
 {
     if (!projects_)
         return;
-    if (CutterFileDrop::isProjectFile(url)) {
+    if (CutterFileDropTarget::isProjectFile(url)) {
         projects_->openProject(url);
         return;
     }
@@ -93,19 +92,4 @@ void CutterEditorView::openDroppedFile(const QUrl& url)
         if (vm)
             vm->importURLs({url});
     });
-}
-
-void CutterEditorView::dragEnterEvent(QDragEnterEvent* event)
-{
-    CutterFileDrop::acceptDrag(event);
-}
-
-void CutterEditorView::dragMoveEvent(QDragMoveEvent* event)
-{
-    CutterFileDrop::acceptDrag(event);
-}
-
-void CutterEditorView::dropEvent(QDropEvent* event)
-{
-    CutterFileDrop::takeDrop(event, this, [this](const QUrl& url) { openDroppedFile(url); });
 }

@@ -54,11 +54,6 @@ public:
     CutterToolbar* toolbar() const { return toolbar_; }
     SilenceConfigModifier* silenceSettingsSheet() const { return silenceSheet_; }
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     QPointer<CutterViewModel> vm_;
     std::shared_ptr<CutterItem> item_;

@@ -1,10 +1,9 @@
 #include "cutter/views/ImportPlaceholderView.h"
 
 #include "cutter/model/CutterViewModel.h"
-#include "cutter/views/CutterFileDrop.h"
+#include "cutter/views/CutterFileDropTarget.h"
 #include "uikit/AudioFilePicker.h"
 
-#include <QDropEvent>
 #include <QPushButton>
 
 namespace CutterViews {
@@ -15,7 +14,7 @@ ImportPlaceholderView::ImportPlaceholderView(CutterViewModel* vm, VelkProjectVM<
     , vm_(vm)
     , projects_(projects)
 {
-    setAcceptDrops(true);
+    new CutterFileDropTarget(this, [this](const QUrl& url) { openDroppedFile(url); });
     connect(openButton(), &QPushButton::clicked, this, [this] {
         AudioFilePicker::chooseOne(this, [this](const QUrl& url) {
             if (vm_)
@@ -30,27 +29,12 @@ ImportPlaceholderView::ImportPlaceholderView(CutterViewModel* vm, VelkProjectVM<
 
 void ImportPlaceholderView::openDroppedFile(const QUrl& url)
 {
-    if (CutterFileDrop::isProjectFile(url)) {
+    if (CutterFileDropTarget::isProjectFile(url)) {
         if (projects_)
             projects_->openProject(url);
     } else if (vm_) {
         vm_->importURLs({url});
     }
-}
-
-void ImportPlaceholderView::dragEnterEvent(QDragEnterEvent* event)
-{
-    CutterFileDrop::acceptDrag(event);
-}
-
-void ImportPlaceholderView::dragMoveEvent(QDragMoveEvent* event)
-{
-    CutterFileDrop::acceptDrag(event);
-}
-
-void ImportPlaceholderView::dropEvent(QDropEvent* event)
-{
-    CutterFileDrop::takeDrop(event, this, [this](const QUrl& url) { openDroppedFile(url); });
 }
 
 } // namespace CutterViews

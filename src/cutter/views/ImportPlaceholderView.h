@@ -27,11 +27,6 @@ public:
     // What a dropped file does.
     void openDroppedFile(const QUrl& url);
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     QPointer<CutterViewModel> vm_;
     QPointer<VelkProjectVM<CutterJob>> projects_;

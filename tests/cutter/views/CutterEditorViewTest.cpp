@@ -459,12 +459,7 @@ TEST_F(CutterEditorViewTest, DroppedFilesOpenAsProjectsOrGoToTheImport)
 {
     openEditor();
     // A project saved elsewhere, to drop; its name in capitals.
-    const QUrl project = QUrl::fromLocalFile(path(QStringLiteral("Saved.VLKCUT")));
-    {
-        VelkProjectVM<CutterJob> other(QStringLiteral("other_recents"), CutterProjectType::fileExtension,
-                                       [] { return std::make_unique<CutterJob>(); });
-        other.saveTo(project);
-    }
+    const QUrl project = saveProject(QStringLiteral("Saved.VLKCUT"));
     const QUrl notes = placeholderFile(QStringLiteral("notes.txt"));
     const QUrl song = placeholderFile(QStringLiteral("song.mp3"));
 
@@ -476,11 +471,12 @@ TEST_F(CutterEditorViewTest, DroppedFilesOpenAsProjectsOrGoToTheImport)
     EXPECT_FALSE(dragEnters(editor(), &text));
     EXPECT_FALSE(drop(editor(), {}));
 
-    // Files: only the first counts, handled after the drop has been answered,
-    // after the question about unsaved changes.
+    // Files, anywhere on the editor: only the first counts, handled after
+    // the drop has been answered, after the question about unsaved changes.
     modelJob()->setModified(true);
     EXPECT_TRUE(dragEnters(editor(), QList<QUrl>{notes}));
-    EXPECT_TRUE(drop(editor(), {notes, song}));
+    EXPECT_TRUE(dragEnters(rows()->viewport(), QList<QUrl>{notes}));
+    EXPECT_TRUE(drop(rows()->viewport(), {notes, song}));
     EXPECT_FALSE(promptShown());
     settle();
     answerPrompt(VelkPromptResponse::cancel);
@@ -488,7 +484,7 @@ TEST_F(CutterEditorViewTest, DroppedFilesOpenAsProjectsOrGoToTheImport)
     EXPECT_TRUE(vm_->recentFiles()->isEmpty());
 
     scriptUnreadableFile();
-    EXPECT_TRUE(drop(editor(), {notes, song}));
+    EXPECT_TRUE(drop(editor()->waveformView(), {notes, song}));
     settle();
     answerPrompt(VelkPromptResponse::no);
     EXPECT_EQ(vm_->recentFiles()->urls(), QList<QUrl>{notes});
@@ -498,7 +494,7 @@ TEST_F(CutterEditorViewTest, DroppedFilesOpenAsProjectsOrGoToTheImport)
 
     // A project file goes to the controller, which asks itself; the
     // extension counts in any case.
-    EXPECT_TRUE(drop(editor(), {project, song}));
+    EXPECT_TRUE(drop(toolbar()->exportButton(), {project, song}));
     settle();
     answerPrompt(VelkPromptResponse::no);
     ASSERT_TRUE(halyard::test::waitUntil([&] { return projects->currentFileURL() == project; }));

@@ -52,26 +52,39 @@ bool CutterScreenFixture::dragEnters(QWidget* target, const QList<QUrl>& urls)
     return dragEnters(target, &data);
 }
 
-// Straight to the widget, as the desktop's drag would reach it: no drag is
-// under way, so the application would not route these events itself.
+// Through the application, which hands a drag to the widget under it or the
+// nearest one above that takes drops. Each drag ends (dropped or left), so
+// that no drag target outlives its test.
 bool CutterScreenFixture::dragEnters(QWidget* target, QMimeData* data)
 {
-    EXPECT_TRUE(target->acceptDrops());
-    QDragEnterEvent event(target->rect().center(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    event.ignore();
-    static_cast<QObject*>(target)->event(&event);
-    return event.isAccepted();
+    QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QCoreApplication::sendEvent(target, &enter);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(target, &leave);
+    return enter.isAccepted();
 }
 
 bool CutterScreenFixture::drop(QWidget* target, const QList<QUrl>& urls)
 {
     QMimeData data;
     data.setUrls(urls);
-    dragEnters(target, &data);
-    QDropEvent event(target->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    event.ignore();
-    static_cast<QObject*>(target)->event(&event);
-    return event.isAccepted();
+    QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(target->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+QUrl CutterScreenFixture::saveProject(const QString& name)
+{
+    const QUrl url = QUrl::fromLocalFile(path(name));
+    VelkProjectVM<CutterJob> other(QStringLiteral("other_recents"), CutterProjectType::fileExtension,
+                                   [] { return std::make_unique<CutterJob>(); });
+    other.saveTo(url);
+    return url;
 }
 
 void CutterScreenFixture::scriptUnreadableFile()

@@ -42,6 +42,10 @@ protected:
     // the drop was taken.
     static bool drop(QWidget* target, const QList<QUrl>& urls);
 
+    // An empty project saved under this name in the fixture's folder, by a
+    // controller of its own.
+    QUrl saveProject(const QString& name);
+
     // The next import's probe, and its audio-only second try, both fail, as
     // they do for a file that is not audio.
     void scriptUnreadableFile();

@@ -285,12 +285,7 @@ TEST_F(CutterViewTest, ThePlaceholdersButtonsOpenOneAudioFileOrTheLibrary)
 TEST_F(CutterViewTest, ThePlaceholderOpensTheFirstDroppedFileAsAProjectOrAnImport)
 {
     showView();
-    const QUrl project = QUrl::fromLocalFile(path(QStringLiteral("Saved.VlkCut")));
-    {
-        VelkProjectVM<CutterJob> other(QStringLiteral("other_recents"), CutterProjectType::fileExtension,
-                                       [] { return std::make_unique<CutterJob>(); });
-        other.saveTo(project);
-    }
+    const QUrl project = saveProject(QStringLiteral("Saved.VlkCut"));
     const QUrl notes = placeholderFile(QStringLiteral("notes.txt"));
     const QList<QUrl> three{placeholderFile(QStringLiteral("1.mp3")), placeholderFile(QStringLiteral("2.mp3")),
                             placeholderFile(QStringLiteral("3.mp3"))};
