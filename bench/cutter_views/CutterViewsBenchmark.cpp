@@ -44,6 +44,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,12 @@ int benchmarkCutterView()
     CutterView view(&vm, &projects);
     view.resize(stripWidth, 800);
     view.show();
+    // On a real display the window is exposed a moment later; its first
+    // paint is no frame of opening.
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!(view.windowHandle() && view.windowHandle()->isExposed()) && exposing.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     for (int i = 0; i < 10; ++i)
         settle();
 

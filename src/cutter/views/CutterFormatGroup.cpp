@@ -1,6 +1,6 @@
 #include "cutter/views/CutterFormatGroup.h"
 
-#include "cutter/views/CutterViewStyle.h"
+#include "cutter/views/CutterSymbolButton.h"
 #include "uikit/VelkContainerPicker.h"
 #include "uikit/VelkFlag.h"
 #include "uikit/VelkFormatDraft.h"
@@ -13,7 +13,7 @@ CutterFormatGroup::CutterFormatGroup(const std::shared_ptr<CutterItem>& item, QW
     : QWidget(parent)
     , item_(item.get())
     , picker_(new VelkContainerPicker(this))
-    , settings_(CutterViewStyle::symbolButton(QStringLiteral("gearshape"), tr("Output format settings"), 16, true,
+    , settings_(CutterSymbolButton::make(QStringLiteral("gearshape"), tr("Output format settings"), 16, true,
                                               this))
     , isPresentedFormatEditor_(new VelkFlag(this))
     , draft_(new VelkFormatDraft(this))

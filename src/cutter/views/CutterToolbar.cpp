@@ -2,7 +2,7 @@
 
 #include "cutter/model/CutterViewModel.h"
 #include "cutter/views/CutterFormatGroup.h"
-#include "cutter/views/CutterViewStyle.h"
+#include "cutter/views/CutterSymbolButton.h"
 #include "uikit/AudioFilePicker.h"
 #include "uikit/VelkOutputFolderField.h"
 
@@ -23,9 +23,9 @@ CutterToolbar::CutterToolbar(CutterViewModel* vm, const std::shared_ptr<CutterIt
     , vm_(vm)
     , item_(item)
     , projects_(projects)
-    , open_(CutterViewStyle::symbolButton(QStringLiteral("doc.badge.plus"), tr("Open an audio file"), symbolSide,
+    , open_(CutterSymbolButton::make(QStringLiteral("doc.badge.plus"), tr("Open an audio file"), symbolSide,
                                           false, this))
-    , musicLibrary_(CutterViewStyle::symbolButton(QStringLiteral("music.note.list"), tr("Browse Music Library"),
+    , musicLibrary_(CutterSymbolButton::make(QStringLiteral("music.note.list"), tr("Browse Music Library"),
                                                   symbolSide, false, this))
     , folder_(new VelkOutputFolderField(vm->outDir(), this))
     , format_(new CutterFormatGroup(item, this))

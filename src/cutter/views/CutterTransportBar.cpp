@@ -2,6 +2,7 @@
 
 #include "cutter/model/CutterPreviewPlayer.h"
 #include "cutter/model/CutterViewModel.h"
+#include "cutter/views/CutterSymbolButton.h"
 #include "cutter/views/CutterTimeText.h"
 #include "cutter/views/CutterViewStyle.h"
 #include "cutter/views/SegmentPropertyControlsView.h"
@@ -23,11 +24,11 @@ CutterTransportBar::CutterTransportBar(CutterViewModel* vm, const std::shared_pt
     : QWidget(parent)
     , player_(vm->previewPlayer())
     , item_(item)
-    , playFull_(CutterViewStyle::symbolButton(QStringLiteral("play.circle"), tr("Play entire file from cursor"),
+    , playFull_(CutterSymbolButton::make(QStringLiteral("play.circle"), tr("Play entire file from cursor"),
                                               symbolSide, false, this))
-    , playSegment_(CutterViewStyle::symbolButton(QStringLiteral("play.rectangle"), tr("Play selected segment"),
+    , playSegment_(CutterSymbolButton::make(QStringLiteral("play.rectangle"), tr("Play selected segment"),
                                                  symbolSide, false, this))
-    , pause_(CutterViewStyle::symbolButton(QStringLiteral("pause.circle"), tr("Pause playback"), symbolSide, false,
+    , pause_(CutterSymbolButton::make(QStringLiteral("pause.circle"), tr("Pause playback"), symbolSide, false,
                                            this))
     , time_(VelkText::plainLabel(this))
     , propertyGroup_(new QWidget(this))

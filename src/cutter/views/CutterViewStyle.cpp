@@ -1,7 +1,5 @@
 #include "cutter/views/CutterViewStyle.h"
 
-#include "uikit/TintedSymbol.h"
-#include "uikit/VelkSymbol.h"
 #include "uikit/VelkText.h"
 
 #include <QCheckBox>
@@ -9,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 
 namespace CutterViewStyle {
 
@@ -55,23 +52,6 @@ QHBoxLayout* fadeRow(QCheckBox* toggle, QLineEdit* length, QLabel* unit)
     row->addWidget(unit);
     row->addStretch();
     return row;
-}
-
-QToolButton* symbolButton(const QString& symbolName, const QString& toolTip, int side, bool tinted, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setToolTip(toolTip);
-    button->setIconSize(QSize(side, side));
-    if (tinted) {
-        button->setIcon(TintedSymbol::pixmap(symbolName, side, button->palette().color(QPalette::PlaceholderText),
-                                             button->devicePixelRatioF()));
-    } else {
-        button->setIcon(VelkSymbol::icon(symbolName));
-    }
-    button->setProperty("symbol", symbolName);
-    return button;
 }
 
 QFrame* verticalDivider(int height, QWidget* parent)

@@ -8,7 +8,6 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QString;
-class QToolButton;
 class QWidget;
 
 // Small looks the cutter's views share.
@@ -25,11 +24,6 @@ QLabel* captionLabel(const QString& text, QWidget* parent = nullptr);
 // A fade's row in a sheet or panel: its switch, its length field 50 points
 // wide and the unit, at the left.
 QHBoxLayout* fadeRow(QCheckBox* toggle, QLineEdit* length, QLabel* unit);
-
-// A borderless button showing a symbol `side` points tall, with its help
-// text as tooltip; `tinted` draws the symbol in the secondary text colour.
-QToolButton* symbolButton(const QString& symbolName, const QString& toolTip, int side, bool tinted,
-                          QWidget* parent);
 
 // A thin vertical line of the given height between groups of controls.
 QFrame* verticalDivider(int height, QWidget* parent = nullptr);
