@@ -222,15 +222,7 @@ int main(int argc, char** argv)
         qFatal("no temporary folder");
     const QDir folder(temp.path());
 
-    // Ten minutes of a tone, silent for two seconds every 30, encoded once and
-    // joined six times without encoding again.
-    const QString tenMinutes = folder.filePath("ten.mp3");
-    FFMpegService::run(QStringLiteral("ffmpeg"),
-                       {"-v", "error", "-y", "-f", "lavfi", "-i",
-                        "sine=frequency=440:sample_rate=44100:duration=600,volume=volume=0:enable='lt(mod(t,30),2)'",
-                        "-ac", "2", "-c:a", "libmp3lame", "-b:a", "192k", tenMinutes});
-    const QString hour = folder.filePath("hour.mp3");
-    joinCopies(tenMinutes, 6, hour);
+    const QString hour = makeHourWithSilences(folder.path());
 
     const std::shared_ptr<CutterItem> item = benchmarkOpening(QUrl::fromLocalFile(hour), 7);
     benchmarkDetection(item, 7);

@@ -8,18 +8,41 @@
 //                                    edge across the strip, with the segment
 //                                    list and the property strip following it,
 //                                    all repainted (target: under 16 ms)
+// and of the cutter's whole screen over a one-hour MP3 read by the real tools:
+//   cutter_view_open_1h_progress_shown   from the drop to the progress sheet on
+//                                        screen (target: within a frame)
+//   cutter_view_open_1h_wait_frame_max   the longest the window is busy while
+//                                        the file is read (target: under 16 ms)
+//   cutter_view_open_1h_editor_frame     the frame that swaps the placeholder
+//                                        for the editor and draws the waveform
+//   cutter_view_open_1h_editor_shown     from the drop to the editor on screen
+//   cutter_view_playing_frame_*          one step of the playhead while a
+//                                        segment plays, with the time text, the
+//                                        strip and everything else following
+//                                        it, all repainted (target: under 16 ms)
 // The widgets paint into the offscreen platform's memory unless QT_QPA_PLATFORM
 // says otherwise.
 #include "BenchmarkComparison.h"
+#include "cutter/model/CutterViewModel.h"
+#include "cutter/views/CutterEditorView.h"
 #include "cutter/views/CutterItemBindings.h"
 #include "cutter/views/CutterSegmentListView.h"
+#include "cutter/views/CutterTransportBar.h"
+#include "cutter/views/CutterView.h"
 #include "cutter/views/CutterWaveformView.h"
 #include "cutter/views/SegmentPropertyControlsView.h"
 #include "cutter/views/WaveformEnvelope.h"
 
+#include "uikit/VelkProgressVM.h"
+#include "uikit/VelkProjectVM.h"
+#include "uikit/VelkSheetPresenter.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -74,6 +97,107 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPointF point)
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, point, widget->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+// Whether a sheet of the view model's progress is on screen over the view.
+bool progressShown(const QWidget& view)
+{
+    for (const VelkSheetDialog* sheet : view.findChildren<VelkSheetDialog*>()) {
+        if (sheet->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// The cutter's screen in a window as the application shows it, opening a
+// real hour-long file and playing a segment of it.
+int benchmarkCutterView()
+{
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return 1;
+    const QUrl hourFile = QUrl::fromLocalFile(BenchmarkComparison::makeHourWithSilences(temp.path()));
+
+    VelkProjectVM<CutterJob> projects(QStringLiteral("cutter_views_benchmark_recents"), QStringLiteral("vlkcut"),
+                                      [] { return std::make_unique<CutterJob>(); });
+    CutterViewModel vm(&projects.currentProject()->document());
+    CutterView view(&vm, &projects);
+    view.resize(stripWidth, 800);
+    view.show();
+    // On a real display the window is exposed a moment later; its first
+    // paint is no frame of opening.
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!(view.windowHandle() && view.windowHandle()->isExposed()) && exposing.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int i = 0; i < 10; ++i)
+        settle();
+
+    // What a drop on the placeholder does once the drop is answered.
+    QElapsedTimer sinceDrop;
+    sinceDrop.start();
+    vm.importURLs({hourFile});
+    std::vector<double> waits;
+    double progressShownAt = -1;
+    double editorFrame = 0;
+    for (;;) {
+        QElapsedTimer frame;
+        frame.start();
+        settle();
+        const double busy = milliseconds(frame);
+        if (progressShownAt < 0 && progressShown(view))
+            progressShownAt = milliseconds(sinceDrop);
+        if (view.editor()) {
+            editorFrame = busy;
+            break;
+        }
+        waits.push_back(busy);
+        if (sinceDrop.elapsed() > 600000)
+            return 1;
+        QThread::msleep(2);
+    }
+    // The envelope is drawn once the editor is first on screen.
+    while (view.editor()->waveformView()->envelopeImage().isNull()) {
+        QElapsedTimer frame;
+        frame.start();
+        settle();
+        editorFrame += milliseconds(frame);
+    }
+    const double editorShown = milliseconds(sinceDrop) / 1000;
+    while (vm.progressVM()->isPresented())
+        settle();
+    BenchmarkComparison::print("cutter_view_open_1h_progress_shown", progressShownAt, "ms");
+    BenchmarkComparison::print("cutter_view_open_1h_wait_frame_max", *std::max_element(waits.begin(), waits.end()),
+                               "ms");
+    BenchmarkComparison::print("cutter_view_open_1h_editor_frame", editorFrame, "ms");
+    BenchmarkComparison::print("cutter_view_open_1h_editor_shown", editorShown, "s");
+
+    // A list as silence detection leaves it, one segment playing from it.
+    const std::shared_ptr<CutterItem> item = view.editor()->item();
+    CutterSegmentList segments;
+    for (int i = 0; i < segmentCount; ++i) {
+        const double start = i * hour / segmentCount;
+        segments << CutterSegment::create(QStringLiteral("Segment %1").arg(i + 2), start, start + 10);
+    }
+    item->setSegments(item->segments() + segments);
+    item->setSelectedSegmentID(segments[segmentCount / 2]->id());
+    for (int i = 0; i < 5; ++i)
+        settle();
+    view.editor()->transportBar()->playSegmentButton()->click();
+    if (!vm.previewPlayer()->isPlaying())
+        return 1;
+    std::vector<double> frames;
+    for (int step = 0; step < 240 && vm.previewPlayer()->isPlaying(); ++step) {
+        QThread::msleep(std::chrono::milliseconds(CutterPreviewPlayer::tickInterval).count());
+        QElapsedTimer timer;
+        timer.start();
+        vm.previewPlayer()->tick();
+        settle();
+        frames.push_back(milliseconds(timer));
+    }
+    vm.previewPlayer()->stop();
+    printFrames("cutter_view_playing_frame", frames);
+    return 0;
 }
 
 } // namespace
@@ -172,5 +296,6 @@ int main(int argc, char** argv)
     }
     sendMouse(strip, QEvent::MouseButtonRelease, {path.back(), 50});
     printFrames("cutter_edge_drag_frame", frames);
-    return 0;
+    window.hide();
+    return benchmarkCutterView();
 }

@@ -4,6 +4,7 @@
 #include "services/tools/ProcessToolRunner.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -141,6 +142,19 @@ void joinCopies(const QString& part, int copies, const QString& output)
     runDirectly(QStringLiteral("ffmpeg"),
                 {"-v", "error", "-y", "-f", "concat", "-safe", "0", "-i", list.fileName(), "-c", "copy", output});
     list.remove();
+}
+
+QString makeHourWithSilences(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString tenMinutes = dir.filePath(QStringLiteral("ten.mp3"));
+    runDirectly(QStringLiteral("ffmpeg"),
+                {"-v", "error", "-y", "-f", "lavfi", "-i",
+                 "sine=frequency=440:sample_rate=44100:duration=600,volume=volume=0:enable='lt(mod(t,30),2)'", "-ac",
+                 "2", "-c:a", "libmp3lame", "-b:a", "192k", tenMinutes});
+    const QString hour = dir.filePath(QStringLiteral("hour.mp3"));
+    joinCopies(tenMinutes, 6, hour);
+    return hour;
 }
 
 } // namespace BenchmarkComparison

@@ -63,4 +63,9 @@ void awaitDirect(pid_t pid);
 // quickly from a short one.
 void joinCopies(const QString& part, int copies, const QString& output);
 
+// "hour.mp3" in the folder: an hour of a 440 Hz tone, silent for two seconds
+// every 30, as stereo MP3 at 192 kbit/s; ten minutes encoded once and joined
+// six times. Answers its path.
+QString makeHourWithSilences(const QString& folder);
+
 } // namespace BenchmarkComparison

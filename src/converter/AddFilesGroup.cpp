@@ -1,8 +1,8 @@
 #include "converter/AddFilesGroup.h"
 
-#include "converter/AudioFilePicker.h"
 #include "converter/ConvertingViewModel.h"
-#include "converter/TintedSymbol.h"
+#include "uikit/AudioFilePicker.h"
+#include "uikit/TintedSymbol.h"
 
 #include <QAction>
 #include <QFrame>

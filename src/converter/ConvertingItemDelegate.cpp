@@ -3,7 +3,7 @@
 #include "converter/ConvertItemVM.h"
 #include "converter/ConvertingListModel.h"
 #include "converter/ProgressRingAnimator.h"
-#include "converter/TintedSymbol.h"
+#include "uikit/TintedSymbol.h"
 #include "uikit/VelkStyle.h"
 
 #include <QAbstractItemView>

@@ -5,6 +5,7 @@
 
 class ConvertingViewModel;
 class QComboBox;
+class VelkContainerPicker;
 class QToolButton;
 class VelkFlag;
 class VelkFormatDraft;
@@ -21,7 +22,7 @@ class ConvertingSettingView : public QWidget
 public:
     explicit ConvertingSettingView(ConvertingViewModel* vm, QWidget* parent = nullptr);
 
-    QComboBox* picker() const { return picker_; }
+    QComboBox* picker() const;
     QToolButton* settingsButton() const { return settings_; }
 
 private:
@@ -29,7 +30,7 @@ private:
     void openSheet();
 
     QPointer<ConvertingViewModel> vm_;
-    QComboBox* picker_;
+    VelkContainerPicker* picker_;
     QToolButton* settings_;
     VelkFlag* isPresentFmtSettings_;
     VelkFormatDraft* bakFormat_;

@@ -8,17 +8,17 @@
 #include "converter/ConvertingSettingView.h"
 #include "converter/ConvertingViewModel.h"
 #include "converter/ImportPlaceholderView.h"
-#include "converter/OutputFolderField.h"
 #include "converter/OutputNameEditor.h"
 #include "converter/OutputNameModifier.h"
 #include "converter/ProgressRingAnimator.h"
-#include "converter/TintedSymbol.h"
 #include "services/documents/VelkRecentFiles.h"
 #include "services/pipeline/VelkImporter.h"
+#include "uikit/TintedSymbol.h"
 #include "uikit/VelkAlertModifier.h"
 #include "uikit/VelkFormatDraft.h"
 #include "uikit/VelkFormatModifier.h"
 #include "uikit/VelkLoggerModifier.h"
+#include "uikit/VelkOutputFolderField.h"
 #include "uikit/VelkProgressModifier.h"
 #include "uikit/VelkRecentPickerModifier.h"
 #include "uikit/VelkStyle.h"
@@ -135,7 +135,7 @@ QWidget* ConvertingView::makeBottomBar()
     remove_->setObjectName(QStringLiteral("removeButton"));
     remove_->setAutoDefault(false);
     setting_ = new ConvertingSettingView(vm_, bar);
-    folder_ = new OutputFolderField(vm_, bar);
+    folder_ = new VelkOutputFolderField(&vm_->outDir(), bar);
     folder_->setMaximumWidth(480);
     batch_ = new QToolButton(bar);
     batch_->setObjectName(QStringLiteral("batchButton"));

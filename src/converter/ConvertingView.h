@@ -16,7 +16,7 @@ class ConvertingListView;
 class ConvertingSettingView;
 class ConvertingViewModel;
 class ImportPlaceholderView;
-class OutputFolderField;
+class VelkOutputFolderField;
 class OutputNameEditor;
 class ProgressRingAnimator;
 class QAction;
@@ -61,7 +61,7 @@ public:
     AddFilesGroup* addGroup() const { return addGroup_; }
     QPushButton* removeButton() const { return remove_; }
     ConvertingSettingView* settingView() const { return setting_; }
-    OutputFolderField* folderField() const { return folder_; }
+    VelkOutputFolderField* folderField() const { return folder_; }
     QToolButton* batchButton() const { return batch_; }
     OutputNameEditor* outputNameEditor() const { return nameEditor_; }
     // The sheet of the row whose format is being edited, if any.
@@ -96,7 +96,7 @@ private:
     AddFilesGroup* addGroup_ = nullptr;
     QPushButton* remove_ = nullptr;
     ConvertingSettingView* setting_ = nullptr;
-    OutputFolderField* folder_ = nullptr;
+    VelkOutputFolderField* folder_ = nullptr;
     QToolButton* batch_ = nullptr;
     OutputNameEditor* nameEditor_;
     VelkFormatDraft* backFormat_;

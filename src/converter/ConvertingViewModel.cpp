@@ -207,25 +207,11 @@ void ConvertingViewModel::applyFormatToSelected(const VelkMediaFormat& format)
     applyFormat(format, [&selection](const ConvertingItem& item) { return selection.contains(item.id()); });
 }
 
-VelkMediaFormat ConvertingViewModel::firstChoicesFor(VelkFormatID container)
-{
-    VelkMediaFormat format;
-    format.formatID = container;
-    const QList<VelkCodecID>& codecs = container.supportedCodecs();
-    format.codecID = codecs.isEmpty() ? VelkCodecID(VelkCodecID::aac_at) : codecs.first();
-    const VelkCodecID codec = format.codecID;
-    format.sampleRate = codec.supportedSampleRates().value(0, 0);
-    format.channelLayout = codec.supportedChannelLayouts().value(0, VelkChannelLayout::auto_);
-    format.mode = codec.supportedModes().value(0, VelkBitrateMode::CBR);
-    format.bitrate = codec.supportedBitrates().value(0, 0);
-    return format;
-}
-
 void ConvertingViewModel::chooseDefaultContainer(VelkFormatID container)
 {
     if (container == defOutputFormat_.formatID)
         return;
-    setDefOutputFormat(firstChoicesFor(container));
+    setDefOutputFormat(VelkMediaFormat::firstChoicesFor(container));
     saveFormatToDefault();
     applyFormatToSelected(defOutputFormat_);
 }

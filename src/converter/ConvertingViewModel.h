@@ -114,9 +114,6 @@ public:
     // The panel's format sheet: the default becomes the format as the sheet
     // left it and is stored; with `applyToAll` every item gets it too.
     void adoptDefaultFormat(const VelkMediaFormat& format, bool applyToAll);
-    // The consistent format of a container: its first encoder (aac_at when
-    // it lists none) with that encoder's first rate, layout, mode and bitrate.
-    static VelkMediaFormat firstChoicesFor(VelkFormatID container);
 
     // --- The selection's actions --------------------------------------------
     // What the batch button offers for the list's selection.

@@ -1,60 +1,21 @@
 #include "converter/ImportPlaceholderView.h"
 
-#include "converter/AudioFilePicker.h"
 #include "converter/ConvertingViewModel.h"
-#include "converter/TintedSymbol.h"
-#include "uikit/VelkText.h"
+#include "uikit/AudioFilePicker.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 ImportPlaceholderView::ImportPlaceholderView(ConvertingViewModel* vm, QWidget* parent)
-    : QWidget(parent)
+    : VelkImportPlaceholder(QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90.circle"), parent)
     , vm_(vm)
-    , open_(new QPushButton(tr("Open File..."), this))
-    , musicLibrary_(new QPushButton(tr("Music Library"), this))
 {
-    auto* icon = new QLabel(this);
-    icon->setPixmap(TintedSymbol::pixmap(QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90.circle"), 48,
-                                         palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    QLabel* invitation = VelkText::plainLabel(this);
-    invitation->setText(tr("Drop an audio file here or click to open"));
-    QFont title3 = invitation->font();
-    title3.setPointSizeF(title3.pointSizeF() * 1.25);
-    invitation->setFont(title3);
-    invitation->setAlignment(Qt::AlignCenter);
-    VelkText::makeSecondary(invitation);
-
-    open_->setObjectName(QStringLiteral("openFileButton"));
-    musicLibrary_->setObjectName(QStringLiteral("musicLibraryButton"));
-    open_->setMinimumWidth(100);
-    musicLibrary_->setMinimumWidth(100);
-    open_->setDefault(true); // the prominent one
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(open_);
-    buttons->addWidget(musicLibrary_);
-    buttons->addStretch();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(20);
-    layout->setContentsMargins(0, 0, 0, 60);
-    layout->addStretch();
-    layout->addWidget(icon);
-    layout->addWidget(invitation);
-    layout->addLayout(buttons);
-    layout->addStretch();
-
-    connect(open_, &QPushButton::clicked, this, [this] {
+    connect(openButton(), &QPushButton::clicked, this, [this] {
         AudioFilePicker::choose(this, [this](const QList<QUrl>& urls) {
             if (vm_)
                 vm_->importURLs(urls);
         });
     });
-    connect(musicLibrary_, &QPushButton::clicked, this, [this] {
+    connect(musicLibraryButton(), &QPushButton::clicked, this, [this] {
         if (vm_)
             vm_->setPresentedMusicLibrary(true);
     });

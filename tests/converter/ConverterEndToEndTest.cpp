@@ -102,7 +102,7 @@ TEST_F(ConverterEndToEndTest, ThreeFilesInTwoFormatsLandInTheFolderAndProbeBackR
 
     struct Pass { VelkFormatID container; const char* codecName; };
     for (const Pass& pass : {Pass{VelkFormatID::mp3, "mp3"}, Pass{VelkFormatID::flac_f, "flac"}}) {
-        vm->applyFormatToAll(ConvertingViewModel::firstChoicesFor(pass.container));
+        vm->applyFormatToAll(VelkMediaFormat::firstChoicesFor(pass.container));
         convertAllAndWait();
         for (qsizetype i = 0; i < bases.size(); ++i) {
             const ConvertingItem item = vm->mediaList().items().at(i);
@@ -121,7 +121,7 @@ TEST_F(ConverterEndToEndTest, ThreeFilesInTwoFormatsLandInTheFolderAndProbeBackR
     EXPECT_TRUE(failureLines().isEmpty());
 
     // Converted again: the names count up instead of overwriting.
-    vm->applyFormatToAll(ConvertingViewModel::firstChoicesFor(VelkFormatID::flac_f));
+    vm->applyFormatToAll(VelkMediaFormat::firstChoicesFor(VelkFormatID::flac_f));
     convertAllAndWait();
     EXPECT_EQ(vm->mediaList().items().at(0).outputURL(), QUrl::fromLocalFile(QDir(output.path()).filePath("one 1.flac")));
 }

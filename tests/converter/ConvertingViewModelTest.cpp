@@ -23,7 +23,7 @@ using halyard::test::waitUntil;
 
 VelkMediaFormat flacFormat()
 {
-    return ConvertingViewModel::firstChoicesFor(VelkFormatID::flac_f);
+    return VelkMediaFormat::firstChoicesFor(VelkFormatID::flac_f);
 }
 
 class ConvertingViewModelTest : public ConverterTestBench
@@ -181,7 +181,7 @@ TEST_F(ConvertingViewModelTest, FormatsGoToSelectedOrAllItemsThatAreNotRunning)
     EXPECT_FALSE(current(done).outputURL().has_value());
     EXPECT_EQ(current(running).state(), State::processing) << "a run would write its own format back";
 
-    const VelkMediaFormat wav = ConvertingViewModel::firstChoicesFor(VelkFormatID::wav);
+    const VelkMediaFormat wav = VelkMediaFormat::firstChoicesFor(VelkFormatID::wav);
     vm->applyFormatToAll(wav);
     EXPECT_EQ(current(ready).outputFormat(), wav);
     EXPECT_EQ(current(done).outputFormat(), wav);
@@ -213,7 +213,7 @@ TEST_F(ConvertingViewModelTest, PickingAContainerMakesAConsistentDefaultAndStore
     EXPECT_EQ(announced.size(), 1) << "the current container changes nothing";
 
     // m4a lists aac_at first; its tables fill in the rest.
-    const VelkMediaFormat m4a = ConvertingViewModel::firstChoicesFor(VelkFormatID::m4a);
+    const VelkMediaFormat m4a = VelkMediaFormat::firstChoicesFor(VelkFormatID::m4a);
     EXPECT_EQ(m4a.codecID, VelkCodecID::aac_at);
     EXPECT_EQ(m4a.bitrate, VelkCodecID(VelkCodecID::aac_at).supportedBitrates().value(0));
 }

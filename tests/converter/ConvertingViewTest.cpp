@@ -6,7 +6,6 @@
 #include "converter/ConvertingSettingView.h"
 #include "converter/ConvertingView.h"
 #include "converter/ImportPlaceholderView.h"
-#include "converter/OutputFolderField.h"
 #include "converter/OutputNameEditor.h"
 #include "converter/OutputNameView.h"
 #include "converter/ProgressRingAnimator.h"
@@ -23,6 +22,7 @@
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkFormatView.h"
 #include "uikit/VelkListViewBase.h"
+#include "uikit/VelkOutputFolderField.h"
 #include "uikit/VelkPullDownBox.h"
 #include "uikit/VelkSheetPresenter.h"
 
@@ -476,7 +476,7 @@ TEST_F(ConvertingViewTest, TheDefaultFormatPanelWaitsForItemsAndStoresWhatIsPick
     vm->mediaList().setSelection(selected);
     ASSERT_TRUE(panel->picker()->isEnabled());
     QTest::keyClick(panel->picker(), Qt::Key_Down); // mp3 -> m4a, as the user would
-    EXPECT_EQ(vm->defOutputFormat(), ConvertingViewModel::firstChoicesFor(VelkFormatID::m4a));
+    EXPECT_EQ(vm->defOutputFormat(), VelkMediaFormat::firstChoicesFor(VelkFormatID::m4a));
     EXPECT_EQ(current(selected).outputFormat(), vm->defOutputFormat());
 
     // The sheet works on a copy: Cancel loses the edit.
@@ -494,7 +494,7 @@ TEST_F(ConvertingViewTest, TheOutputFolderFieldFollowsPicksAndRevealsTheFolder)
 {
     showView();
     addItem("a.wav");
-    OutputFolderField* field = view->folderField();
+    VelkOutputFolderField* field = view->folderField();
     EXPECT_EQ(field->text(), QStringLiteral("Please select the output folder"));
     EXPECT_TRUE(field->revealButton()->isHidden());
 

@@ -15,6 +15,20 @@ void VelkMediaFormat::setQuality(AudioQuality quality)
     bitrate = codecID.bitrate(quality);
 }
 
+VelkMediaFormat VelkMediaFormat::firstChoicesFor(VelkFormatID container)
+{
+    VelkMediaFormat format;
+    format.formatID = container;
+    const QList<VelkCodecID>& codecs = container.supportedCodecs();
+    format.codecID = codecs.isEmpty() ? VelkCodecID(VelkCodecID::aac_at) : codecs.first();
+    const VelkCodecID codec = format.codecID;
+    format.sampleRate = codec.supportedSampleRates().value(0, 0);
+    format.channelLayout = codec.supportedChannelLayouts().value(0, VelkChannelLayout::auto_);
+    format.mode = codec.supportedModes().value(0, VelkBitrateMode::CBR);
+    format.bitrate = codec.supportedBitrates().value(0, 0);
+    return format;
+}
+
 QString VelkMediaFormat::description() const
 {
     return formatID.description() + QStringLiteral(", ") + codecID.description() + QStringLiteral(", ")

@@ -27,6 +27,12 @@ struct VelkMediaFormat
     // Sets the bitrate to the encoder's default for the level; nothing else.
     void setQuality(AudioQuality quality);
 
+    // The consistent format of a container, as a pick of the container
+    // makes it: its first encoder (aac_at when it lists none) with that
+    // encoder's first rate, layout, mode and bitrate (0, automatic, constant
+    // and 0 where the encoder lists none).
+    static VelkMediaFormat firstChoicesFor(VelkFormatID container);
+
     // "MP3 Audio, MPEG audio layer 3 (lame), 0 Hz, Auto, Constant bit rate".
     QString description() const;
 

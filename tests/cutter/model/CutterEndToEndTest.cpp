@@ -19,11 +19,7 @@ TEST_F(CutterViewModelFixture, OpenDetectExportAndProbeWithTheRealTools)
 {
     if (!halyard::test::hasFfmpeg())
         GTEST_SKIP() << "ffmpeg is needed on PATH";
-    // Sound from 0 to 1 s, 2.5 to 3.5 s and 5 to 6 s; silence between.
-    const QString source = halyard::test::makeMediaFixture(
-        folder_.path(), "gaps.wav",
-        {"-f", "lavfi", "-i",
-         "aevalsrc=exprs='0.5*sin(2*PI*440*t)*(lt(t,1)+between(t,2.5,3.5)+gte(t,5))':s=44100:d=6"});
+    const QString source = makeGapsFile();
     useRealTools();
     const QString outFolder = path("out");
     vm_->outDir()->setUrl(QUrl::fromLocalFile(outFolder));

@@ -4,6 +4,7 @@
 #include "cutter/model/CutterViewModel.h"
 #include "support/FakeAudioEngine.h"
 #include "support/InMemoryKeyValueStore.h"
+#include "support/MediaFixture.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
@@ -48,9 +49,13 @@ protected:
             return engine;
         };
         vm_.reset();
-        vm_ = std::make_unique<CutterViewModel>(job_.get(), services);
+        vm_ = std::make_unique<CutterViewModel>(modelJob(), services);
     }
     void useRealTools() { makeModel(nullptr, false); }
+
+    // The job the model works on: the fixture's own unless a test gives
+    // another (a project controller's document).
+    virtual CutterJob* modelJob() { return job_.get(); }
 
     QString path(const QString& name) const { return folder_.filePath(name); }
 
@@ -61,6 +66,16 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("RIFF");
         return QUrl::fromLocalFile(path(name));
+    }
+
+    // "gaps.wav", made with ffmpeg: 6 s of a tone sounding from 0 to 1 s,
+    // 2.5 to 3.5 s and 5 to 6 s, silent between.
+    QString makeGapsFile()
+    {
+        return halyard::test::makeMediaFixture(
+            folder_.path(), "gaps.wav",
+            {"-f", "lavfi", "-i",
+             "aevalsrc=exprs='0.5*sin(2*PI*440*t)*(lt(t,1)+between(t,2.5,3.5)+gte(t,5))':s=44100:d=6"});
     }
 
     // An item over a file of `seconds`, with segments of these labels, put
@@ -77,8 +92,8 @@ protected:
         for (qsizetype i = 0; i < labels.size(); ++i)
             segments.append(CutterSegment::create(labels[i], double(i), double(i) + 1));
         item->replacingSegments(segments);
-        job_->setItem(item);
-        job_->markSaved();
+        modelJob()->setItem(item);
+        modelJob()->markSaved();
         engine_->addFile(url.toLocalFile(), {44100, qint64(seconds * 44100), 2});
         return item;
     }

@@ -1,8 +1,9 @@
-#include "converter/AudioFilePicker.h"
+#include "uikit/AudioFilePicker.h"
 
 #include "platform/BookmarkService.h"
 #include "services/tools/FFMpegService.h"
 #include "uikit/FilePanelService.h"
+#include "uikit/VelkOpenPanel.h"
 
 #include <QCoreApplication>
 #include <QMimeType>
@@ -26,6 +27,17 @@ void choose(QWidget* parent, std::function<void(const QList<QUrl>&)> onChosen)
                     onChosen(kept);
             });
         });
+}
+
+void chooseOne(QWidget* parent, std::function<void(const QUrl&)> onChosen)
+{
+    const QPointer<QWidget> guard(parent);
+    VelkOpenPanel::selectFile(parent ? parent->window() : nullptr, QCoreApplication::translate("AudioFilePicker", "Open"),
+                              QCoreApplication::translate("AudioFilePicker", "Open"), audioExtensions(),
+                              [guard, onChosen = std::move(onChosen)](std::optional<QUrl> url) {
+                                  if (url && guard)
+                                      onChosen(*url);
+                              });
 }
 
 QStringList audioExtensions()

@@ -1,8 +1,7 @@
-#include "converter/OutputFolderField.h"
+#include "uikit/VelkOutputFolderField.h"
 
-#include "converter/ConvertingViewModel.h"
-#include "converter/TintedSymbol.h"
 #include "services/documents/VelkOutputFolder.h"
+#include "uikit/TintedSymbol.h"
 #include "uikit/VelkOpenPanel.h"
 #include "uikit/VelkWorkspace.h"
 
@@ -12,7 +11,6 @@
 
 namespace {
 
-constexpr int fieldHeight = 25;
 constexpr int buttonSide = 22;
 constexpr int gap = 4;
 constexpr int textMargin = 6;
@@ -30,71 +28,85 @@ QToolButton* iconButton(const QString& symbol, const QString& objectName, QWidge
 
 } // namespace
 
-OutputFolderField::OutputFolderField(ConvertingViewModel* vm, QWidget* parent)
+VelkOutputFolderField::VelkOutputFolderField(VelkOutputFolder* folder, QWidget* parent)
     : QWidget(parent)
-    , vm_(vm)
+    , outDir_(folder)
     , reveal_(iconButton(QStringLiteral("arrow.forward"), QStringLiteral("revealFolderButton"), this))
     , folder_(iconButton(QStringLiteral("folder"), QStringLiteral("chooseFolderButton"), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(reveal_, &QToolButton::clicked, this, [this] {
-        if (vm_ && vm_->outDir().url())
-            VelkWorkspace::standard().reveal({*vm_->outDir().url()});
+        if (outDir_ && outDir_->url())
+            VelkWorkspace::standard().reveal({*outDir_->url()});
     });
     connect(folder_, &QToolButton::clicked, this, [this] {
         VelkOpenPanel::selectFolder(this, tr("Output Folder"), tr("Choose"), [this](std::optional<QUrl> url) {
             // A cancelled pick, or one refused access, keeps the folder there is.
-            if (vm_ && url)
-                vm_->outDir().setUrl(url);
+            if (outDir_ && url)
+                outDir_->setUrl(url);
         });
     });
-    connect(&vm->outDir(), &VelkOutputFolder::urlChanged, this, &OutputFolderField::refresh);
+    connect(folder, &VelkOutputFolder::urlChanged, this, &VelkOutputFolderField::refresh);
     refresh();
 }
 
-QString OutputFolderField::text() const
+void VelkOutputFolderField::setFieldHeight(int height)
 {
-    if (!vm_ || !vm_->outDir().url())
-        return tr("Please select the output folder");
-    return vm_->outDir().url()->toLocalFile();
-}
-
-QSize OutputFolderField::sizeHint() const
-{
-    return QSize(320, fieldHeight);
-}
-
-QSize OutputFolderField::minimumSizeHint() const
-{
-    return QSize(120, fieldHeight);
-}
-
-QRect OutputFolderField::fieldRect() const
-{
-    return QRect(0, (height() - fieldHeight) / 2, width() - buttonSide - gap, fieldHeight);
-}
-
-void OutputFolderField::refresh()
-{
-    reveal_->setVisible(vm_ && vm_->outDir().url());
+    fieldHeight_ = height;
+    updateGeometry();
     placeButtons();
     update();
 }
 
-void OutputFolderField::placeButtons()
+void VelkOutputFolderField::setMinimumFieldWidth(int width)
+{
+    minimumFieldWidth_ = width;
+    updateGeometry();
+}
+
+QString VelkOutputFolderField::text() const
+{
+    if (!outDir_ || !outDir_->url())
+        return tr("Please select the output folder");
+    return outDir_->url()->toLocalFile();
+}
+
+QSize VelkOutputFolderField::sizeHint() const
+{
+    return QSize(qMax(320, minimumSizeHint().width()), fieldHeight_);
+}
+
+QSize VelkOutputFolderField::minimumSizeHint() const
+{
+    return QSize(qMax(120, minimumFieldWidth_ + buttonSide + gap), fieldHeight_);
+}
+
+QRect VelkOutputFolderField::fieldRect() const
+{
+    return QRect(0, (height() - fieldHeight_) / 2, width() - buttonSide - gap, fieldHeight_);
+}
+
+void VelkOutputFolderField::refresh()
+{
+    reveal_->setVisible(outDir_ && outDir_->url());
+    placeButtons();
+    update();
+}
+
+void VelkOutputFolderField::placeButtons()
 {
     const QRect field = fieldRect();
     reveal_->move(field.right() - buttonSide, field.center().y() - buttonSide / 2 + 1);
     folder_->move(width() - buttonSide, (height() - buttonSide) / 2);
 }
 
-void OutputFolderField::resizeEvent(QResizeEvent* event)
+void VelkOutputFolderField::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeButtons();
 }
 
-void OutputFolderField::paintEvent(QPaintEvent* event)
+void VelkOutputFolderField::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
     const QRect field = fieldRect();

@@ -1,4 +1,4 @@
-#include "converter/TintedSymbol.h"
+#include "uikit/TintedSymbol.h"
 
 #include "uikit/VelkSymbol.h"
 

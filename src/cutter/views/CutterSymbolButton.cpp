@@ -1,0 +1,27 @@
+#include "cutter/views/CutterSymbolButton.h"
+
+#include "uikit/TintedSymbol.h"
+#include "uikit/VelkSymbol.h"
+
+#include <QToolButton>
+
+namespace CutterSymbolButton {
+
+QToolButton* make(const QString& symbolName, const QString& toolTip, int side, bool tinted, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setToolTip(toolTip);
+    button->setIconSize(QSize(side, side));
+    if (tinted) {
+        button->setIcon(TintedSymbol::pixmap(symbolName, side, button->palette().color(QPalette::PlaceholderText),
+                                             button->devicePixelRatioF()));
+    } else {
+        button->setIcon(VelkSymbol::icon(symbolName));
+    }
+    button->setProperty("symbol", symbolName);
+    return button;
+}
+
+} // namespace CutterSymbolButton
