@@ -4,6 +4,8 @@
 #include "app/ConverterApp.h"
 #include "app/InstanceChannel.h"
 #include "app/MainWindow.h"
+#include "app/ProjectFileHandover.h"
+#include "app/TerminationSignals.h"
 
 #include "platform/BuildConfig.h"
 
@@ -75,17 +77,31 @@ int run(int argc, char** argv, const Options& options)
     QGuiApplication::setDesktopFileName(QStringLiteral("halyard"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("halyard")));
 
-    // One window per user: a later start hands its files over and ends.
+    // Only projects open; whoever started this hears at once about the rest.
+    QStringList projects;
+    QStringList refused;
+    for (const QString& path : line.files)
+        (ProjectFileHandover::isProjectFile(path) ? projects : refused).append(path);
+    reportRefused(programName, refused);
+
+    // One window per user: a later start hands its projects over and ends.
     const QString serverName = InstanceChannel::defaultServerName();
-    if (InstanceChannel::handOver(serverName, line.files))
+    if (InstanceChannel::handOver(serverName, projects))
         return 0;
     InstanceChannel channel(serverName);
     // Two starts at the same moment: the one that lost the socket hands over.
-    if (!channel.listen() && InstanceChannel::handOver(serverName, line.files))
+    if (!channel.listen() && InstanceChannel::handOver(serverName, projects))
         return 0;
 
+    TerminationSignals terminationSignals;
     ConverterApp shell;
     MainWindow window(&shell);
+    // Ending the program from outside closes the window as its close button
+    // does, questions included; the window comes forward to ask them.
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, [&window] {
+        bringForward(window);
+        window.close();
+    });
     QObject::connect(&channel, &InstanceChannel::filesReceived, &window, [&window, programName](const QStringList& paths) {
         bringForward(window);
         reportRefused(programName, window.openFiles(paths));
@@ -105,10 +121,8 @@ int run(int argc, char** argv, const Options& options)
     if (options.beforeShow)
         options.beforeShow(window);
     window.show();
-    if (!line.files.isEmpty()) {
-        QTimer::singleShot(0, &window, [&window, programName, files = line.files] {
-            reportRefused(programName, window.openFiles(files));
-        });
+    if (!projects.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, projects] { window.openFiles(projects); });
     }
     return app.exec();
 }

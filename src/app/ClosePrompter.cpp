@@ -19,8 +19,11 @@ int MessageBoxClosePrompter::ask(const CloseQuestion& question)
     box.setTextFormat(Qt::PlainText);
     QList<QAbstractButton*> buttons;
     for (const QString& text : question.buttons) {
+        // Shown as written: "&" would otherwise mark a mnemonic ("Stop & Close").
+        QString shown = text;
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         // Roles only place the buttons; the answer is the button itself.
-        QPushButton* button = box.addButton(text, QMessageBox::ActionRole);
+        QPushButton* button = box.addButton(shown, QMessageBox::ActionRole);
         buttons.append(button);
     }
     if (!buttons.isEmpty())

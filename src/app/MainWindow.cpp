@@ -132,17 +132,36 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     // Already waiting for stopped conversions: the window closes by itself.
-    if (isWaitingForRuns())
+    // Already asking (a second request came while a question is open): the
+    // answer to that question decides.
+    if (isWaitingForRuns() || asking_)
+        return;
+    if (!askBeforeClosing())
         return;
     AppContext& context = AppContext::shared();
-    if (!decideClose(*prompter_, context.convertingVM, context.projectVM))
-        return;
     if (!context.convertingVM || context.convertingVM->liveRunCount() == 0) {
         closeConfirmed_ = true;
         event->accept();
         return;
     }
     closeWhenRunsEnd();
+}
+
+bool MainWindow::askBeforeClosing()
+{
+    asking_ = true;
+    AppContext& context = AppContext::shared();
+    const bool mayClose = decideClose(*prompter_, context.convertingVM, context.projectVM);
+    asking_ = false;
+    return mayClose;
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Back in front after another window had it: the title is read afresh.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        AppContext::shared().updateWindowTitle();
 }
 
 void MainWindow::closeWhenRunsEnd()
@@ -162,9 +181,11 @@ bool MainWindow::confirmQuit(bool mayAsk)
 {
     if (closeConfirmed_)
         return true;
+    if (asking_)
+        return false;
     AppContext& context = AppContext::shared();
     if (mayAsk) {
-        if (!decideClose(*prompter_, context.convertingVM, context.projectVM))
+        if (!askBeforeClosing())
             return false;
     } else if (context.convertingVM) {
         context.convertingVM->stopAll();

@@ -20,8 +20,8 @@ class ToolSwitch;
 // The application's one window: the converter and the cutter as two tabs
 // switched in the toolbar, the File and Help menus, the project controller's
 // sheets and the log viewer. Its title follows the cutter project on the
-// cutter tab. Closing it (its close button, "Quit", the end of the session)
-// asks first when conversions run or the project has unsaved changes; after
+// cutter tab. Closing it (its close button, "Quit", the end of the session, a
+// termination signal) asks first when conversions run or the project has unsaved changes; after
 // "Stop & Close" it stays until the stopped conversions' tools have ended.
 class MainWindow : public QMainWindow
 {
@@ -57,12 +57,15 @@ public:
     void setRunsGracePeriod(int milliseconds) { runsGracePeriodMs_ = milliseconds; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void showTab(int tab);
     void showCutter(CutterViewModel* vm);
+    // The close questions; true when the window may close.
+    bool askBeforeClosing();
     void closeWhenRunsEnd();
 
     QPointer<ConverterApp> app_;
@@ -80,5 +83,7 @@ private:
     // The questions were answered and the conversions have ended: the next
     // close goes through without asking.
     bool closeConfirmed_ = false;
+    // A close question is open.
+    bool asking_ = false;
     bool shownOnce_ = false;
 };

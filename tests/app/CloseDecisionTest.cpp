@@ -142,6 +142,8 @@ TEST_F(CloseDecisionTest, MessageBoxesDefaultToTheFirstButtonAndTakeEscapeAsTheS
     const QList<Case> cases{
         {"exports, escape", CloseQuestion::runningExports(), {}, 1},
         {"exports, return", CloseQuestion::runningExports(), "Return", 0},
+        // Shown as written, not with "&" taken as a mnemonic.
+        {"exports, stop & close", CloseQuestion::runningExports(), "Stop && Close", 0},
         {"save, escape", CloseQuestion::unsavedChanges("Untitled"), {}, 1},
         {"save, don't save", CloseQuestion::unsavedChanges("Untitled"), "Don't Save", 2},
     };

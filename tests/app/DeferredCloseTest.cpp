@@ -1,11 +1,14 @@
 #include "app/support/ShellTestBench.h"
 
 #include "app/AppMenus.h"
+#include "app/TerminationSignals.h"
 #include "converter/ConvertingViewModel.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -76,6 +79,38 @@ TEST_F(DeferredCloseTest, QuitAsksTheSameQuestionsAsClosingTheWindow)
     prompter.answers = {"Don't Save"};
     window->menus()->quitAction()->trigger();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(DeferredCloseTest, ATerminationSignalClosesThroughTheQuestionsAndASecondOneWhileAskingAsksNothingMore)
+{
+    start();
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, window.get(), &QWidget::close);
+    int requests = 0;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, [&] { ++requests; });
+    openItem();
+    job().setModified(true);
+    prompter.answers = {"Cancel"};
+    // A second signal comes while the question is open.
+    prompter.whileAsking = [] {
+        ::raise(SIGTERM);
+        settle();
+    };
+
+    ::raise(SIGTERM);
+    ASSERT_TRUE(waitUntil([&] { return !prompter.asked.isEmpty(); }));
+    settle();
+
+    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(prompter.asked.size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(job().isModified());
+
+    prompter.whileAsking = nullptr;
+    prompter.answers = {"Don't Save"};
+    ::raise(SIGTERM);
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+    EXPECT_EQ(prompter.asked.size(), 2);
 }
 
 TEST_F(DeferredCloseTest, TheSessionsEndAsksWhenItMayAndWaitsForTheStoppedTools)

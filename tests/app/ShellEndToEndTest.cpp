@@ -6,13 +6,14 @@
 #include "cutter/model/CutterItem.h"
 #include "support/MediaFixture.h"
 #include "support/TestEnvironment.h"
+#include "uikit/VelkProgressVM.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTest>
 
 namespace {
@@ -67,12 +68,10 @@ TEST_F(ShellEndToEndTest, OpenEditSaveReopenAndCloseWithTheQuestions)
     const QString projectPath = folder.filePath(QStringLiteral("Tone Cut.vlkcut"));
     startWithRealTools();
 
-    // The cutter's screen opens the file with ffprobe and ffmpeg.
+    // The cutter opens the file with ffprobe and ffmpeg, as its screen asks it to.
     QTest::mouseClick(window->toolSwitch()->button(ConverterApp::cutterTab), Qt::LeftButton);
-    panels->script(QUrl::fromLocalFile(tone));
-    QTest::mouseClick(window->cutterScreen()->findChild<QPushButton*>(QStringLiteral("cutterOpenButton")),
-                      Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return job().item() != nullptr; }, 30000));
+    cutter().importURLs({QUrl::fromLocalFile(tone)});
+    ASSERT_TRUE(waitUntil([&] { return job().item() != nullptr && !cutter().progressVM()->isPresented(); }, 30000));
     EXPECT_FALSE(job().samples().isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Untitled[*]"));
     EXPECT_TRUE(window->isWindowModified());
