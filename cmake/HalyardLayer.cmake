@@ -1,13 +1,16 @@
 # Qt's code generator does not notice on its own that a globbed folder gained a
-# file, so an incremental build would miss the new file's generated code. Keeping
-# the source list in a file that changes only with the list, and making the
-# generator depend on it, reruns it exactly when a file comes or goes.
+# file, so an incremental build would miss the new file's generated code. Its
+# dependency file names every source of the target but nothing given through
+# AUTOGEN_TARGET_DEPENDS (Ninja takes those for build order only). So the source
+# list is itself a header of the target, written only when the list changes: the
+# generator sees it as an input and reruns exactly when a file comes or goes.
 function(halyard_autogen_follows_sources target)
   get_target_property(target_sources ${target} SOURCES)
-  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.h")
+  list(TRANSFORM target_sources PREPEND "// ")
   string(REPLACE ";" "\n" listed "${target_sources}")
   file(CONFIGURE OUTPUT "${list_file}" CONTENT "${listed}\n")
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS "${list_file}")
+  target_sources(${target} PRIVATE "${list_file}")
 endfunction()
 
 # One static library per layer. Sources are picked up from the layer's folders so

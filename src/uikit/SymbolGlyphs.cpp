@@ -92,14 +92,19 @@ void repeat(QPainter& p)
     filled(p, QPolygonF({QPointF(14.5, 9.5), QPointF(12.8, 6.5), QPointF(10.8, 9.2)}));
 }
 
+void eye(QPainter& p)
+{
+    QPainterPath outline;
+    outline.moveTo(1.5, 8);
+    outline.quadTo(8, 1.5, 14.5, 8);
+    outline.quadTo(8, 14.5, 1.5, 8);
+    p.drawPath(outline);
+    p.drawEllipse(QPointF(8, 8), 2.2, 2.2);
+}
+
 void eyeSlash(QPainter& p)
 {
-    QPainterPath eye;
-    eye.moveTo(1.5, 8);
-    eye.quadTo(8, 1.5, 14.5, 8);
-    eye.quadTo(8, 14.5, 1.5, 8);
-    p.drawPath(eye);
-    p.drawEllipse(QPointF(8, 8), 2.2, 2.2);
+    eye(p);
     p.drawLine(QPointF(3, 14), QPointF(13, 2));
 }
 
@@ -282,6 +287,7 @@ const QHash<QString, Glyph>& glyphs()
         {QStringLiteral("gearshape"), gear},
         {QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90.circle"), circled(repeat)},
         {QStringLiteral("repeat.circle"), circled(repeat)},
+        {QStringLiteral("eye"), eye},
         {QStringLiteral("eye.slash"), eyeSlash},
         {QStringLiteral("slider.horizontal.3"), sliders},
         {QStringLiteral("pencil"), pencil},

@@ -21,7 +21,7 @@ int paintedPixels(const QIcon& icon, QIcon::Mode mode = QIcon::Normal)
 // Every symbol the program's screens name.
 const char* const usedSymbols[] = {
     "xmark", "arrow.clockwise", "headphones.circle", "music.note", "music.quarternote.3", "music.note.list",
-    "gearshape", "arrow.trianglehead.2.clockwise.rotate.90.circle", "repeat.circle", "eye.slash",
+    "gearshape", "arrow.trianglehead.2.clockwise.rotate.90.circle", "repeat.circle", "eye", "eye.slash",
     "slider.horizontal.3", "pencil", "play.circle", "pause.circle", "stop.circle", "stop.fill", "play.rectangle",
     "trash", "speaker.wave.1", "waveform", "arrow.right", "arrow.forward", "chevron.down", "circle.grid.2x2",
     "clock.arrow.circlepath", "exclamationmark.circle", "checkmark.circle", "doc", "doc.badge.plus", "folder",

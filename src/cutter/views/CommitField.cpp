@@ -1,0 +1,34 @@
+#include "cutter/views/CommitField.h"
+
+#include <QFocusEvent>
+
+CommitField::CommitField(QWidget* parent, Trigger trigger) : QLineEdit(parent), trigger_(trigger)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { pending_ = true; });
+    connect(this, &QLineEdit::returnPressed, this, &CommitField::commitPending);
+}
+
+void CommitField::showValue(const QString& text)
+{
+    if (pending_ && hasFocus())
+        return;
+    pending_ = false;
+    if (this->text() != text)
+        setText(text);
+}
+
+void CommitField::commitPending()
+{
+    if (!pending_)
+        return;
+    // Cleared first: what the commit writes comes back through showValue().
+    pending_ = false;
+    emit committed(text());
+}
+
+void CommitField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (trigger_ == Trigger::returnOrFocusOut)
+        commitPending();
+}
