@@ -97,6 +97,19 @@ TEST_F(ProgramTest, HelpVersionAndUnknownOptionsAnswerWithoutAWindow)
     EXPECT_TRUE(unknown.out.isEmpty());
 }
 
+TEST_F(ProgramTest, StartsWithoutLoadingFFmpegsLibraries)
+{
+    startRunning();
+
+    // They come with the first file the cutter plays; a start need not wait for them.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(running.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Widgets"));
+    EXPECT_FALSE(mapped.contains("libavcodec"));
+    EXPECT_FALSE(mapped.contains("libavformat"));
+}
+
 TEST_F(ProgramTest, ALaterStartHandsItsProjectOverAndATerminationSignalEndsTheProgramInOrder)
 {
     startRunning();
