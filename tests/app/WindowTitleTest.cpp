@@ -7,6 +7,7 @@
 #include "uikit/VelkCommandVM.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -85,6 +86,21 @@ TEST_F(WindowTitleTest, SegmentEditsSetTheMarkAndSavingClearsIt)
 
     item->segments().first()->setVolume(0.5);
     EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(WindowTitleTest, TheWindowComingBackToTheFrontReadsTheTitleAgain)
+{
+    start();
+    app->setSelectedTab(ConverterApp::cutterTab);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    // Something set the title behind the project's back while another window was in front.
+    window->setWindowTitle(QStringLiteral("stale"));
+
+    QApplication::setActiveWindow(window.get());
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Untitled[*]"));
 }
 
 TEST_F(WindowTitleTest, NoWindowNoTitleAndNoFailure)
