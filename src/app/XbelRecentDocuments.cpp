@@ -19,14 +19,9 @@ QString timestamp(const QDateTime& time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
-QDomElement childNamed(const QDomElement& parent, const QString& name)
-{
-    return parent.firstChildElement(name);
-}
-
 QDomElement ensureChild(QDomDocument& document, QDomElement parent, const QString& name)
 {
-    QDomElement child = childNamed(parent, name);
+    QDomElement child = parent.firstChildElement(name);
     if (child.isNull()) {
         child = document.createElement(name);
         parent.appendChild(child);
@@ -34,16 +29,24 @@ QDomElement ensureChild(QDomDocument& document, QDomElement parent, const QStrin
     return child;
 }
 
+// The first child element named `name` whose `attribute` is `value`; null when none is.
+QDomElement childWith(const QDomElement& parent, const QString& name, const QString& attribute, const QString& value)
+{
+    for (QDomElement entry = parent.firstChildElement(name); !entry.isNull(); entry = entry.nextSiblingElement(name)) {
+        if (entry.attribute(attribute) == value)
+            return entry;
+    }
+    return {};
+}
+
 // The bookmark's metadata block of the freedesktop.org owner, made when missing.
 QDomElement freedesktopMetadata(QDomDocument& document, QDomElement bookmark)
 {
     QDomElement info = ensureChild(document, bookmark, QStringLiteral("info"));
-    for (QDomElement metadata = info.firstChildElement(QStringLiteral("metadata")); !metadata.isNull();
-         metadata = metadata.nextSiblingElement(QStringLiteral("metadata"))) {
-        if (metadata.attribute(QStringLiteral("owner")) == metadataOwner)
-            return metadata;
-    }
-    QDomElement metadata = document.createElement(QStringLiteral("metadata"));
+    QDomElement metadata = childWith(info, QStringLiteral("metadata"), QStringLiteral("owner"), metadataOwner);
+    if (!metadata.isNull())
+        return metadata;
+    metadata = document.createElement(QStringLiteral("metadata"));
     metadata.setAttribute(QStringLiteral("owner"), metadataOwner);
     info.appendChild(metadata);
     return metadata;
@@ -106,14 +109,7 @@ bool XbelRecentDocuments::add(const QUrl& url, const QString& mimeType, const QD
     QDomElement root = document.documentElement();
     const QString href = QString::fromUtf8(url.toEncoded());
     const QString stamp = timestamp(now);
-    QDomElement bookmark;
-    for (QDomElement entry = root.firstChildElement(QStringLiteral("bookmark")); !entry.isNull();
-         entry = entry.nextSiblingElement(QStringLiteral("bookmark"))) {
-        if (entry.attribute(QStringLiteral("href")) == href) {
-            bookmark = entry;
-            break;
-        }
-    }
+    QDomElement bookmark = childWith(root, QStringLiteral("bookmark"), QStringLiteral("href"), href);
     if (bookmark.isNull()) {
         bookmark = document.createElement(QStringLiteral("bookmark"));
         bookmark.setAttribute(QStringLiteral("href"), href);
@@ -128,14 +124,8 @@ bool XbelRecentDocuments::add(const QUrl& url, const QString& mimeType, const QD
     mime.setAttribute(QStringLiteral("type"), mimeType);
     QDomElement applications = ensureChild(document, metadata, QStringLiteral("bookmark:applications"));
     const QString name = applicationName();
-    QDomElement application;
-    for (QDomElement entry = applications.firstChildElement(QStringLiteral("bookmark:application")); !entry.isNull();
-         entry = entry.nextSiblingElement(QStringLiteral("bookmark:application"))) {
-        if (entry.attribute(QStringLiteral("name")) == name) {
-            application = entry;
-            break;
-        }
-    }
+    QDomElement application =
+        childWith(applications, QStringLiteral("bookmark:application"), QStringLiteral("name"), name);
     if (application.isNull()) {
         application = document.createElement(QStringLiteral("bookmark:application"));
         application.setAttribute(QStringLiteral("name"), name);

@@ -57,11 +57,8 @@ TEST_F(CloseDecisionTest, AsksAboutRunningExportsThenUnsavedChangesAndActsOnEach
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window.reset();
-        app.reset();
-        conversions = std::make_shared<FakeConversionTool>();
+        startOver();
         makeApp();
-        prompter.asked.clear();
         prompter.answers = c.answers;
         if (c.busy)
             startConversion();

@@ -130,12 +130,9 @@ TEST_F(DeferredCloseTest, TheSessionsEndAsksWhenItMayAndWaitsForTheStoppedTools)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window.reset();
-        app.reset();
-        conversions = std::make_shared<FakeConversionTool>();
+        startOver();
         start();
         startConversion();
-        prompter.asked.clear();
         prompter.answers = c.answers;
         // The tool ends while the program waits for it, as a stopped ffmpeg does.
         QTimer::singleShot(0, window.get(), [this] { tickConversions(); });

@@ -80,6 +80,14 @@ MainWindow& ShellTestBench::start()
     return makeWindow();
 }
 
+void ShellTestBench::startOver()
+{
+    window.reset();
+    app.reset();
+    conversions = std::make_shared<FakeConversionTool>();
+    prompter.asked.clear();
+}
+
 CutterViewModel& ShellTestBench::cutter() const
 {
     return *app->cutterVMHolder()->vm();

@@ -40,6 +40,9 @@ protected:
     MainWindow& makeWindow();
     // Both, with the fakes above.
     MainWindow& start();
+    // Drops the window and the application of an earlier case, with their
+    // conversions and questions, before a table's next case.
+    void startOver();
 
     CutterProjectVM& projects() const { return *app->cutterProjectVM(); }
     CutterViewModel& cutter() const;
