@@ -14,15 +14,19 @@ function(halyard_autogen_follows_sources target)
 endfunction()
 
 # One static library per layer. Sources are picked up from the layer's folders so
-# that adding a file never means editing a list by hand.
+# that adding a file never means editing a list by hand. EXCLUDE names files of
+# those folders that belong elsewhere (an executable's main).
 function(halyard_add_layer name)
-  cmake_parse_arguments(LAYER "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(LAYER "" "" "DIRS;LINKS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS LAYER_DIRS)
     file(GLOB dir_sources CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
     list(APPEND sources ${dir_sources})
+  endforeach()
+  foreach(file IN LISTS LAYER_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev libgtest-dev
   ffmpeg libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-  libtag1-dev libssl-dev xvfb xauth locales
+  libtag1-dev libssl-dev xvfb xauth locales shared-mime-info
   pulseaudio pulseaudio-utils
 )
 

@@ -1,12 +1,196 @@
 #include "app/MainWindow.h"
 
+#include "app/AppContext.h"
+#include "app/AppMenus.h"
+#include "app/CloseDecision.h"
+#include "app/ClosePrompter.h"
+#include "app/ConverterApp.h"
+#include "app/CutterScreen.h"
+#include "app/CutterVMHolder.h"
+#include "app/ProjectFileHandover.h"
+#include "app/ShellStyle.h"
+#include "app/ToolSwitch.h"
 #include "converter/ConvertingView.h"
+#include "converter/ConvertingViewModel.h"
 #include "core/Bundle.h"
+#include "uikit/VelkAlertModifier.h"
+#include "uikit/VelkLoggerModifier.h"
+#include "uikit/VelkProgressModifier.h"
+#include "uikit/VelkPromptModifier.h"
 
-MainWindow::MainWindow(ConvertingViewModel* converter, QWidget* parent)
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(ConverterApp* app, ClosePrompter* prompter, QWidget* parent)
     : QMainWindow(parent)
+    , app_(app)
+    , ownPrompter_(prompter ? nullptr : std::make_unique<MessageBoxClosePrompter>(this))
+    , prompter_(prompter ? prompter : ownPrompter_.get())
+    , toolSwitch_(new ToolSwitch(this))
+    , pages_(new QStackedWidget(this))
+    , converterView_(new ConvertingView(app->convertingVM(), pages_))
+    , cutterPage_(new QWidget(pages_))
+    , cutterLayout_(new QVBoxLayout(cutterPage_))
 {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(Bundle::main().appName());
-    setCentralWidget(new ConvertingView(converter, this));
-    resize(960, 640);
+    setMinimumSize(minimumWidth, minimumHeight);
+    resize(1100, 700);
+    // The toolbar is not the user's to hide.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    VelkStyle::set(this, ShellStyle::make());
+
+    auto* toolbar = addToolBar(tr("Tools"));
+    toolbar->setObjectName(QStringLiteral("toolSwitchBar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    auto leftSpace = new QWidget(toolbar);
+    leftSpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto rightSpace = new QWidget(toolbar);
+    rightSpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(leftSpace);
+    toolbar->addWidget(toolSwitch_);
+    toolbar->addWidget(rightSpace);
+
+    cutterLayout_->setContentsMargins(0, 0, 0, 0);
+    pages_->addWidget(converterView_);
+    pages_->addWidget(cutterPage_);
+    setCentralWidget(pages_);
+
+    CutterProjectVM* projects = app->cutterProjectVM();
+    projects->setWindow(this);
+    menus_ = new AppMenus(menuBar(), app, this);
+    // Ctrl+O is the converter's "Add" while it is on screen, and "Open
+    // Project..." otherwise.
+    converterView_->shareAddShortcutWith(menus_->openProjectAction());
+
+    new VelkProgressModifier(this, projects->progressVM());
+    new VelkAlertModifier(this, projects->alertVM());
+    new VelkPromptModifier(this, projects->savePromptVM());
+    new VelkLoggerModifier(this, VelkBinding<bool>::of(app, &ConverterApp::presentingLog, &ConverterApp::setPresentingLog,
+                                                       &ConverterApp::presentingLogChanged));
+
+    showCutter(app->cutterVMHolder()->vm());
+    connect(app->cutterVMHolder(), &CutterVMHolder::vmChanged, this, &MainWindow::showCutter);
+    connect(toolSwitch_, &ToolSwitch::picked, app, &ConverterApp::setSelectedTab);
+    connect(app, &ConverterApp::selectedTabChanged, this, &MainWindow::showTab);
+    showTab(app->selectedTab());
+
+    AppContext::shared().mainWindow = this;
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::showTab(int tab)
+{
+    pages_->setCurrentIndex(tab == ConverterApp::cutterTab ? 1 : 0);
+    toolSwitch_->setCurrent(tab);
+}
+
+void MainWindow::showCutter(CutterViewModel* vm)
+{
+    if (cutterScreen_) {
+        // Later, not now: the change may come from inside the old screen.
+        cutterLayout_->removeWidget(cutterScreen_);
+        cutterScreen_->hide();
+        cutterScreen_->deleteLater();
+    }
+    if (!vm || !app_)
+        return;
+    cutterScreen_ = makeCutterScreen(vm, app_->cutterProjectVM(), cutterPage_);
+    cutterLayout_->addWidget(cutterScreen_);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_ || !app_)
+        return;
+    shownOnce_ = true;
+    // The context and the title start from the tab shown.
+    app_->setSelectedTab(app_->selectedTab());
+}
+
+QStringList MainWindow::openFiles(const QStringList& paths)
+{
+    QStringList refused;
+    for (const QString& path : paths) {
+        if (!ProjectFileHandover::openFile(path))
+            refused.append(path);
+    }
+    return refused;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (closeConfirmed_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    // Already waiting for stopped conversions: the window closes by itself.
+    // Already asking (a second request came while a question is open): the
+    // answer to that question decides.
+    if (isWaitingForRuns() || asking_)
+        return;
+    if (!askBeforeClosing())
+        return;
+    AppContext& context = AppContext::shared();
+    if (!context.convertingVM || context.convertingVM->liveRunCount() == 0) {
+        closeConfirmed_ = true;
+        event->accept();
+        return;
+    }
+    closeWhenRunsEnd();
+}
+
+bool MainWindow::askBeforeClosing()
+{
+    asking_ = true;
+    AppContext& context = AppContext::shared();
+    const bool mayClose = decideClose(*prompter_, context.convertingVM, context.projectVM);
+    asking_ = false;
+    return mayClose;
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Back in front after another window had it: the title is read afresh.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        AppContext::shared().updateWindowTitle();
+}
+
+void MainWindow::closeWhenRunsEnd()
+{
+    // Nothing more to do in the window meanwhile: its answers are given.
+    setEnabled(false);
+    runsEndWait_ = new RunsEndWait(AppContext::shared().convertingVM, runsGracePeriodMs_, this);
+    runsEndWait_->start([this](bool) {
+        // Tools still running past the grace period end as the program quits.
+        runsEndWait_->deleteLater();
+        closeConfirmed_ = true;
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    });
+}
+
+bool MainWindow::confirmQuit(bool mayAsk)
+{
+    if (closeConfirmed_)
+        return true;
+    if (asking_)
+        return false;
+    AppContext& context = AppContext::shared();
+    if (mayAsk) {
+        if (!askBeforeClosing())
+            return false;
+    } else if (context.convertingVM) {
+        context.convertingVM->stopAll();
+    }
+    RunsEndWait::waitBlocking(context.convertingVM, runsGracePeriodMs_);
+    closeConfirmed_ = true;
+    return true;
 }

@@ -1,15 +1,89 @@
 #pragma once
 
+#include "app/RunsEndWait.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
 
-class ConvertingViewModel;
+#include <memory>
 
-// The application's one window. Until the tools share it in tabs, it shows
-// the converter.
+class AppMenus;
+class ClosePrompter;
+class ConverterApp;
+class ConvertingView;
+class CutterViewModel;
+class QStackedWidget;
+class QVBoxLayout;
+class ToolSwitch;
+
+// The application's one window: the converter and the cutter as two tabs
+// switched in the toolbar, the File and Help menus, the project controller's
+// sheets and the log viewer. Its title follows the cutter project on the
+// cutter tab. Closing it (its close button, "Quit", the end of the session, a
+// termination signal) asks first when conversions run or the project has unsaved changes; after
+// "Stop & Close" it stays until the stopped conversions' tools have ended.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit MainWindow(ConvertingViewModel* converter, QWidget* parent = nullptr);
+    static constexpr int minimumWidth = 900;
+    static constexpr int minimumHeight = 500;
+
+    // prompter: asks the close questions; message boxes when null. The
+    // window keeps neither the application nor the prompter alive.
+    explicit MainWindow(ConverterApp* app, ClosePrompter* prompter = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ConvertingView* converterView() const { return converterView_; }
+    // The screen of the current cutter view model.
+    QWidget* cutterScreen() const { return cutterScreen_; }
+    ToolSwitch* toolSwitch() const { return toolSwitch_; }
+    AppMenus* menus() const { return menus_; }
+
+    // Files handed over from outside: each project file opens (see
+    // ProjectFileHandover); answers the files that were not taken.
+    QStringList openFiles(const QStringList& paths);
+
+    // For the end of the session: the close questions when the session lets
+    // the program ask (otherwise conversions are stopped without a word),
+    // then a wait for the stopped conversions. True when the program may end.
+    bool confirmQuit(bool mayAsk);
+
+    // Whether the window waits for stopped conversions before it closes.
+    bool isWaitingForRuns() const { return !runsEndWait_.isNull(); }
+    // How long it waits at most (tests shorten it).
+    void setRunsGracePeriod(int milliseconds) { runsGracePeriodMs_ = milliseconds; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showTab(int tab);
+    void showCutter(CutterViewModel* vm);
+    // The close questions; true when the window may close.
+    bool askBeforeClosing();
+    void closeWhenRunsEnd();
+
+    QPointer<ConverterApp> app_;
+    std::unique_ptr<ClosePrompter> ownPrompter_;
+    ClosePrompter* prompter_;
+    ToolSwitch* toolSwitch_;
+    QStackedWidget* pages_;
+    ConvertingView* converterView_;
+    QWidget* cutterPage_;
+    QVBoxLayout* cutterLayout_;
+    QPointer<QWidget> cutterScreen_;
+    AppMenus* menus_;
+    QPointer<RunsEndWait> runsEndWait_;
+    int runsGracePeriodMs_ = RunsEndWait::gracePeriodMs;
+    // The questions were answered and the conversions have ended: the next
+    // close goes through without asking.
+    bool closeConfirmed_ = false;
+    // A close question is open.
+    bool asking_ = false;
+    bool shownOnce_ = false;
 };

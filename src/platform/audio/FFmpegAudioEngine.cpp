@@ -1,9 +1,7 @@
 #include "platform/audio/FFmpegAudioEngine.h"
 
 #include "platform/audio/AudioOutputSource.h"
-#include "platform/audio/AudioRangeDecoder.h"
 #include "platform/audio/AudioRingBuffer.h"
-#include "platform/audio/AudioSourceFile.h"
 
 #include <QAudioSink>
 #include <QMediaDevices>
@@ -69,7 +67,10 @@ bool FFmpegAudioEngine::start(QString* error)
 
 std::optional<AudioFileInfo> FFmpegAudioEngine::open(const QString& filePath, QString* error)
 {
-    std::unique_ptr<AudioSourceFile> file = AudioSourceFile::open(filePath, error);
+    const AudioDecoding::Functions* decoding = AudioDecoding::load(error);
+    if (!decoding)
+        return std::nullopt;
+    std::unique_ptr<AudioDecoding::File> file = decoding->open(filePath, error);
     if (!file)
         return std::nullopt;
     stop();
@@ -97,7 +98,8 @@ void FFmpegAudioEngine::schedule(qint64 startFrame, qint64 frameCount)
     useFormat(formatFor(file_->info()));
     ring_->clear();
     source_->beginRange();
-    decoder_ = std::make_unique<AudioRangeDecoder>(*file_, *ring_, format_, startFrame, frameCount);
+    // A file is open, so the library that opened it is loaded.
+    decoder_ = AudioDecoding::load()->decodeRange(*file_, *ring_, format_, startFrame, frameCount);
 }
 
 void FFmpegAudioEngine::play()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/AudioDecoding.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/PcmFormat.h"
 
@@ -11,13 +12,12 @@
 #include <optional>
 
 class AudioOutputSource;
-class AudioRangeDecoder;
 class AudioRingBuffer;
-class AudioSourceFile;
 class QAudioSink;
 
 // The audio engine of this machine: FFmpeg decodes the file on a thread of
-// its own into a bounded ring buffer, in the device's format, and a Qt audio
+// its own (see AudioDecoding, loaded with the first file) into a bounded ring
+// buffer, in the device's format, and a Qt audio
 // sink pulls it out to the output device. The clock counts what has left the
 // device, converted to the file's rate; without a device it follows a
 // monotonic wall clock instead.
@@ -74,12 +74,12 @@ private:
     QAudioDevice device_;
     bool running_ = false;
 
-    std::unique_ptr<AudioSourceFile> file_;
+    std::unique_ptr<AudioDecoding::File> file_;
     PcmFormat format_;
     std::unique_ptr<AudioRingBuffer> ring_;
     std::unique_ptr<AudioOutputSource> source_;
     // Declared after what they use, so that they go first.
-    std::unique_ptr<AudioRangeDecoder> decoder_;
+    std::unique_ptr<AudioDecoding::Range> decoder_;
     std::unique_ptr<QAudioSink> sink_;
     // Receives the sink's signals; goes before the sink.
     std::unique_ptr<QObject> sinkWatcher_;

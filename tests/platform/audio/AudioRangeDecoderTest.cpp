@@ -1,6 +1,6 @@
-#include "platform/audio/AudioRangeDecoder.h"
+#include "platform/audio/decoding/AudioRangeDecoder.h"
 #include "platform/audio/AudioRingBuffer.h"
-#include "platform/audio/AudioSourceFile.h"
+#include "platform/audio/decoding/AudioSourceFile.h"
 
 #include "support/MediaFixture.h"
 #include "support/TestEnvironment.h"

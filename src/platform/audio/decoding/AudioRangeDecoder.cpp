@@ -1,8 +1,8 @@
-#include "platform/audio/AudioRangeDecoder.h"
+#include "platform/audio/decoding/AudioRangeDecoder.h"
 
 #include "platform/audio/AudioRingBuffer.h"
-#include "platform/audio/AudioSourceFile.h"
-#include "platform/audio/FFmpegSupport.h"
+#include "platform/audio/decoding/AudioSourceFile.h"
+#include "platform/audio/decoding/FFmpegSupport.h"
 
 #include <algorithm>
 #include <optional>

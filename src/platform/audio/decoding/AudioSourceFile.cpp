@@ -1,4 +1,4 @@
-#include "platform/audio/AudioSourceFile.h"
+#include "platform/audio/decoding/AudioSourceFile.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioEngine.h"
-#include "platform/audio/FFmpegSupport.h"
+#include "platform/audio/decoding/FFmpegSupport.h"
 
 #include <QString>
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/CutterProjectVM.h"
+
+#include <QPointer>
+
+class ConvertingViewModel;
+class QWidget;
+
+// What the window's own handlers (title, close questions, files handed over)
+// reach of the application, held weakly: the application owns the view
+// models, and a handler finding one gone skips its part. One per process.
+// Main thread only.
+class AppContext
+{
+public:
+    static AppContext& shared();
+
+    QPointer<ConvertingViewModel> convertingVM;
+    QPointer<CutterProjectVM> projectVM;
+    // Whether the cutter tab is the one shown.
+    bool isCutterTab = false;
+    // The window whose title follows the project.
+    QPointer<QWidget> mainWindow;
+
+    // On the cutter tab: "Halyard - " and the project's title, with the
+    // window's modified mark set while the project has unsaved changes.
+    // Elsewhere, or without a controller: the application's name and no
+    // mark. Nothing without a window.
+    void updateWindowTitle();
+
+    // The title updateWindowTitle() gives: "[*]" marks where the modified
+    // mark shows.
+    static QString cutterTitle(const QString& projectTitle);
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class ConverterApp;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// The window's menus. File: the project controller's commands ("New
+// Project", "Open Project...", the "Open Recent Project" submenu while there
+// are recent projects, "Save Project", "Save Project As...") and "Quit".
+// Help: "Halyard User Guide", "Show Log..." and the log folder in the file
+// manager.
+class AppMenus : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `window` closes for "Quit" (through its close questions).
+    AppMenus(QMenuBar* bar, ConverterApp* app, QWidget* window);
+
+    QMenu* fileMenu() const { return fileMenu_; }
+    QMenu* recentMenu() const { return recentMenu_; }
+    QMenu* helpMenu() const { return helpMenu_; }
+    QAction* openProjectAction() const { return openProject_; }
+    QAction* quitAction() const { return quit_; }
+    QAction* userGuideAction() const { return userGuide_; }
+    QAction* showLogAction() const { return showLog_; }
+    QAction* showLogFolderAction() const { return showLogFolder_; }
+
+private:
+    void rebuildRecentMenu();
+
+    QPointer<ConverterApp> app_;
+    QMenu* fileMenu_;
+    QMenu* recentMenu_;
+    QMenu* helpMenu_;
+    QAction* openProject_ = nullptr;
+    QAction* quit_ = nullptr;
+    QAction* userGuide_ = nullptr;
+    QAction* showLog_ = nullptr;
+    QAction* showLogFolder_ = nullptr;
+};

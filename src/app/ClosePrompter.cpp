@@ -1,0 +1,35 @@
+#include "app/ClosePrompter.h"
+
+#include "app/CloseQuestion.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+MessageBoxClosePrompter::MessageBoxClosePrompter(QWidget* window)
+    : window_(window)
+{
+}
+
+int MessageBoxClosePrompter::ask(const CloseQuestion& question)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), question.message, QMessageBox::NoButton, window_);
+    box.setInformativeText(question.informativeText);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& text : question.buttons) {
+        // Shown as written: "&" would otherwise mark a mnemonic ("Stop & Close").
+        QString shown = text;
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // Roles only place the buttons; the answer is the button itself.
+        QPushButton* button = box.addButton(shown, QMessageBox::ActionRole);
+        buttons.append(button);
+    }
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    if (question.escapeButton >= 0 && question.escapeButton < buttons.size())
+        box.setEscapeButton(buttons.at(question.escapeButton));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class ConvertingViewModel;
+class QTimer;
+
+// Waits for the converter's conversions, stopped or not, to end: a stopped
+// run lives until its ffmpeg has exited, which it sees only at its next tick
+// on the main thread, so the wait keeps the event loop running. It ends when
+// no run is live (at once when none is), when the converter is gone, or when
+// the grace period is over, whichever comes first. Main thread only.
+class RunsEndWait : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long stopped runs get before whoever waits goes on without them;
+    // the tools still running are then ended as the program quits.
+    static constexpr int gracePeriodMs = 5000;
+
+    RunsEndWait(ConvertingViewModel* converter, int gracePeriodMs, QObject* parent = nullptr);
+
+    // Calls `then` once the wait ends (perhaps before returning), with
+    // whether every run had ended by then. Once only.
+    void start(std::function<void(bool allEnded)> then);
+
+    // The same, blocking: runs a local event loop until the wait ends.
+    static bool waitBlocking(ConvertingViewModel* converter, int gracePeriodMs);
+
+private:
+    void finish();
+
+    QPointer<ConvertingViewModel> converter_;
+    QTimer* timer_;
+    std::function<void(bool)> then_;
+    bool finished_ = false;
+};

@@ -1,0 +1,18 @@
+#include "app/ShellStyle.h"
+
+namespace ShellStyle {
+
+VelkStyle make()
+{
+    VelkStyle style = VelkStyle::standard();
+    style.accent = VelkColor::role(QPalette::Highlight);
+    style.selectedBorder = VelkColor::role(QPalette::Highlight);
+    style.buttonBg = VelkColor::role(QPalette::Highlight);
+    style.buttonFg = VelkColor(Qt::white);
+    style.surface = VelkColor::role(QPalette::PlaceholderText, 0.08);
+    style.separator = VelkColor::role(QPalette::PlaceholderText, 0.4);
+    style.cornerRadius = 8;
+    return style;
+}
+
+} // namespace ShellStyle

@@ -1,0 +1,173 @@
+#include "app/support/ShellTestBench.h"
+
+#include "app/CloseDecision.h"
+#include "app/ClosePrompter.h"
+#include "app/CloseQuestion.h"
+#include "converter/ConvertingItem.h"
+#include "converter/ConvertingViewModel.h"
+#include "uikit/VelkAlertVM.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString exportsQuestion = QStringLiteral("Export tasks are still running");
+
+class CloseDecisionTest : public ShellTestBench
+{
+};
+
+TEST_F(CloseDecisionTest, AsksAboutRunningExportsThenUnsavedChangesAndActsOnEachAnswer)
+{
+    enum class Save { none, toFile, untitledPanelCancelled, failing };
+    struct Case
+    {
+        const char* name;
+        bool busy;
+        bool modified;
+        Save save;
+        QStringList answers;
+        int questions;
+        bool closes;
+        bool stopped;
+        bool modifiedAfter;
+    };
+    const QList<Case> cases{
+        {"idle and saved", false, false, Save::none, {}, 0, true, false, false},
+        {"busy, keep exporting", true, false, Save::none, {"Keep Exporting"}, 1, false, false, false},
+        {"busy, question dismissed", true, false, Save::none, {""}, 1, false, false, false},
+        {"busy, stop and close", true, false, Save::none, {"Stop & Close"}, 1, true, true, false},
+        {"modified, don't save", false, true, Save::toFile, {"Don't Save"}, 1, true, false, true},
+        {"modified, cancel", false, true, Save::toFile, {"Cancel"}, 1, false, false, true},
+        {"modified, save", false, true, Save::toFile, {"Save"}, 1, true, false, false},
+        {"modified untitled, save panel cancelled", false, true, Save::untitledPanelCancelled, {"Save"}, 1, false,
+         false, true},
+        {"modified, save fails", false, true, Save::failing, {"Save"}, 1, false, false, true},
+        {"busy and modified, stop then cancel", true, true, Save::toFile, {"Stop & Close", "Cancel"}, 2, false, true,
+         true},
+        {"busy and modified, stop then don't save", true, true, Save::toFile, {"Stop & Close", "Don't Save"}, 2, true,
+         true, true},
+        {"busy and modified, keep exporting", true, true, Save::toFile, {"Keep Exporting"}, 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        makeApp();
+        prompter.answers = c.answers;
+        if (c.busy)
+            startConversion();
+        switch (c.save) {
+        case Save::none:
+        case Save::untitledPanelCancelled:
+            break;
+        case Save::toFile:
+            projects().setCurrentFileURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Cut.vlkcut"))));
+            break;
+        case Save::failing:
+            projects().setCurrentFileURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone/Cut.vlkcut"))));
+            break;
+        }
+        if (c.save == Save::untitledPanelCancelled)
+            panels->script(std::nullopt);
+        if (c.modified)
+            openItem();
+        job().setModified(c.modified);
+
+        const bool closes = decideClose(prompter, app->convertingVM(), app->cutterProjectVM());
+
+        EXPECT_EQ(closes, c.closes);
+        EXPECT_EQ(prompter.asked.size(), c.questions);
+        EXPECT_TRUE(prompter.answers.isEmpty());
+        EXPECT_EQ(!app->convertingVM()->hasActiveExports(), !c.busy || c.stopped);
+        EXPECT_EQ(job().isModified(), c.modifiedAfter);
+        if (c.save == Save::failing) {
+            EXPECT_TRUE(projects().alertVM()->isPresented());
+        }
+        if (c.name == QStringLiteral("modified, save")) {
+            EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Cut.vlkcut"))));
+        }
+    }
+}
+
+TEST_F(CloseDecisionTest, TheQuestionsSayExactlyThis)
+{
+    makeApp();
+    startConversion();
+    projects().setCurrentFileURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Night Take.vlkcut"))));
+    openItem();
+    job().setModified(true);
+    prompter.answers = {"Stop & Close", "Cancel"};
+
+    decideClose(prompter, app->convertingVM(), app->cutterProjectVM());
+
+    ASSERT_EQ(prompter.asked.size(), 2);
+    const CloseQuestion& exports = prompter.asked[0];
+    EXPECT_EQ(exports.message, exportsQuestion);
+    EXPECT_EQ(exports.informativeText,
+              QStringLiteral("Closing the window will stop all ongoing exports. Do you want to proceed?"));
+    EXPECT_EQ(exports.buttons, (QStringList{"Stop & Close", "Keep Exporting"}));
+    const CloseQuestion& save = prompter.asked[1];
+    EXPECT_EQ(save.message, QStringLiteral("Do you want to save changes to \"Night Take\"?"));
+    EXPECT_EQ(save.informativeText, QStringLiteral("Your changes will be lost if you don't save."));
+    EXPECT_EQ(save.buttons, (QStringList{"Save", "Cancel", "Don't Save"}));
+}
+
+TEST_F(CloseDecisionTest, WithoutConverterOrControllerNothingIsAsked)
+{
+    EXPECT_TRUE(decideClose(prompter, nullptr, nullptr));
+    EXPECT_TRUE(prompter.asked.isEmpty());
+}
+
+TEST_F(CloseDecisionTest, MessageBoxesDefaultToTheFirstButtonAndTakeEscapeAsTheSafeAnswer)
+{
+    QWidget parent;
+    MessageBoxClosePrompter boxes(&parent);
+    struct Case
+    {
+        const char* name;
+        CloseQuestion question;
+        // Pressed on the box: a button title, or empty for Escape, "Return" for the default.
+        QString press;
+        int answer;
+    };
+    const QList<Case> cases{
+        {"exports, escape", CloseQuestion::runningExports(), {}, 1},
+        {"exports, return", CloseQuestion::runningExports(), "Return", 0},
+        // Shown as written, not with "&" taken as a mnemonic.
+        {"exports, stop & close", CloseQuestion::runningExports(), "Stop && Close", 0},
+        {"save, escape", CloseQuestion::unsavedChanges("Untitled"), {}, 1},
+        {"save, don't save", CloseQuestion::unsavedChanges("Untitled"), "Don't Save", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shownText;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                shownText = box->text();
+                if (c.press.isEmpty()) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                } else if (c.press == QStringLiteral("Return")) {
+                    QTest::keyClick(box, Qt::Key_Return);
+                } else {
+                    for (QAbstractButton* button : box->buttons()) {
+                        if (button->text() == c.press)
+                            button->click();
+                    }
+                }
+            }
+        });
+        EXPECT_EQ(boxes.ask(c.question), c.answer);
+        EXPECT_EQ(shownText, c.question.message);
+    }
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "app/support/ShellTestBench.h"
+
+#include "app/AppContext.h"
+#include "app/CutterVMHolder.h"
+#include "cutter/model/CutterItem.h"
+#include "cutter/model/CutterPreviewPlayer.h"
+#include "cutter/model/CutterViewModel.h"
+#include "uikit/VelkCommandVM.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+namespace {
+
+class CutterModelRebuildTest : public ShellTestBench
+{
+protected:
+    // Starts the first file playing in the current cutter.
+    void playFirstFile()
+    {
+        openItem();
+        cutter().previewPlayer()->playFull(job().item()->fileURL(), 0);
+        ASSERT_TRUE(engines.back()->isPlaying());
+    }
+};
+
+TEST_F(CutterModelRebuildTest, TheSameJobPublishedAgainKeepsTheModelAndItsPlayingPreview)
+{
+    start();
+    playFirstFile();
+    CutterViewModel* before = &cutter();
+    QWidget* screenBefore = window->cutterScreen();
+    QSignalSpy replaced(app->cutterVMHolder(), &CutterVMHolder::vmChanged);
+
+    projects().setCurrentProject(projects().currentProject());
+    settle();
+
+    EXPECT_EQ(&cutter(), before);
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_TRUE(engines.back()->isPlaying());
+    EXPECT_EQ(window->cutterScreen(), screenBefore);
+    EXPECT_EQ(engines.size(), 1u);
+}
+
+TEST_F(CutterModelRebuildTest, AnotherJobStopsTheOldPreviewBeforeTheNewModelIsMade)
+{
+    ConverterApp::Services services = fakeServices();
+    std::optional<bool> oldStoppedWhenNewMade;
+    services.cutter.audioEngine = [this, &oldStoppedWhenNewMade] {
+        if (!engines.empty())
+            oldStoppedWhenNewMade = !engines.back()->isPlaying();
+        auto engine = std::make_unique<FakeAudioEngine>();
+        engines.push_back(engine.get());
+        return engine;
+    };
+    makeApp(std::move(services));
+    makeWindow();
+    playFirstFile();
+    const QPointer<CutterViewModel> before(&cutter());
+    const QPointer<QWidget> screenBefore(window->cutterScreen());
+
+    projects().newCommand()->execute();
+    settle();
+
+    ASSERT_TRUE(oldStoppedWhenNewMade.has_value());
+    EXPECT_TRUE(*oldStoppedWhenNewMade);
+    EXPECT_NE(&cutter(), before.data());
+    EXPECT_EQ(cutter().job(), &job());
+    // The old model and its screen are gone; the tab shows the new one.
+    EXPECT_TRUE(before.isNull());
+    EXPECT_TRUE(screenBefore.isNull());
+    EXPECT_NE(window->cutterScreen(), nullptr);
+}
+
+TEST_F(CutterModelRebuildTest, ASecondFileOpensAsANewUntitledProjectThatIsNotModified)
+{
+    start();
+    app->setSelectedTab(ConverterApp::cutterTab);
+    projects().setCurrentFileURL(projectFile(QStringLiteral("first.vlkcut")));
+    openItem(QStringLiteral("first.wav"));
+    VelkMediaInfo info;
+    info.format.duration = 4;
+    const std::shared_ptr<CutterItem> second = CutterItem::create(file(QStringLiteral("second.wav")), info);
+    const QList<float> samples{0.25f, -0.5f};
+
+    // As the cutter asks when a file is opened over one it already holds.
+    cutter().onRequestNewProject()(second, samples);
+    settle();
+
+    EXPECT_EQ(job().item(), second);
+    EXPECT_EQ(job().samples(), samples);
+    EXPECT_FALSE(job().isModified());
+    EXPECT_FALSE(projects().currentFileURL().has_value());
+    EXPECT_EQ(cutter().job(), &job());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Untitled[*]"));
+    EXPECT_FALSE(window->isWindowModified());
+    // New is offered again: the project holds a file.
+    EXPECT_FALSE(projects().newCommand()->isDisabled());
+}
+
+TEST_F(CutterModelRebuildTest, ANewProjectAskedForAfterTheControllerIsGoneChangesNothing)
+{
+    VelkMediaInfo info;
+    info.format.duration = 4;
+    const std::shared_ptr<CutterItem> item = CutterItem::create(file(QStringLiteral("late.wav")), info);
+    // The callback holds the controller weakly: a vanished one reads as null.
+    ConverterApp::makeCutterProject(item, {0.5f}, nullptr);
+
+    makeApp();
+    const std::shared_ptr<CutterProject> current = projects().currentProject();
+    const QPointer<CutterProjectVM> gone;
+    ConverterApp::makeCutterProject(item, {0.5f}, gone.data());
+    EXPECT_EQ(projects().currentProject(), current);
+    EXPECT_EQ(job().item(), nullptr);
+}
+
+} // namespace

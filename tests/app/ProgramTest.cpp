@@ -1,0 +1,144 @@
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+namespace {
+
+using halyard::test::waitUntil;
+
+// The program as a user starts it, on Qt's offscreen screen, with its own
+// settings, data and runtime folders.
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        for (const char* name : {"config", "data", "runtime", "cache"})
+            ASSERT_TRUE(QDir(home.path()).mkpath(QString::fromLatin1(name)));
+        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_RUNTIME_DIR", runtime());
+        environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    }
+
+    void TearDown() override
+    {
+        if (running.state() != QProcess::NotRunning) {
+            running.kill();
+            running.waitForFinished(10000);
+        }
+    }
+
+    QString runtime() const { return home.filePath("runtime"); }
+
+    struct Result
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    Result runToEnd(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(HALYARD_EXECUTABLE), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    // Starts the program and waits until it listens for later starts.
+    void startRunning()
+    {
+        running.setProcessEnvironment(environment);
+        running.setStandardInputFile(QProcess::nullDevice());
+        running.start(QStringLiteral(HALYARD_EXECUTABLE), {});
+        ASSERT_TRUE(running.waitForStarted(10000));
+        const QString socket = QDir(runtime()).filePath(QStringLiteral("halyard.instance"));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 60000)) << running.readAllStandardError().toStdString();
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess running;
+};
+
+TEST_F(ProgramTest, HelpVersionAndUnknownOptionsAnswerWithoutAWindow)
+{
+    Result help = runToEnd({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: halyard "))) << help.out.toStdString();
+
+    Result version = runToEnd({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("Halyard "))) << version.out.toStdString();
+
+    Result unknown = runToEnd({QStringLiteral("--frobnicate")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err.count(QLatin1Char('\n')), 1) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("--frobnicate")));
+    EXPECT_TRUE(unknown.out.isEmpty());
+}
+
+TEST_F(ProgramTest, StartsWithoutLoadingFFmpegsLibraries)
+{
+    startRunning();
+
+    // They come with the first file the cutter plays; a start need not wait for them.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(running.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Widgets"));
+    EXPECT_FALSE(mapped.contains("libavcodec"));
+    EXPECT_FALSE(mapped.contains("libavformat"));
+}
+
+TEST_F(ProgramTest, ALaterStartHandsItsProjectOverAndATerminationSignalEndsTheProgramInOrder)
+{
+    startRunning();
+    const QString project = home.filePath(QStringLiteral("Handed Over.vlkcut"));
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"document", QJsonObject{}}}).toJson());
+    file.close();
+    const QString audio = home.filePath(QStringLiteral("song.wav"));
+
+    const Result later = runToEnd({project, audio});
+
+    EXPECT_EQ(later.status, 0);
+    // The file that is no project is refused where it was named.
+    EXPECT_TRUE(later.err.contains(QStringLiteral("song.wav"))) << later.err.toStdString();
+    // The running program took the project: it notes it among the desktop's recent files.
+    const QString recent = home.filePath(QStringLiteral("data/recently-used.xbel"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QFile list(recent);
+            return list.open(QIODevice::ReadOnly) && list.readAll().contains("Handed%20Over.vlkcut");
+        },
+        30000));
+
+    ::kill(running.processId(), SIGTERM);
+    ASSERT_TRUE(running.waitForFinished(60000));
+    EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running.exitCode(), 0) << running.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(runtime()).filePath(QStringLiteral("halyard.instance"))));
+}
+
+} // namespace
