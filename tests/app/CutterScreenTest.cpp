@@ -8,7 +8,10 @@
 #include "support/TestEnvironment.h"
 #include "uikit/VelkAlertVM.h"
 
-#include <QLabel>
+#include "cutter/views/CutterEditorView.h"
+#include "cutter/views/CutterView.h"
+#include "cutter/views/ImportPlaceholderView.h"
+
 #include <QPushButton>
 #include <QTest>
 
@@ -19,27 +22,31 @@ using halyard::test::waitUntil;
 class CutterScreenTest : public ShellTestBench
 {
 protected:
-    QLabel* fileName() const { return window->cutterScreen()->findChild<QLabel*>(QStringLiteral("cutterFileName")); }
-    QPushButton* openButton() const
-    {
-        return window->cutterScreen()->findChild<QPushButton*>(QStringLiteral("cutterOpenButton"));
-    }
+    CutterView* screen() const { return qobject_cast<CutterView*>(window->cutterScreen()); }
+    QPushButton* openButton() const { return screen()->placeholder()->openButton(); }
 };
 
-TEST_F(CutterScreenTest, ShowsTheOpenFileOrThatThereIsNone)
+TEST_F(CutterScreenTest, ShowsThePlaceholderUntilAFileIsOpenThenTheEditor)
 {
     start();
     app->setSelectedTab(ConverterApp::cutterTab);
-    ASSERT_NE(fileName(), nullptr);
-    EXPECT_EQ(fileName()->text(), QStringLiteral("No audio file"));
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(screen()->viewModel(), &cutter());
+    EXPECT_EQ(screen()->currentScreen(), screen()->placeholder());
+    EXPECT_EQ(screen()->editor(), nullptr);
 
+    const CutterView* before = screen();
     openItem(QStringLiteral("Interview.wav"));
-    EXPECT_EQ(fileName()->text(), QStringLiteral("Interview.wav"));
+    EXPECT_EQ(screen(), before) << "the same screen turns into the editor";
+    ASSERT_NE(screen()->editor(), nullptr);
+    EXPECT_EQ(screen()->currentScreen(), screen()->editor());
 
-    // A new project gets a screen of its own.
+    // A new project gets a screen of its own, empty again.
     projects().newCommand()->execute();
     settle();
-    EXPECT_EQ(fileName()->text(), QStringLiteral("No audio file"));
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(screen()->viewModel(), &cutter());
+    EXPECT_EQ(screen()->currentScreen(), screen()->placeholder());
 }
 
 TEST_F(CutterScreenTest, OpenChoosesAnAudioFileAndHandsItToTheCutter)
@@ -60,7 +67,7 @@ TEST_F(CutterScreenTest, OpenChoosesAnAudioFileAndHandsItToTheCutter)
     ASSERT_TRUE(request->allowedTypes.has_value());
     EXPECT_TRUE(request->allowedTypes->contains(QStringLiteral("wav")));
     EXPECT_TRUE(request->allowedTypes->contains(QStringLiteral("mp3")));
-    EXPECT_EQ(panels->requests()[0].parent.data(), window->cutterScreen());
+    EXPECT_EQ(panels->requests()[0].parent.data(), window.get()) << "the panel sits on the window";
     // The cutter takes it: on its recent list, then read by the tools, whose
     // failure its alert shows on this screen.
     EXPECT_EQ(cutter().recentFiles()->urls(), QList<QUrl>{audio});

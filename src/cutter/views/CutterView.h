@@ -2,6 +2,7 @@
 
 #include "cutter/model/CutterItem.h"
 #include "cutter/model/CutterJob.h"
+#include "cutter/model/CutterViewModel.h"
 #include "uikit/VelkProjectVM.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class CutterEditorView;
-class CutterViewModel;
 class QStackedWidget;
 class VelkFlag;
 class VelkSheetPresenter;
