@@ -5,6 +5,7 @@
 #include "uikit/VelkFormatView.h"
 #include "uikit/VelkFlag.h"
 #include "uikit/VelkPullDownBox.h"
+#include "support/MediaValues.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,7 @@ namespace {
 
 using Row = VelkFormatRow;
 
-VelkMediaFormat makeFormat(VelkFormatID::Value container, VelkCodecID::Value codec, qint64 sampleRate,
-                           VelkChannelLayout::Value layout, VelkBitrateMode::Value mode, qint64 bitrate)
-{
-    VelkMediaFormat format;
-    format.formatID = container;
-    format.codecID = codec;
-    format.sampleRate = sampleRate;
-    format.channelLayout = layout;
-    format.mode = mode;
-    format.bitrate = bitrate;
-    return format;
-}
+using MediaValues::outputFormat;
 
 std::string describe(const VelkMediaFormat& format)
 {
@@ -69,22 +59,22 @@ TEST(FormatSheetRows, WhichRowsShowFollowsTheEncoderAndTheMode)
     const QStringList basic{"Format", "Encoder", "Sample rate", "Channel"};
     struct Case { VelkMediaFormat format; QStringList rows; };
     const Case cases[] = {
-        {makeFormat(F::wav, C::pcm_s16le, 0, L::auto_, M::CBR, 0), basic},
+        {outputFormat(F::wav, C::pcm_s16le, 0, L::auto_, M::CBR, 0), basic},
         // A hidden row keeps its value: lossless with a stored VBR and bitrate.
-        {makeFormat(F::wav, C::pcm_f32le, 0, L::auto_, M::VBR, 320000), basic},
-        {makeFormat(F::m4a, C::alac_at, 0, L::auto_, M::CBR, 0), basic},
-        {makeFormat(F::flac_f, C::flac, 0, L::auto_, M::CBR, 0), basic},
-        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000), basic + QStringList{"Mode", "Bitrate"}},
-        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000), basic + QStringList{"Mode", "Quality"}},
-        {makeFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 128000), basic + QStringList{"Mode", "Quality"}},
-        {makeFormat(F::opus_f, C::libopus, 0, L::auto_, M::VBR, 128000),
+        {outputFormat(F::wav, C::pcm_f32le, 0, L::auto_, M::VBR, 320000), basic},
+        {outputFormat(F::m4a, C::alac_at, 0, L::auto_, M::CBR, 0), basic},
+        {outputFormat(F::flac_f, C::flac, 0, L::auto_, M::CBR, 0), basic},
+        {outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000), basic + QStringList{"Mode", "Bitrate"}},
+        {outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000), basic + QStringList{"Mode", "Quality"}},
+        {outputFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 128000), basic + QStringList{"Mode", "Quality"}},
+        {outputFormat(F::opus_f, C::libopus, 0, L::auto_, M::VBR, 128000),
          basic + QStringList{"Mode", "Quality", "Bitrate"}},
-        {makeFormat(F::m4a, C::aac_at, 0, L::auto_, M::CBR, 256000), basic + QStringList{"Mode", "Bitrate"}},
-        {makeFormat(F::mp2, C::mp2, 0, L::auto_, M::CBR, 384000), basic + QStringList{"Bitrate"}},
-        {makeFormat(F::mka, C::ac3, 0, L::auto_, M::CBR, 32000), basic + QStringList{"Bitrate"}},
-        {makeFormat(F::mka, C::eac3, 0, L::auto_, M::CBR, 32000), basic + QStringList{"Bitrate"}},
+        {outputFormat(F::m4a, C::aac_at, 0, L::auto_, M::CBR, 256000), basic + QStringList{"Mode", "Bitrate"}},
+        {outputFormat(F::mp2, C::mp2, 0, L::auto_, M::CBR, 384000), basic + QStringList{"Bitrate"}},
+        {outputFormat(F::mka, C::ac3, 0, L::auto_, M::CBR, 32000), basic + QStringList{"Bitrate"}},
+        {outputFormat(F::mka, C::eac3, 0, L::auto_, M::CBR, 32000), basic + QStringList{"Bitrate"}},
         // A stored VBR on an encoder offering CBR only: no mode row to leave it by.
-        {makeFormat(F::mp2, C::mp2, 0, L::auto_, M::VBR, 384000), basic + QStringList{"Quality"}},
+        {outputFormat(F::mp2, C::mp2, 0, L::auto_, M::VBR, 384000), basic + QStringList{"Quality"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(titles(VelkFormatRows::visibleRows(c.format)), c.rows) << describe(c.format);
@@ -104,27 +94,27 @@ TEST(FormatSheetRows, ValuesReadAsTheSheetShowsThem)
     using L = VelkChannelLayout;
     using M = VelkBitrateMode;
     const Case cases[] = {
-        {makeFormat(F::flac_f, C::flac, 0, L::auto_, M::CBR, 0), Row::format, "flac"},
-        {makeFormat(F::opus_f, C::libopus, 0, L::auto_, M::CBR, 0), Row::format, "opus"},
-        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 0), Row::sampleRate, "Auto"},
-        {makeFormat(F::mp3, C::libmp3lame, 44100, L::auto_, M::CBR, 0), Row::sampleRate, "44.1 kHz"},
-        {makeFormat(F::mp3, C::libmp3lame, 48000, L::auto_, M::CBR, 0), Row::sampleRate, "48 kHz"},
-        {makeFormat(F::mka, C::ac3, 0, L::stereo_lfe, M::CBR, 0), Row::channel, "2.1"},
-        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 0), Row::mode, "Variable bit rate"},
-        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 0), Row::bitrate, "0kbps"},
-        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320999), Row::bitrate, "320kbps"},
+        {outputFormat(F::flac_f, C::flac, 0, L::auto_, M::CBR, 0), Row::format, "flac"},
+        {outputFormat(F::opus_f, C::libopus, 0, L::auto_, M::CBR, 0), Row::format, "opus"},
+        {outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 0), Row::sampleRate, "Auto"},
+        {outputFormat(F::mp3, C::libmp3lame, 44100, L::auto_, M::CBR, 0), Row::sampleRate, "44.1 kHz"},
+        {outputFormat(F::mp3, C::libmp3lame, 48000, L::auto_, M::CBR, 0), Row::sampleRate, "48 kHz"},
+        {outputFormat(F::mka, C::ac3, 0, L::stereo_lfe, M::CBR, 0), Row::channel, "2.1"},
+        {outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 0), Row::mode, "Variable bit rate"},
+        {outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 0), Row::bitrate, "0kbps"},
+        {outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320999), Row::bitrate, "320kbps"},
         // A quality is not stored: it always reads as high.
-        {makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 64000), Row::quality, "High"},
+        {outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 64000), Row::quality, "High"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VelkFormatRows::valueText(c.row, c.format), QLatin1String(c.text)) << describe(c.format);
 
-    const VelkMediaFormat mp3 = makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000);
+    const VelkMediaFormat mp3 = outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000);
     EXPECT_EQ(VelkFormatRows::optionTexts(Row::format, mp3),
               (QStringList{"aiff", "mp2", "mp3", "m4a", "flac", "wav", "oga", "mka", "opus"}));
     EXPECT_EQ(VelkFormatRows::optionTexts(Row::quality, mp3), (QStringList{"Max", "High", "Medium", "Low", "Min"}));
     EXPECT_EQ(VelkFormatRows::optionTexts(Row::mode, mp3), (QStringList{"Constant bit rate", "Variable bit rate"}));
-    EXPECT_EQ(VelkFormatRows::optionTexts(Row::encoder, makeFormat(F::m4a, C::aac_at, 0, L::auto_, M::CBR, 0)),
+    EXPECT_EQ(VelkFormatRows::optionTexts(Row::encoder, outputFormat(F::m4a, C::aac_at, 0, L::auto_, M::CBR, 0)),
               (QStringList{"aac_at", "alac_at"}));
     EXPECT_EQ(VelkFormatRows::optionTexts(Row::bitrate, mp3).first(), QStringLiteral("320kbps"));
 }
@@ -145,35 +135,35 @@ TEST(FormatSheetRules, EachPickBringsItsResets)
     };
     const Case cases[] = {
         {"another container resets through its default encoder",
-         makeFormat(F::m4a, C::alac_at, 48000, L::stereo, M::VBR, 0), {{Row::format, "mp3"}},
-         makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000)},
+         outputFormat(F::m4a, C::alac_at, 48000, L::stereo, M::VBR, 0), {{Row::format, "mp3"}},
+         outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000)},
         {"a container whose default encoder is the current one resets nothing",
-         makeFormat(F::m4a, C::aac_at, 48000, L::stereo, M::VBR, 192000), {{Row::format, "mka"}},
-         makeFormat(F::mka, C::aac_at, 48000, L::stereo, M::VBR, 192000)},
+         outputFormat(F::m4a, C::aac_at, 48000, L::stereo, M::VBR, 192000), {{Row::format, "mka"}},
+         outputFormat(F::mka, C::aac_at, 48000, L::stereo, M::VBR, 192000)},
         {"a lossless encoder empties bitrate and mode, a lossy one then takes its first bitrate",
-         makeFormat(F::mka, C::aac_at, 48000, L::stereo, M::VBR, 192000),
+         outputFormat(F::mka, C::aac_at, 48000, L::stereo, M::VBR, 192000),
          {{Row::encoder, "flac"}, {Row::encoder, "libopus"}},
-         makeFormat(F::mka, C::libopus, 0, L::auto_, M::CBR, 384000)},
-        {"ac3 starts from its lowest bitrate", makeFormat(F::mka, C::flac, 44100, L::mono, M::CBR, 0),
-         {{Row::encoder, "ac3"}}, makeFormat(F::mka, C::ac3, 0, L::auto_, M::CBR, 32000)},
-        {"wav takes 16-bit PCM", makeFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::VBR, 128000),
-         {{Row::format, "wav"}}, makeFormat(F::wav, C::pcm_s16le, 0, L::auto_, M::CBR, 0)},
+         outputFormat(F::mka, C::libopus, 0, L::auto_, M::CBR, 384000)},
+        {"ac3 starts from its lowest bitrate", outputFormat(F::mka, C::flac, 44100, L::mono, M::CBR, 0),
+         {{Row::encoder, "ac3"}}, outputFormat(F::mka, C::ac3, 0, L::auto_, M::CBR, 32000)},
+        {"wav takes 16-bit PCM", outputFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::VBR, 128000),
+         {{Row::format, "wav"}}, outputFormat(F::wav, C::pcm_s16le, 0, L::auto_, M::CBR, 0)},
         {"picking the current container and encoder again changes nothing",
-         makeFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::VBR, 128000),
+         outputFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::VBR, 128000),
          {{Row::format, "mp3"}, {Row::encoder, "libmp3lame"}},
-         makeFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::VBR, 128000)},
-        {"a mode leaves the bitrate", makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 256000),
-         {{Row::mode, "Variable bit rate"}}, makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 256000)},
+         outputFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::VBR, 128000)},
+        {"a mode leaves the bitrate", outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 256000),
+         {{Row::mode, "Variable bit rate"}}, outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 256000)},
         {"a sample rate, a layout and a bitrate write only themselves",
-         makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000),
+         outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::CBR, 320000),
          {{Row::sampleRate, "48 kHz"}, {Row::channel, "Mono"}, {Row::bitrate, "128kbps"}},
-         makeFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::CBR, 128000)},
-        {"Max with libmp3lame", makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 128000),
-         {{Row::quality, "Max"}}, makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000)},
-        {"Min with libmp3lame", makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000),
-         {{Row::quality, "Min"}}, makeFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 64000)},
-        {"any level with libvorbis", makeFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 320000),
-         {{Row::quality, "Min"}}, makeFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 128000)},
+         outputFormat(F::mp3, C::libmp3lame, 48000, L::mono, M::CBR, 128000)},
+        {"Max with libmp3lame", outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 128000),
+         {{Row::quality, "Max"}}, outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000)},
+        {"Min with libmp3lame", outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000),
+         {{Row::quality, "Min"}}, outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 64000)},
+        {"any level with libvorbis", outputFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 320000),
+         {{Row::quality, "Min"}}, outputFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 128000)},
     };
     for (const Case& c : cases) {
         VelkFormatDraft draft;
@@ -189,7 +179,7 @@ TEST(FormatSheetRules, EachPickBringsItsResets)
 TEST(FormatSheetRules, AnEncoderChangeResetsInFourWritesAfterThePick)
 {
     VelkFormatDraft draft;
-    draft.setValue(makeFormat(VelkFormatID::m4a, VelkCodecID::alac_at, 48000, VelkChannelLayout::stereo,
+    draft.setValue(outputFormat(VelkFormatID::m4a, VelkCodecID::alac_at, 48000, VelkChannelLayout::stereo,
                               VelkBitrateMode::VBR, 0));
     // Heard before the editor hears it, so each write is seen as it was made.
     QList<VelkMediaFormat> writes;
@@ -214,7 +204,7 @@ TEST(FormatSheetRules, AnEncoderChangeResetsInFourWritesAfterThePick)
 TEST(FormatSheetRules, ShowingTheSheetRunsNoRule)
 {
     // An encoder the container does not take, a rate and bitrate not listed.
-    const VelkMediaFormat odd = makeFormat(VelkFormatID::wav, VelkCodecID::libmp3lame, 44100,
+    const VelkMediaFormat odd = outputFormat(VelkFormatID::wav, VelkCodecID::libmp3lame, 44100,
                                            VelkChannelLayout::surround_7_1, VelkBitrateMode::CBR, 384000);
     VelkFormatDraft draft;
     draft.setValue(odd);

@@ -1,4 +1,4 @@
-#include "MediaValues.h"
+#include "support/MediaValues.h"
 
 #include "services/tools/FFMpegConversion.h"
 

@@ -1,7 +1,7 @@
 // Every operation end to end, with the real ffmpeg on files made when the
 // suite starts.
 #include "MediaFixtures.h"
-#include "MediaValues.h"
+#include "support/MediaValues.h"
 
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
