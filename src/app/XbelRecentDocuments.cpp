@@ -204,9 +204,11 @@ void XbelRecentDocuments::add(const QUrl& url, const QString& mimeType)
     }
     batchQueued_ = true;
     QTimer::singleShot(0, &batchTurn_, [this] { flush(); });
-    // A quit right after an open still notes it.
-    QObject::connect(application, &QCoreApplication::aboutToQuit, &batchTurn_, [this] { flush(); },
-                     Qt::UniqueConnection);
+    if (!flushesAtQuit_) {
+        // A quit right after an open still notes it.
+        flushesAtQuit_ = true;
+        QObject::connect(application, &QCoreApplication::aboutToQuit, &batchTurn_, [this] { flush(); });
+    }
 }
 
 void XbelRecentDocuments::flush()

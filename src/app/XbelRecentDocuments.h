@@ -55,4 +55,5 @@ private:
     // Carries the batch's turn of the event loop; its going cancels it.
     QObject batchTurn_;
     bool batchQueued_ = false;
+    bool flushesAtQuit_ = false;
 };
