@@ -27,10 +27,19 @@ void print(FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
-void reportRefused(const QString& programName, const QStringList& refused)
+void reportRefused(const QString& programName, const QList<CommandLine::Refusal>& refused)
 {
-    for (const QString& path : refused)
-        print(stderr, QStringLiteral("%1: not a Halyard project, not opened: %2\n").arg(programName, path));
+    for (const CommandLine::Refusal& refusal : refused)
+        print(stderr, QStringLiteral("%1: %2, not opened: %3\n").arg(programName, refusal.reason, refusal.word));
+}
+
+// The files a window did not take, with the reason for each.
+QList<CommandLine::Refusal> refusalsOf(const QStringList& files)
+{
+    QList<CommandLine::Refusal> refused;
+    for (const QString& file : files)
+        refused.append({file, ProjectFileHandover::refusalReason(file)});
+    return refused;
 }
 
 // Brings the window to the front for a later start.
@@ -50,10 +59,7 @@ namespace ApplicationLaunch {
 int run(int argc, char** argv, const Options& options)
 {
     const QString programName = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("halyard");
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const CommandLine line = CommandLine::parse(arguments, QDir::currentPath(), programName);
+    const CommandLine line = CommandLine::parse(argc, argv, QDir::currentPath(), programName);
     switch (line.action) {
     case CommandLine::Action::help:
         print(stdout, CommandLine::helpText(programName));
@@ -79,9 +85,13 @@ int run(int argc, char** argv, const Options& options)
 
     // Only projects open; whoever started this hears at once about the rest.
     QStringList projects;
-    QStringList refused;
-    for (const QString& path : line.files)
-        (ProjectFileHandover::isProjectFile(path) ? projects : refused).append(path);
+    QList<CommandLine::Refusal> refused = line.refused;
+    for (const QString& path : line.files) {
+        if (ProjectFileHandover::isProjectFile(path))
+            projects.append(path);
+        else
+            refused.append({path, ProjectFileHandover::refusalReason(path)});
+    }
     reportRefused(programName, refused);
 
     // One window per user: a later start hands its projects over and ends.
@@ -104,7 +114,7 @@ int run(int argc, char** argv, const Options& options)
     });
     QObject::connect(&channel, &InstanceChannel::filesReceived, &window, [&window, programName](const QStringList& paths) {
         bringForward(window);
-        reportRefused(programName, window.openFiles(paths));
+        reportRefused(programName, refusalsOf(window.openFiles(paths)));
     });
 #ifndef QT_NO_SESSIONMANAGER
     // The end of the session asks what closing the window asks.

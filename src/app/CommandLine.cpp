@@ -1,8 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "app/LocalFileArgument.h"
 #include "core/Bundle.h"
+#include "core/Utf8.h"
 
-#include <QDir>
 #include <QSet>
 
 namespace {
@@ -45,16 +46,38 @@ QString qtOptionName(const QString& word)
 
 } // namespace
 
-CommandLine CommandLine::parse(const QStringList& arguments, const QString& currentFolder, const QString& programName)
+CommandLine CommandLine::parse(int argc, char** argv, const QString& currentFolder, const QString& programName)
+{
+    QStringList arguments;
+    QSet<qsizetype> notUtf8;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        if (!isValidUtf8(bytes))
+            notUtf8.insert(arguments.size());
+        arguments.append(QString::fromLocal8Bit(bytes));
+    }
+    return parse(arguments, currentFolder, programName, notUtf8);
+}
+
+CommandLine CommandLine::parse(const QStringList& arguments, const QString& currentFolder, const QString& programName,
+                               const QSet<qsizetype>& notUtf8)
 {
     CommandLine line;
-    const QDir here(currentFolder);
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& word = arguments.at(i);
         const bool isOption = !optionsEnded && word.size() > 1 && word.startsWith(QLatin1Char('-'));
         if (!isOption) {
-            line.files.append(QDir::cleanPath(here.absoluteFilePath(word)));
+            // Its text is not its name: opening it would open another file, or none.
+            if (notUtf8.contains(i)) {
+                line.refused.append({word, QStringLiteral("its name is not valid UTF-8")});
+                continue;
+            }
+            const LocalFileArgument::Resolution file = LocalFileArgument::resolve(word, currentFolder);
+            if (file.refusal.isEmpty())
+                line.files.append(file.path);
+            else
+                line.refused.append({word, file.refusal});
             continue;
         }
         if (word == QStringLiteral("--")) {
@@ -62,10 +85,12 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& curr
         } else if (word == QStringLiteral("--help") || word == QStringLiteral("-h")) {
             line.action = Action::help;
             line.files.clear();
+            line.refused.clear();
             return line;
         } else if (word == QStringLiteral("--version")) {
             line.action = Action::version;
             line.files.clear();
+            line.refused.clear();
             return line;
         } else if (const QString qt = qtOptionName(word); !qt.isEmpty()) {
             // Its value is Qt's too.
@@ -75,6 +100,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& curr
             line.action = Action::usageError;
             line.error = QStringLiteral("%1: unknown option '%2' (see '%1 --help')").arg(programName, word);
             line.files.clear();
+            line.refused.clear();
             return line;
         }
     }
@@ -90,7 +116,8 @@ QString CommandLine::helpText(const QString& programName)
                           "  -h, --help     Show this help and exit.\n"
                           "      --version  Show the version and exit.\n"
                           "\n"
-                          "Cutter projects (.vlkcut) named on the command line open in the cutter.\n"
+                          "Cutter projects (.vlkcut) named on the command line, by path or as file:// URL,\n"
+                          "open in the cutter.\n"
                           "When %2 is already running, they open in its window.\n")
         .arg(programName, Bundle::main().appName());
 }

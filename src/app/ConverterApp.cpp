@@ -2,6 +2,8 @@
 
 #include "app/AppContext.h"
 #include "app/CutterVMHolder.h"
+#include "app/ProjectFileHandover.h"
+#include "app/RecentDocuments.h"
 #include "converter/ConvertingViewModel.h"
 #include "core/Bundle.h"
 #include "core/DateFormat.h"
@@ -57,6 +59,11 @@ ConverterApp::ConverterApp(Services services, QObject* parent)
         AppContext::shared().updateWindowTitle();
     });
     connect(cutterProjectVM_, &VelkProjectVMBase::currentFileURLChanged, this, &ConverterApp::onFileURLChanged);
+    // The desktop offers again only what did open: a file that failed, or was
+    // never there, stays out of other programs' lists.
+    connect(cutterProjectVM_, &VelkProjectVMBase::projectOpened, this, [](const QUrl& url) {
+        RecentDocuments::standard().add(url, ProjectFileHandover::mimeType);
+    });
     followProject();
 }
 

@@ -1,11 +1,14 @@
 #include "app/InstanceChannel.h"
 
+#include "core/Utf8.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtEndian>
 
 namespace {
@@ -30,7 +33,9 @@ QStringList decode(const QByteArray& message)
     const QList<QByteArray> parts = message.split('\0');
     // The last part is what follows the last NUL: nothing, in a whole message.
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        if (!parts.at(i).isEmpty())
+        // A later start refuses names that are not UTF-8 itself and never
+        // sends one; read as text, such a name would name another file.
+        if (!parts.at(i).isEmpty() && isValidUtf8(parts.at(i)))
             paths.append(QString::fromUtf8(parts.at(i)));
     }
     return paths;
@@ -50,8 +55,14 @@ QString InstanceChannel::defaultServerName()
 }
 
 InstanceChannel::InstanceChannel(const QString& serverName, QObject* parent)
+    : InstanceChannel(serverName, Limits{}, parent)
+{
+}
+
+InstanceChannel::InstanceChannel(const QString& serverName, Limits limits, QObject* parent)
     : QObject(parent)
     , serverName_(serverName)
+    , limits_(limits)
     , server_(new QLocalServer(this))
 {
     // Only this user may hand files over.
@@ -62,6 +73,8 @@ InstanceChannel::InstanceChannel(const QString& serverName, QObject* parent)
 InstanceChannel::~InstanceChannel()
 {
     server_->close();
+    // Its connections go with it, while the count they keep is still here.
+    delete server_;
 }
 
 bool InstanceChannel::handOver(const QString& serverName, const QStringList& paths, int timeoutMs)
@@ -112,8 +125,22 @@ bool InstanceChannel::isListening() const
 void InstanceChannel::accept()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (connections_ >= limits_.maxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++connections_;
+        connect(socket, &QObject::destroyed, this, [this] { --connections_; });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        // One frame at most waits in memory; the rest stays with the sender.
+        socket->setReadBufferSize(qint64(sizeof(quint32)) + maxMessageBytes);
+        // A sender that stalls, or never ends its frame, gives its place up.
+        QTimer::singleShot(limits_.frameTimeoutMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
         if (socket->bytesAvailable() > 0)
             read(socket);
     }

@@ -116,12 +116,7 @@ void MainWindow::showEvent(QShowEvent* event)
 
 QStringList MainWindow::openFiles(const QStringList& paths)
 {
-    QStringList refused;
-    for (const QString& path : paths) {
-        if (!ProjectFileHandover::openFile(path))
-            refused.append(path);
-    }
-    return refused;
+    return ProjectFileHandover::openFiles(paths);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

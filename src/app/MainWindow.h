@@ -42,8 +42,8 @@ public:
     ToolSwitch* toolSwitch() const { return toolSwitch_; }
     AppMenus* menus() const { return menus_; }
 
-    // Files handed over from outside: each project file opens (see
-    // ProjectFileHandover); answers the files that were not taken.
+    // Files handed over from outside: the last project among them opens (see
+    // ProjectFileHandover::openFiles); answers the files that were not taken.
     QStringList openFiles(const QStringList& paths);
 
     // For the end of the session: the close questions when the session lets

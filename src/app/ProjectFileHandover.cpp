@@ -1,14 +1,25 @@
 #include "app/ProjectFileHandover.h"
 
 #include "app/AppContext.h"
-#include "app/RecentDocuments.h"
+#include "app/LocalFileArgument.h"
+#include "core/VelkLogger.h"
 #include "cutter/model/CutterProjectType.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace ProjectFileHandover {
+
+namespace {
+
+LocalFileArgument::Resolution resolve(const QString& file)
+{
+    return LocalFileArgument::resolve(file, QDir::currentPath());
+}
+
+} // namespace
 
 const QString mimeType = QStringLiteral("application/x-vlkcut");
 
@@ -24,11 +35,20 @@ bool isProjectFile(const QString& path)
     return pathExtension(path) == CutterProjectType::fileExtension;
 }
 
-bool openFile(const QString& path)
+QString refusalReason(const QString& file)
 {
-    if (!isProjectFile(path))
+    const LocalFileArgument::Resolution resolved = resolve(file);
+    if (!resolved.refusal.isEmpty())
+        return resolved.refusal;
+    return isProjectFile(resolved.path) ? QString() : QStringLiteral("not a Halyard project");
+}
+
+bool openFile(const QString& file)
+{
+    const LocalFileArgument::Resolution resolved = resolve(file);
+    if (!resolved.refusal.isEmpty() || !isProjectFile(resolved.path))
         return false;
-    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    const QUrl url = QUrl::fromLocalFile(resolved.path);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [url] {
@@ -36,9 +56,24 @@ bool openFile(const QString& path)
                 projects->openProject(url);
         },
         Qt::QueuedConnection);
-    // Noted even when the open is later cancelled or fails.
-    RecentDocuments::standard().add(url, mimeType);
     return true;
+}
+
+QStringList openFiles(const QStringList& files)
+{
+    QStringList refused;
+    QStringList projects;
+    for (const QString& file : files)
+        (refusalReason(file).isEmpty() ? projects : refused).append(file);
+    if (projects.isEmpty())
+        return refused;
+    if (projects.size() > 1) {
+        VelkLogger::shared().info(QStringLiteral("%1 projects were handed over at once; only the last opens: %2")
+                                      .arg(projects.size())
+                                      .arg(projects.last()));
+    }
+    openFile(projects.last());
+    return refused;
 }
 
 } // namespace ProjectFileHandover

@@ -455,6 +455,7 @@ void VelkProjectVMBase::finishOpen(const std::shared_ptr<PendingOpen>& open, con
     updateCommandsState();
     hideProgressOf(finished);
     opens_.removeOne(finished);
+    emit projectOpened(finished->url);
 }
 
 void VelkProjectVMBase::failOpen(const std::shared_ptr<PendingOpen>& open, const QString& description)

@@ -134,6 +134,9 @@ signals:
     void currentProjectChanged();
     void currentFileURLChanged();
     void recentCommandsChanged();
+    // A project file has opened and is now the current project (not for a
+    // failed, cancelled or replaced open).
+    void projectOpened(const QUrl& url);
 
 protected:
     // Makes the recent list (at most 9 entries, loaded at once) and the sheet

@@ -2,21 +2,29 @@
 
 #include "app/InstanceChannel.h"
 #include "app/ProjectFileHandover.h"
+#include "app/XbelRecentDocuments.h"
 #include "support/TestEnvironment.h"
+#include "uikit/VelkAlertVM.h"
 #include "uikit/VelkPromptVM.h"
 
+#include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,14 +67,75 @@ TEST_F(HandoverTest, AProjectHandedOverOpensInTheCutterAndIsNotedAsRecent)
         window->openFiles({upperCase.toLocalFile(), project.toLocalFile(), audio.toLocalFile()});
 
     EXPECT_EQ(refused, (QStringList{upperCase.toLocalFile(), audio.toLocalFile()}));
-    ASSERT_EQ(recentDocuments.noted.size(), 1);
-    EXPECT_EQ(recentDocuments.noted[0].first, project);
-    EXPECT_EQ(recentDocuments.noted[0].second, QStringLiteral("application/x-vlkcut"));
-    // Opened on a later turn, then the cutter shows it.
+    // Opened on a later turn, then the cutter shows it and the desktop notes it.
     EXPECT_FALSE(projects().currentFileURL().has_value());
+    EXPECT_TRUE(recentDocuments.noted.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return projects().currentFileURL() == project; }));
     EXPECT_EQ(app->selectedTab(), ConverterApp::cutterTab);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Handed[*]"));
+    ASSERT_EQ(recentDocuments.noted.size(), 1);
+    EXPECT_EQ(recentDocuments.noted[0].first, project);
+    EXPECT_EQ(recentDocuments.noted[0].second, QStringLiteral("application/x-vlkcut"));
+}
+
+// The desktop would offer them again, and they would fail again.
+TEST_F(HandoverTest, AProjectThatDoesNotOpenIsNotNotedAsRecent)
+{
+    start();
+    QFile broken(folder.filePath(QStringLiteral("Broken.vlkcut")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"document\": ");
+    broken.close();
+    const QStringList files{folder.filePath(QStringLiteral("Gone.vlkcut")), broken.fileName()};
+
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        projects().alertVM()->setPresented(false);
+        EXPECT_TRUE(window->openFiles({file}).isEmpty());
+        EXPECT_TRUE(waitUntil([&] { return projects().alertVM()->isPresented(); }));
+    }
+    settle();
+    EXPECT_TRUE(recentDocuments.noted.isEmpty());
+    EXPECT_FALSE(projects().currentFileURL().has_value());
+}
+
+// As the desktop's launchers and its recent documents pass them ("halyard %u").
+TEST_F(HandoverTest, FileUrlsOfThisComputerOpenAndOthersAreRefusedWithTheirReason)
+{
+    start();
+    const QUrl project = projectFile(QStringLiteral("Über Cut #1.vlkcut"));
+    const QString encoded = QString::fromUtf8(project.toEncoded());
+    ASSERT_TRUE(encoded.startsWith(QStringLiteral("file:///"))) << encoded.toStdString();
+    const QString path = encoded.mid(7);
+    const QStringList taken{
+        encoded,
+        QStringLiteral("file://localhost") + path,
+        QStringLiteral("FILE://") + path,
+        QStringLiteral("file:") + path,
+    };
+    for (const QString& url : taken) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_EQ(ProjectFileHandover::refusalReason(url), QString());
+        projects().newProject();
+        ASSERT_FALSE(projects().currentFileURL().has_value());
+        EXPECT_TRUE(window->openFiles({url}).isEmpty());
+        EXPECT_TRUE(waitUntil([&] { return projects().currentFileURL() == project; }));
+    }
+
+    const QList<QPair<QString, QString>> refused{
+        {QStringLiteral("file://server") + path, QStringLiteral("not a file on this computer")},
+        {QStringLiteral("sftp://server") + path, QStringLiteral("not a file on this computer")},
+        {QStringLiteral("file://") + path.left(path.lastIndexOf('/')) + QStringLiteral("/caf%E9.vlkcut"),
+         QStringLiteral("its name is not valid UTF-8")},
+        {encoded + QStringLiteral("?x=1"), QStringLiteral("not a valid file URL")},
+        {QStringLiteral("file:Cut.vlkcut"), QStringLiteral("not a valid file URL")},
+        {QStringLiteral("file:///music/song.wav"), QStringLiteral("not a Halyard project")},
+    };
+    for (const auto& [url, reason] : refused) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_EQ(window->openFiles({url}), QStringList{url});
+        EXPECT_EQ(ProjectFileHandover::refusalReason(url), reason);
+    }
 }
 
 TEST_F(HandoverTest, ARelativePathIsTakenFromTheCurrentFolder)
@@ -164,6 +233,146 @@ TEST_F(HandoverTest, AnOversizedMessageIsNotRead)
 
     EXPECT_TRUE(waitUntil([&] { return sender.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(received.count(), 0);
+}
+
+// A sender that never ends its frame, or many of them, hold the running
+// program's memory and its socket only for a while.
+TEST_F(HandoverTest, AFrameNotCompleteInTimeIsDroppedAndItsPlaceFreed)
+{
+    InstanceChannel running(socketPath(), {.frameTimeoutMs = 300, .maxConnections = 16});
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &InstanceChannel::filesReceived);
+    const QByteArray announced("\x00\x00\x00\x40", 4); // 64 bytes
+
+    struct Case
+    {
+        const char* name;
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        {"nothing at all", {}},
+        {"half a size", announced.left(2)},
+        {"the size alone", announced},
+        {"all but one byte", announced + QByteArray(63, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocalSocket sender;
+        sender.connectToServer(socketPath());
+        ASSERT_TRUE(sender.waitForConnected(5000));
+        sender.write(c.sent);
+        sender.flush();
+        EXPECT_TRUE(waitUntil([&] { return running.connectionCount() == 1; }));
+
+        EXPECT_TRUE(waitUntil([&] { return sender.state() == QLocalSocket::UnconnectedState; }));
+        EXPECT_TRUE(waitUntil([&] { return running.connectionCount() == 0; }));
+        EXPECT_EQ(received.count(), 0);
+    }
+
+    // One sent whole in time is taken.
+    QFuture<bool> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), {"/a.vlkcut"}); });
+    ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }));
+    EXPECT_TRUE(handed.result());
+    EXPECT_EQ(received.count(), 1);
+}
+
+TEST_F(HandoverTest, ConnectionsPastTheLimitAreClosedAtOnce)
+{
+    constexpr int limit = 16;
+    InstanceChannel running(socketPath(), {.frameTimeoutMs = 2000, .maxConnections = limit});
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &InstanceChannel::filesReceived);
+    // 300 senders, each with a frame announced at the largest size and 64 KiB
+    // of it sent.
+    QByteArray nearlyComplete;
+    QDataStream(&nearlyComplete, QIODevice::WriteOnly) << quint32(InstanceChannel::maxMessageBytes);
+    nearlyComplete.append(QByteArray(64 * 1024, 'a'));
+    std::vector<std::unique_ptr<QLocalSocket>> senders;
+    int mostHeld = 0;
+    for (int i = 0; i < 300; ++i) {
+        auto sender = std::make_unique<QLocalSocket>();
+        sender->connectToServer(socketPath());
+        ASSERT_TRUE(sender->waitForConnected(5000)) << i;
+        sender->write(nearlyComplete);
+        senders.push_back(std::move(sender));
+        QCoreApplication::processEvents();
+        mostHeld = std::max(mostHeld, running.connectionCount());
+    }
+    const auto closed = [&] {
+        return std::count_if(senders.begin(), senders.end(),
+                             [](const auto& sender) { return sender->state() == QLocalSocket::UnconnectedState; });
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        mostHeld = std::max(mostHeld, running.connectionCount());
+        return closed() >= 300 - limit;
+    }));
+    EXPECT_EQ(mostHeld, limit);
+    EXPECT_LE(running.connectionCount(), limit);
+
+    // Their time up, the held ones go too, and a later start gets through.
+    EXPECT_TRUE(waitUntil([&] { return closed() == 300 && running.connectionCount() == 0; }));
+    QFuture<bool> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), {"/a.vlkcut"}); });
+    ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }));
+    EXPECT_TRUE(handed.result());
+    EXPECT_EQ(received.count(), 1);
+}
+
+// A hand-over of thousands of projects: the window shows one, the last, and
+// goes on answering meanwhile; the desktop notes what opened.
+TEST_F(HandoverTest, AHandOverOfThousandsOfProjectsOpensTheLastAndKeepsTheWindowAnswering)
+{
+    start();
+    XbelRecentDocuments desktopList(folder.filePath(QStringLiteral("recently-used.xbel")));
+    RecentDocuments::setStandard(&desktopList);
+    InstanceChannel running(socketPath());
+    ASSERT_TRUE(running.listen());
+    QObject::connect(&running, &InstanceChannel::filesReceived, window.get(),
+                     [this](const QStringList& paths) { window->openFiles(paths); });
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("many")));
+    QStringList paths;
+    for (int i = 0; i < 2000; ++i)
+        paths << projectFile(QStringLiteral("many/Project %1.vlkcut").arg(i)).toLocalFile();
+    const QUrl last = QUrl::fromLocalFile(paths.last());
+
+    // A timer of the window's event loop, and the longest wait between its turns.
+    QTimer beat;
+    QElapsedTimer sinceLastBeat;
+    qint64 longestWait = 0;
+    QObject::connect(&beat, &QTimer::timeout, [&] { longestWait = std::max(longestWait, sinceLastBeat.restart()); });
+    beat.start(20);
+    sinceLastBeat.start();
+
+    QFuture<bool> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), paths); });
+    const auto noted = [&] {
+        QFile list(desktopList.filePath());
+        return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+    };
+    const bool done = waitUntil([&] { return handed.isFinished() && noted().contains(last.toEncoded()); }, 60000);
+    beat.stop();
+    RecentDocuments::setStandard(&recentDocuments);
+
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(handed.result());
+    EXPECT_EQ(projects().currentFileURL(), last);
+    EXPECT_EQ(noted().count("<bookmark "), 1);
+    EXPECT_LT(longestWait, 1000) << "the window did not answer for " << longestWait << " ms";
+}
+
+TEST_F(HandoverTest, OfSeveralProjectsHandedOverAtOnceTheLastOpens)
+{
+    start();
+    const QUrl first = projectFile(QStringLiteral("First.vlkcut"));
+    const QUrl second = projectFile(QStringLiteral("Second.vlkcut"));
+    const QUrl audio = file(QStringLiteral("song.wav"));
+
+    EXPECT_EQ(window->openFiles({first.toLocalFile(), audio.toLocalFile(), second.toLocalFile()}),
+              QStringList{audio.toLocalFile()});
+
+    EXPECT_TRUE(waitUntil([&] { return projects().currentFileURL() == second; }));
+    settle();
+    EXPECT_EQ(projects().currentFileURL(), second);
+    ASSERT_EQ(recentDocuments.noted.size(), 1);
+    EXPECT_EQ(recentDocuments.noted[0].first, second);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <csignal>
 
@@ -65,14 +67,38 @@ protected:
     }
 
     // Starts the program and waits until it listens for later starts.
-    void startRunning()
+    void startRunning(const QStringList& arguments = {})
     {
         running.setProcessEnvironment(environment);
         running.setStandardInputFile(QProcess::nullDevice());
-        running.start(QStringLiteral(HALYARD_EXECUTABLE), {});
+        running.start(QStringLiteral(HALYARD_EXECUTABLE), arguments);
         ASSERT_TRUE(running.waitForStarted(10000));
         const QString socket = QDir(runtime()).filePath(QStringLiteral("halyard.instance"));
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 60000)) << running.readAllStandardError().toStdString();
+    }
+
+    // A project of an empty job, as the program writes one.
+    QString project(const QString& name) const
+    {
+        const QString path = home.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"document", QJsonObject{}}}).toJson());
+        return path;
+    }
+
+    // The desktop's list of recent documents, as the program wrote it.
+    QByteArray recentList() const
+    {
+        QFile list(home.filePath(QStringLiteral("data/recently-used.xbel")));
+        return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+    }
+
+    // Waits until the running program has opened the project: it notes it
+    // among the desktop's recent files then.
+    bool opened(const QString& path) const
+    {
+        return waitUntil([&] { return recentList().contains(QUrl::fromLocalFile(path).toEncoded()); }, 30000);
     }
 
     QTemporaryDir home;
@@ -139,6 +165,43 @@ TEST_F(ProgramTest, ALaterStartHandsItsProjectOverAndATerminationSignalEndsThePr
     EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(running.exitCode(), 0) << running.readAllStandardError().toStdString();
     EXPECT_FALSE(QFile::exists(QDir(runtime()).filePath(QStringLiteral("halyard.instance"))));
+}
+
+// The desktop starts the program with file:// URLs: its launchers ("%u") and
+// its list of recent documents, which names the program as its menu entry
+// does.
+TEST_F(ProgramTest, FileUrlsOpenAtTheStartAndWhenHandedOverAndTheRecentEntryReopensAProject)
+{
+    const QString first = project(QStringLiteral("First Cut #1.vlkcut"));
+    startRunning({QString::fromUtf8(QUrl::fromLocalFile(first).toEncoded())});
+    ASSERT_TRUE(opened(first)) << running.readAllStandardError().toStdString();
+
+    const QString second = project(QStringLiteral("Zweiter Schnitt.vlkcut"));
+    const QString localhost = QStringLiteral("file://localhost") + QUrl::fromLocalFile(second).path(QUrl::FullyEncoded);
+    const Result later = runToEnd({localhost, QStringLiteral("file://server/music/remote.vlkcut")});
+    EXPECT_EQ(later.status, 0);
+    EXPECT_TRUE(later.err.contains(
+        QStringLiteral("halyard: not a file on this computer, not opened: file://server/music/remote.vlkcut")))
+        << later.err.toStdString();
+    ASSERT_TRUE(opened(second));
+
+    // The entry of the first project, started as the desktop starts it: the
+    // command without its shell quotes, the URL in place of "%u".
+    const QByteArray list = recentList();
+    const QByteArray href = QUrl::fromLocalFile(first).toEncoded();
+    const qsizetype entry = list.indexOf("href=\"" + href + "\"");
+    ASSERT_GE(entry, 0);
+    const qsizetype execAt = list.indexOf("exec=\"", entry) + 6;
+    const QString exec = QString::fromUtf8(list.mid(execAt, list.indexOf('"', execAt) - execAt))
+                             .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                             .replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    const QString program = QFileInfo(QStringLiteral(HALYARD_EXECUTABLE)).canonicalFilePath();
+    ASSERT_EQ(exec, QStringLiteral("'\"%1\" %u'").arg(program));
+    QFile::remove(home.filePath(QStringLiteral("data/recently-used.xbel")));
+    const Result fromTheEntry = runToEnd({QString::fromUtf8(href)});
+    EXPECT_EQ(fromTheEntry.status, 0);
+    EXPECT_TRUE(fromTheEntry.err.isEmpty()) << fromTheEntry.err.toStdString();
+    EXPECT_TRUE(opened(first));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "cutter/model/CutterItem.h"
 #include "support/MediaFixture.h"
 #include "support/TestEnvironment.h"
+#include "uikit/VelkCommandVM.h"
 #include "uikit/VelkProgressVM.h"
 
 #include <QApplication>
@@ -106,6 +107,49 @@ TEST_F(ShellEndToEndTest, OpenEditSaveReopenAndCloseWithTheQuestions)
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Do you want to save changes to \"Tone Cut\"?"));
     EXPECT_EQ(segmentsInFile(projectPath), 3);
+}
+
+// A project file whose segments share one id (written by hand, or by a tool
+// that copied a segment): it opens with every segment separate and counts as
+// changed, so closing asks, and the file stays as it was until saved.
+TEST_F(ShellEndToEndTest, AProjectMendedOnOpeningIsChangedUntilSaved)
+{
+    const QString tone = halyard::test::makeMediaFixture(folder.path(), QStringLiteral("tone.wav"),
+                                                         {"-f", "lavfi", "-i", "sine=frequency=440:duration=2"});
+    VelkMediaInfo info;
+    info.format.duration = 2;
+    QJsonObject item = CutterItem::create(QUrl::fromLocalFile(tone), info)->toJson().toObject();
+    QJsonArray segments;
+    for (const char* label : {"One", "Two", "Three"}) {
+        segments.append(QJsonObject{{"id", "0F8FAD5B-D9CB-469F-A165-70867728950E"}, {"label", label},
+                                    {"startTime", 0}, {"endTime", 1}, {"volume", 1e308}});
+    }
+    item.insert("segments", segments);
+    const QByteArray content = QJsonDocument(QJsonObject{{"document", QJsonObject{{"item", item}}}}).toJson();
+    const QString projectPath = folder.filePath(QStringLiteral("Mended.vlkcut"));
+    QFile file(projectPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    startWithRealTools();
+
+    EXPECT_TRUE(window->openFiles({projectPath}).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return job().item() != nullptr && !job().samples().isEmpty(); }, 30000));
+
+    // Changed by the opening alone.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Mended[*]"));
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_FALSE(projects().saveCommand()->isDisabled());
+    ASSERT_EQ(job().item()->segments().size(), 3);
+    EXPECT_EQ(job().item()->segments().first()->volume(), 2.0);
+    job().item()->removingSegment(*job().item()->segments().first());
+    EXPECT_EQ(job().item()->segments().size(), 2);
+    prompter.answers = {"Don't Save"};
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Do you want to save changes to \"Mended\"?"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
 }
 
 } // namespace

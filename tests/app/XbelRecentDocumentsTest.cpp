@@ -1,12 +1,20 @@
 #include "app/XbelRecentDocuments.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,9 +23,24 @@ const QString vlkcut = QStringLiteral("application/x-vlkcut");
 class XbelRecentDocumentsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("music")));
+    }
 
     QString listPath() const { return folder.filePath(QStringLiteral("share/recently-used.xbel")); }
+
+    // A project file in the folder, made empty.
+    QUrl project(const QString& name) const
+    {
+        const QString path = folder.filePath(QStringLiteral("music/") + name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return QUrl::fromLocalFile(path);
+    }
+
+    static QString href(const QUrl& url) { return QString::fromUtf8(url.toEncoded()); }
 
     QDomDocument read() const
     {
@@ -36,10 +59,18 @@ protected:
         file.write(bytes);
     }
 
+    static QList<QDomElement> bookmarks(const QDomDocument& document)
+    {
+        QList<QDomElement> all;
+        for (QDomElement entry = document.documentElement().firstChildElement(QStringLiteral("bookmark"));
+             !entry.isNull(); entry = entry.nextSiblingElement(QStringLiteral("bookmark")))
+            all.append(entry);
+        return all;
+    }
+
     static QDomElement bookmark(const QDomDocument& document, const QString& href)
     {
-        for (QDomElement entry = document.documentElement().firstChildElement(QStringLiteral("bookmark"));
-             !entry.isNull(); entry = entry.nextSiblingElement(QStringLiteral("bookmark"))) {
+        for (const QDomElement& entry : bookmarks(document)) {
             if (entry.attribute(QStringLiteral("href")) == href)
                 return entry;
         }
@@ -54,49 +85,68 @@ protected:
             .firstChildElement(QStringLiteral("bookmark:application"));
     }
 
+    // Another program's entry, used on the given day of January 2025.
+    static QByteArray otherEntry(int number, int day)
+    {
+        const QByteArray stamp = QStringLiteral("2025-01-%1T00:00:00Z").arg(day, 2, 10, QLatin1Char('0')).toLatin1();
+        return "<bookmark href=\"file:///docs/letter" + QByteArray::number(number) + ".odt\" added=\"" + stamp
+            + "\" modified=\"" + stamp + "\" visited=\"" + stamp
+            + "\"><info><metadata owner=\"http://freedesktop.org\">"
+              "<mime:mime-type type=\"application/vnd.oasis.opendocument.text\"/><bookmark:applications>"
+              "<bookmark:application name=\"Writer\" exec=\"'writer %u'\" modified=\""
+            + stamp + "\" count=\"3\"/></bookmark:applications></metadata></info></bookmark>\n";
+    }
+
+    static QByteArray listOf(const QByteArray& entries)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<xbel version=\"1.0\" xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+               "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            + entries + "</xbel>\n";
+    }
+
     QTemporaryDir folder;
     const QDateTime first{QDate(2026, 3, 1), QTime(10, 0), Qt::UTC};
     const QDateTime later{QDate(2026, 3, 2), QTime(11, 30), Qt::UTC};
 };
 
-TEST_F(XbelRecentDocumentsTest, AFirstEntryMakesTheList)
+TEST_F(XbelRecentDocumentsTest, AFirstEntryMakesTheListAndNamesTheProgramAsItsMenuEntryDoes)
 {
     XbelRecentDocuments documents(listPath());
-    ASSERT_TRUE(documents.add(QUrl::fromLocalFile("/music/My Cut.vlkcut"), vlkcut, first));
+    const QUrl cut = project(QStringLiteral("My Cut.vlkcut"));
+    ASSERT_TRUE(documents.add(cut, vlkcut, first));
 
     const QDomDocument document = read();
     EXPECT_EQ(document.documentElement().tagName(), QStringLiteral("xbel"));
-    const QDomElement entry = bookmark(document, QStringLiteral("file:///music/My%20Cut.vlkcut"));
+    const QDomElement entry = bookmark(document, href(cut));
     ASSERT_FALSE(entry.isNull());
+    EXPECT_TRUE(entry.attribute(QStringLiteral("href")).endsWith(QStringLiteral("/music/My%20Cut.vlkcut")));
     EXPECT_EQ(entry.attribute(QStringLiteral("added")), QStringLiteral("2026-03-01T10:00:00.000Z"));
     EXPECT_EQ(entry.firstChildElement("info").firstChildElement("metadata").firstChildElement("mime:mime-type").attribute("type"),
               vlkcut);
     EXPECT_EQ(application(entry).attribute(QStringLiteral("count")), QStringLiteral("1"));
+    // The program by its full path, quoted, as the menu entry's Exec names it;
+    // the whole command shell-quoted, as GLib keeps it. The desktop hands it
+    // a file:// URL.
+    EXPECT_EQ(application(entry).attribute(QStringLiteral("name")), QCoreApplication::applicationName());
+    EXPECT_EQ(application(entry).attribute(QStringLiteral("exec")),
+              QStringLiteral("'\"%1\" %u'").arg(QCoreApplication::applicationFilePath()));
 }
 
 TEST_F(XbelRecentDocumentsTest, AnotherUseUpdatesTheEntryAndKeepsEveryOtherProgramsEntries)
 {
-    write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<xbel version="1.0" xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"
-      xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info">
-  <bookmark href="file:///docs/letter.odt" added="2025-01-01T00:00:00Z" modified="2025-01-01T00:00:00Z" visited="2025-01-01T00:00:00Z">
-    <info><metadata owner="http://freedesktop.org"><mime:mime-type type="application/vnd.oasis.opendocument.text"/>
-      <bookmark:applications><bookmark:application name="Writer" exec="'writer %u'" modified="2025-01-01T00:00:00Z" count="3"/></bookmark:applications>
-    </metadata></info>
-  </bookmark>
-</xbel>
-)");
+    write(listOf(otherEntry(1, 1)));
     XbelRecentDocuments documents(listPath());
-    const QUrl cut = QUrl::fromLocalFile("/music/cut.vlkcut");
+    const QUrl cut = project(QStringLiteral("cut.vlkcut"));
     ASSERT_TRUE(documents.add(cut, vlkcut, first));
     ASSERT_TRUE(documents.add(cut, vlkcut, later));
 
     const QDomDocument document = read();
-    EXPECT_EQ(document.documentElement().elementsByTagName(QStringLiteral("bookmark")).size(), 2);
-    const QDomElement letter = bookmark(document, QStringLiteral("file:///docs/letter.odt"));
+    EXPECT_EQ(bookmarks(document).size(), 2);
+    const QDomElement letter = bookmark(document, QStringLiteral("file:///docs/letter1.odt"));
     EXPECT_EQ(application(letter).attribute(QStringLiteral("name")), QStringLiteral("Writer"));
     EXPECT_EQ(application(letter).attribute(QStringLiteral("count")), QStringLiteral("3"));
-    const QDomElement entry = bookmark(document, QStringLiteral("file:///music/cut.vlkcut"));
+    const QDomElement entry = bookmark(document, href(cut));
     EXPECT_EQ(entry.attribute(QStringLiteral("added")), QStringLiteral("2026-03-01T10:00:00.000Z"));
     EXPECT_EQ(entry.attribute(QStringLiteral("visited")), QStringLiteral("2026-03-02T11:30:00.000Z"));
     EXPECT_EQ(application(entry).attribute(QStringLiteral("count")), QStringLiteral("2"));
@@ -104,14 +154,117 @@ TEST_F(XbelRecentDocumentsTest, AnotherUseUpdatesTheEntryAndKeepsEveryOtherProgr
 
 TEST_F(XbelRecentDocumentsTest, AFileThatIsNotSuchAListIsLeftAlone)
 {
+    const QUrl cut = project(QStringLiteral("cut.vlkcut"));
     for (const QByteArray& content : {QByteArray("not xml at all <"), QByteArray("<?xml version=\"1.0\"?><html/>")}) {
         write(content);
         XbelRecentDocuments documents(listPath());
-        EXPECT_FALSE(documents.add(QUrl::fromLocalFile("/music/cut.vlkcut"), vlkcut, first));
+        EXPECT_FALSE(documents.add(cut, vlkcut, first));
         QFile file(listPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), content);
     }
+}
+
+// Every program that reads the list would offer these, and none could open them.
+TEST_F(XbelRecentDocumentsTest, OnlyFilesOfThisComputerThatAreThereAndNamedInUtf8AreNoted)
+{
+    const QByteArray music = QFile::encodeName(folder.filePath(QStringLiteral("music")));
+    // A file whose name is Latin-1, as an old archive leaves it.
+    const QByteArray latin1 = music + "/caf\xE9.vlkcut";
+    const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::mkfifo((music + "/pipe.vlkcut").constData(), 0644), 0);
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("music/folder.vlkcut")));
+
+    const QList<QPair<const char*, QUrl>> refused{
+        {"missing", QUrl::fromLocalFile(folder.filePath(QStringLiteral("music/gone.vlkcut")))},
+        {"not UTF-8", QUrl(QStringLiteral("file://") + QString::fromLatin1(music.toPercentEncoding("/")) + "/caf%E9.vlkcut")},
+        {"what the lost bytes read as", QUrl::fromLocalFile(QString::fromLocal8Bit(latin1))},
+        {"a folder", QUrl::fromLocalFile(folder.filePath(QStringLiteral("music/folder.vlkcut")))},
+        {"a FIFO", QUrl::fromLocalFile(folder.filePath(QStringLiteral("music/pipe.vlkcut")))},
+        {"another computer", QUrl(QStringLiteral("file://server/music/cut.vlkcut"))},
+        {"not a file URL", QUrl(QStringLiteral("https://example.org/cut.vlkcut"))},
+    };
+    for (const auto& [name, url] : refused) {
+        SCOPED_TRACE(name);
+        XbelRecentDocuments documents(listPath());
+        EXPECT_FALSE(documents.add(url, vlkcut, first));
+        EXPECT_FALSE(QFile::exists(listPath()));
+    }
+
+    // Among them, a file that is there is noted alone.
+    QList<XbelRecentDocuments::Use> uses;
+    for (const auto& [name, url] : refused)
+        uses.append({url, vlkcut});
+    const QUrl good = project(QStringLiteral("good.vlkcut"));
+    uses.append({good, vlkcut});
+    XbelRecentDocuments documents(listPath());
+    ASSERT_TRUE(documents.addAll(uses, first));
+    const QList<QDomElement> written = bookmarks(read());
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written[0].attribute(QStringLiteral("href")), href(good));
+}
+
+TEST_F(XbelRecentDocumentsTest, TheListKeepsAThousandEntriesDroppingThoseUsedLongestAgo)
+{
+    // 998 entries of another program, used on days 1 to 28 of a month, and
+    // two without a readable date, which count as the oldest.
+    QByteArray entries;
+    int firstDay = 0;
+    for (int i = 0; i < 998; ++i) {
+        entries += otherEntry(i, 28 - i % 28);
+        firstDay += i % 28 == 27 ? 1 : 0;
+    }
+    entries += "<bookmark href=\"file:///docs/undated1.odt\"/>\n<bookmark href=\"file:///docs/undated2.odt\" "
+               "modified=\"yesterday\"/>\n";
+    write(listOf(entries));
+    XbelRecentDocuments documents(listPath());
+    QList<XbelRecentDocuments::Use> uses;
+    for (int i = 0; i < 5; ++i)
+        uses.append({project(QStringLiteral("cut %1.vlkcut").arg(i)), vlkcut});
+
+    ASSERT_TRUE(documents.addAll(uses, first));
+
+    const QDomDocument document = read();
+    EXPECT_EQ(bookmarks(document).size(), XbelRecentDocuments::maxEntries);
+    for (const XbelRecentDocuments::Use& use : uses)
+        EXPECT_FALSE(bookmark(document, href(use.url)).isNull());
+    EXPECT_TRUE(bookmark(document, QStringLiteral("file:///docs/undated1.odt")).isNull());
+    EXPECT_TRUE(bookmark(document, QStringLiteral("file:///docs/undated2.odt")).isNull());
+    // The three that went were used on the first day; the other such entries stay.
+    int firstDayLeft = 0;
+    for (const QDomElement& entry : bookmarks(document))
+        firstDayLeft += entry.attribute(QStringLiteral("visited")).startsWith(QStringLiteral("2025-01-01")) ? 1 : 0;
+    EXPECT_EQ(firstDayLeft, firstDay - 3);
+    // Every other program's entry that stays is as it was.
+    EXPECT_EQ(application(bookmark(document, QStringLiteral("file:///docs/letter0.odt"))).attribute("count"), "3");
+}
+
+// A hand-over of thousands of projects notes them all in one reading and one
+// writing of the list, on the next turn of the event loop, however long it is.
+TEST_F(XbelRecentDocumentsTest, UsesNotedInOneTurnAreWrittenTogetherOnTheNext)
+{
+    write(listOf(otherEntry(1, 1)));
+    QList<QUrl> cuts;
+    for (int i = 0; i < 2000; ++i)
+        cuts.append(project(QStringLiteral("cut %1.vlkcut").arg(i)));
+    auto documents = std::make_unique<XbelRecentDocuments>(listPath());
+
+    for (const QUrl& cut : std::as_const(cuts))
+        documents->add(cut, vlkcut);
+    EXPECT_EQ(bookmarks(read()).size(), 1) << "written before the turn ended";
+
+    ASSERT_TRUE(halyard::test::waitUntil([&] { return bookmarks(read()).size() > 1; }));
+    const QDomDocument document = read();
+    EXPECT_EQ(bookmarks(document).size(), XbelRecentDocuments::maxEntries);
+    EXPECT_FALSE(bookmark(document, href(cuts.last())).isNull());
+
+    // Uses still waiting when the list goes are written then.
+    const QUrl last = project(QStringLiteral("last.vlkcut"));
+    documents->add(last, vlkcut);
+    documents.reset();
+    EXPECT_FALSE(bookmark(read(), href(last)).isNull());
 }
 
 } // namespace

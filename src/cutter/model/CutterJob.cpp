@@ -2,6 +2,8 @@
 
 #include "core/JsonCoding.h"
 #include "core/VelkError.h"
+#include "core/VelkLogger.h"
+#include "cutter/model/LoadedSegmentRepair.h"
 #include "cutter/model/MainThreadAffinity.h"
 #include "cutter/model/Published.h"
 #include "services/tools/WaveformSamples.h"
@@ -9,7 +11,23 @@
 #include <QJsonObject>
 
 namespace {
+
 const QString itemKey = QStringLiteral("item");
+
+// One line for the log, so the mark of unsaved changes on a project just
+// opened has its reason written down.
+void logRepairs(const CutterItem& item, const LoadedSegmentRepair::Result& repairs)
+{
+    QStringList mended;
+    if (repairs.freshIds > 0)
+        mended << QStringLiteral("%1 segment(s) repeating the id of an earlier one got a new id").arg(repairs.freshIds);
+    if (repairs.valuesInRange > 0)
+        mended << QStringLiteral("%1 segment(s) had their volume or fade lengths brought into range")
+                      .arg(repairs.valuesInRange);
+    VelkLogger::shared().warning(QStringLiteral("[Cutter] The project of \u201C%1\u201D was mended on opening: %2.")
+                                     .arg(item.displayTitle(), mended.join(QStringLiteral("; "))));
+}
+
 } // namespace
 
 CutterJob::CutterJob(QObject* parent)
@@ -26,8 +44,15 @@ std::unique_ptr<CutterJob> CutterJob::fromJson(const QJsonValue& json)
     const QJsonObject object = Json::asObject(json);
     auto job = std::make_unique<CutterJob>();
     const QJsonValue item = object.value(itemKey);
-    if (!item.isUndefined() && !item.isNull())
-        job->item_ = CutterItem::fromJson(item);
+    if (item.isUndefined() || item.isNull())
+        return job;
+    job->item_ = CutterItem::fromJson(item);
+    // What was mended differs from the file: the project has changes to save.
+    const LoadedSegmentRepair::Result repairs = LoadedSegmentRepair::mend(*job->item_);
+    if (repairs.mendedAnything()) {
+        job->isModified_ = true;
+        logRepairs(*job->item_, repairs);
+    }
     return job;
 }
 

@@ -12,11 +12,11 @@
 
 // The cutter's document: the open file (at most one item), the waveform of
 // that file and whether there are unsaved changes. Only the item is stored;
-// a job read from a project file has no samples and is not modified until
-// loadData() rebuilds the waveform.
+// a job read from a project file has no samples until loadData() rebuilds
+// the waveform, and is not modified unless reading had to mend its segments.
 //
-// The job never marks itself modified: the cutter view model does, on every
-// edit of the item and its segments. Every setter announces every assignment,
+// Apart from that mending, the job never marks itself modified: the cutter
+// view model does, on every edit of the item and its segments. Every setter announces every assignment,
 // changed or not: the field's own signal, then changed().
 //
 // JSON form: {"item": the item's form}, the key only when there is an item;
@@ -40,7 +40,8 @@ public:
     explicit CutterJob(QObject* parent = nullptr);
     ~CutterJob() override;
 
-    // Throws JsonDecodingError; nothing is made then.
+    // Throws JsonDecodingError; nothing is made then. Segments are mended as
+    // LoadedSegmentRepair says; a job that needed it starts modified.
     static std::unique_ptr<CutterJob> fromJson(const QJsonValue& json);
     // Throws PlatformError for a number JSON cannot hold (see CutterSegment).
     QJsonValue toJson() const;

@@ -53,6 +53,17 @@ CutterSegment::CutterSegment(const QUuid& id, const QString& label, double start
 
 CutterSegment::~CutterSegment() = default;
 
+std::shared_ptr<CutterSegment> CutterSegment::copyWithNewId() const
+{
+    const std::shared_ptr<CutterSegment> copy = create(label_, startTime_, endTime_);
+    copy->volume_ = volume_;
+    copy->fadeIn_ = fadeIn_;
+    copy->fadeInDuration_ = fadeInDuration_;
+    copy->fadeOut_ = fadeOut_;
+    copy->fadeOutDuration_ = fadeOutDuration_;
+    return copy;
+}
+
 std::shared_ptr<CutterSegment> CutterSegment::fromJson(const QJsonValue& json)
 {
     const QJsonObject object = Json::asObject(json);

@@ -42,6 +42,8 @@ public:
     // The shortest valid segment, in seconds.
     static constexpr double minSegmentDuration = 0.1;
     static constexpr double defaultFadeDuration = 2.0;
+    // The loudest volume factor the editor offers (about +6 dB).
+    static constexpr double maximumVolume = 2.0;
 
     // A new segment with a new random id, volume 1 and both fades off (2 s
     // long when turned on). Checks nothing.
@@ -53,6 +55,9 @@ public:
     // Throws PlatformError when a number is not finite: JSON cannot hold it,
     // and a project written with it could never be opened again.
     QJsonValue toJson() const;
+
+    // A segment like this one in every field but its id, which is new.
+    std::shared_ptr<CutterSegment> copyWithNewId() const;
 
     ~CutterSegment() override;
 

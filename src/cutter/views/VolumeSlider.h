@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cutter/model/CutterSegment.h"
+
 #include <QSlider>
 
 // A horizontal slider over the volume factors 0 to 2, fine enough to count as
@@ -10,7 +12,7 @@ class VolumeSlider : public QSlider
     Q_OBJECT
 
 public:
-    static constexpr double maximumVolume = 2.0;
+    static constexpr double maximumVolume = CutterSegment::maximumVolume;
 
     explicit VolumeSlider(QWidget* parent = nullptr);
 

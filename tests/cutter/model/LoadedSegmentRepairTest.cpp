@@ -1,0 +1,105 @@
+// What opening a project mends in its segments: repeated ids and volumes or
+// fade lengths the editor could never have set.
+#include "cutter/model/LoadedSegmentRepair.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double largest = std::numeric_limits<double>::max();
+
+TEST(LoadedSegmentRepair, VolumesAndFadeLengthsAreBroughtIntoTheEditorsRange)
+{
+    struct Case
+    {
+        const char* name;
+        double volume, fadeIn, fadeOut;
+        double wantVolume, wantFadeIn, wantFadeOut;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"in range", 0.5, 0.25, 3.0, 0.5, 0.25, 3.0, false},
+        {"the edges", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, false},
+        {"the loudest the slider offers", 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, false},
+        {"enormous", 1e308, 1e308, 1e308, 2.0, 1e308, 1e308, true},
+        {"just above the slider", 2.0000001, 1, 1, 2.0, 1, 1, true},
+        {"negative", -3.0, -1.0, -0.5, 0.0, 0.0, 0.0, true},
+        {"not a number", nan, nan, nan, 1.0, 2.0, 2.0, true},
+        {"infinite", inf, inf, inf, 2.0, largest, largest, true},
+        {"minus infinity", -inf, -inf, -inf, 0.0, 0.0, 0.0, true},
+        {"only one fade", 1.0, 1.0, -inf, 1.0, 1.0, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<CutterSegment> segment = CutterSegment::create(QStringLiteral("A"), 0, 10);
+        segment->setVolume(c.volume);
+        segment->setFadeInDuration(c.fadeIn);
+        segment->setFadeOutDuration(c.fadeOut);
+
+        EXPECT_EQ(LoadedSegmentRepair::bringIntoRange(*segment), c.changed);
+
+        EXPECT_EQ(segment->volume(), c.wantVolume);
+        EXPECT_EQ(segment->fadeInDuration(), c.wantFadeIn);
+        EXPECT_EQ(segment->fadeOutDuration(), c.wantFadeOut);
+        // Whatever was read can be saved again.
+        EXPECT_NO_THROW(segment->toJson());
+    }
+}
+
+TEST(LoadedSegmentRepair, ASegmentRepeatingAnEarlierIdGetsANewOneAndKeepsEverythingElse)
+{
+    // Each letter stands for one id, as a project file would hold it.
+    struct Case
+    {
+        const char* ids;
+        qsizetype replaced;
+    };
+    const Case cases[] = {{"", 0}, {"A", 0}, {"ABC", 0}, {"AA", 1}, {"AAA", 2}, {"ABAB", 2}, {"ABCA", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ids);
+        const QString ids = QString::fromLatin1(c.ids);
+        CutterSegmentList segments;
+        QSet<QChar> seen;
+        QList<bool> keepsItsId;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const QString id = QStringLiteral("00000000-0000-4000-8000-0000000000%1").arg(ids[i].unicode(), 2, 16);
+            segments.append(CutterSegment::fromJson(QJsonObject{{"id", id},
+                                                                {"label", QString::number(i)},
+                                                                {"startTime", double(i)},
+                                                                {"endTime", double(i) + 1},
+                                                                {"volume", 0.5 + 0.1 * double(i)},
+                                                                {"fadeIn", true},
+                                                                {"fadeOutDuration", double(i)}}));
+            keepsItsId.append(!seen.contains(ids[i]));
+            seen.insert(ids[i]);
+        }
+        const CutterSegmentList before = segments;
+
+        EXPECT_EQ(LoadedSegmentRepair::giveRepeatedIdsNewOnes(segments), c.replaced);
+
+        ASSERT_EQ(segments.size(), before.size());
+        QSet<QUuid> distinct;
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            distinct.insert(segments[i]->id());
+            // The first of each id is the very same segment; the others are
+            // copies in their place with the same values.
+            EXPECT_EQ(segments[i] == before[i], keepsItsId[i]) << i;
+            QJsonObject was = before[i]->toJson().toObject();
+            QJsonObject now = segments[i]->toJson().toObject();
+            was.remove(QStringLiteral("id"));
+            now.remove(QStringLiteral("id"));
+            EXPECT_EQ(now, was) << i;
+        }
+        EXPECT_EQ(distinct.size(), segments.size());
+    }
+}
+
+} // namespace
