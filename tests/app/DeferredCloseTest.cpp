@@ -5,7 +5,10 @@
 #include "converter/ConvertingViewModel.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFile>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <csignal>
@@ -90,58 +93,159 @@ TEST_F(DeferredCloseTest, ATerminationSignalClosesThroughTheQuestionsAndASecondO
     QObject::connect(&termination, &TerminationSignals::terminationRequested, [&] { ++requests; });
     openItem();
     job().setModified(true);
-    prompter.answers = {"Cancel"};
-    // A second signal comes while the question is open.
-    prompter.whileAsking = [] {
-        ::raise(SIGTERM);
-        settle();
-    };
+    prompter.holding = true;
 
     ::raise(SIGTERM);
     ASSERT_TRUE(waitUntil([&] { return !prompter.asked.isEmpty(); }));
+    // A second signal comes while the question is open.
+    ::raise(SIGTERM);
+    ASSERT_TRUE(waitUntil([&] { return requests == 2; }));
     settle();
 
-    EXPECT_EQ(requests, 2);
     EXPECT_EQ(prompter.asked.size(), 1);
+    EXPECT_TRUE(window->isAskingBeforeClosing());
+    ASSERT_TRUE(prompter.answerHeld("Cancel"));
+    EXPECT_FALSE(window->isAskingBeforeClosing());
+    settle();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(job().isModified());
 
-    prompter.whileAsking = nullptr;
+    prompter.holding = false;
     prompter.answers = {"Don't Save"};
     ::raise(SIGTERM);
     EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
     EXPECT_EQ(prompter.asked.size(), 2);
 }
 
-TEST_F(DeferredCloseTest, TheSessionsEndAsksWhenItMayAndWaitsForTheStoppedTools)
+TEST_F(DeferredCloseTest, AnOpenCloseQuestionHoldsNothingAndASecondCloseAsksNothingMore)
+{
+    makeApp();
+    // The window's own message boxes, not the script.
+    window = std::make_unique<MainWindow>(app.get());
+    window->show();
+    openItem();
+    job().setModified(true);
+    const auto openBoxes = [this] {
+        QList<QMessageBox*> shown;
+        for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
+            if (box->isVisible())
+                shown << box;
+        }
+        return shown;
+    };
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(1);
+
+    // close() returns with the question open; the event loop runs on.
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(waitUntil([&] { return openBoxes().size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return ticks >= 3; }));
+    EXPECT_FALSE(window->close());
+    window->menus()->quitAction()->trigger();
+    settle();
+    ASSERT_EQ(openBoxes().size(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    QMessageBox* box = openBoxes().first();
+    EXPECT_EQ(box->text(), QStringLiteral("Do you want to save changes to \"Untitled\"?"));
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QStringLiteral("Don't Save"))
+            button->click();
+    }
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(job().isModified());
+}
+
+TEST_F(DeferredCloseTest, SaveFromTheCloseQuestionClosesOnceTheSavePanelHasAnswered)
+{
+    struct Case
+    {
+        const char* name;
+        bool fileChosen;
+        bool closes;
+    };
+    const QList<Case> cases{
+        {"a file is chosen", true, true},
+        {"the panel is cancelled", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        start();
+        openItem();
+        job().setModified(true);
+        prompter.holding = true;
+        const QUrl target = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Closing.vlkcut")));
+        QFile::remove(target.toLocalFile());
+        const qsizetype panelsBefore = panels->requests().size();
+
+        EXPECT_FALSE(window->close());
+        ASSERT_TRUE(prompter.answerHeld("Save"));
+        // The panel is open (an untitled project): the window waits for it.
+        ASSERT_EQ(panels->waitingCount(), 1);
+        settle();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isAskingBeforeClosing());
+        // Closing again meanwhile asks nothing and opens no second panel.
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(prompter.asked.size(), 1);
+        EXPECT_EQ(panels->requests().size(), panelsBefore + 1);
+
+        ASSERT_TRUE(panels->answerNext(c.fileChosen ? std::optional<QUrl>(target) : std::nullopt));
+
+        EXPECT_FALSE(window->isAskingBeforeClosing());
+        if (c.closes) {
+            EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+        }
+        settle();
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        EXPECT_EQ(QFile::exists(target.toLocalFile()), c.fileChosen);
+        EXPECT_EQ(job().isModified(), !c.fileChosen);
+    }
+}
+
+TEST_F(DeferredCloseTest, TheSessionsEndAsksWhenItMayWithoutWaitingForTheAnswer)
 {
     struct Case
     {
         const char* name;
         bool mayAsk;
-        QStringList answers;
+        // The answer given once the session's handler has returned.
+        QString answer;
         bool mayEnd;
         int questions;
+        bool closes;
     };
     const QList<Case> cases{
-        {"asks, keep exporting", true, {"Keep Exporting"}, false, 1},
-        {"asks, stop and close", true, {"Stop & Close"}, true, 1},
-        {"may not ask", false, {}, true, 0},
+        {"asks, keep exporting", true, "Keep Exporting", false, 1, false},
+        {"asks, stop and close", true, "Stop & Close", false, 1, true},
+        {"may not ask", false, {}, true, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startOver();
         start();
         startConversion();
-        prompter.answers = c.answers;
-        // The tool ends while the program waits for it, as a stopped ffmpeg does.
-        QTimer::singleShot(0, window.get(), [this] { tickConversions(); });
+        prompter.holding = true;
 
         EXPECT_EQ(window->confirmQuit(c.mayAsk), c.mayEnd);
 
         EXPECT_EQ(prompter.asked.size(), c.questions);
-        EXPECT_EQ(converter().liveRunCount(), c.mayEnd ? 0 : 1);
+        // Asked, or stopped without a word: nothing is decided yet.
+        EXPECT_EQ(converter().hasActiveExports(), c.mayAsk);
+        if (!c.answer.isEmpty()) {
+            ASSERT_TRUE(prompter.answerHeld(c.answer));
+        }
+        // The tool ends as a stopped ffmpeg does.
+        tickConversions();
         settle();
+        EXPECT_EQ(converter().liveRunCount(), c.answer == QStringLiteral("Keep Exporting") ? 1 : 0);
+        if (c.closes) {
+            EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+        }
+        EXPECT_EQ(window->isVisible(), !c.closes);
     }
 }
 

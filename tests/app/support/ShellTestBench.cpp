@@ -85,7 +85,7 @@ void ShellTestBench::startOver()
     window.reset();
     app.reset();
     conversions = std::make_shared<FakeConversionTool>();
-    prompter.asked.clear();
+    prompter = ScriptedClosePrompter();
 }
 
 CutterViewModel& ShellTestBench::cutter() const
