@@ -8,6 +8,7 @@
 #include "app/CutterScreen.h"
 #include "app/CutterVMHolder.h"
 #include "app/ProjectFileHandover.h"
+#include "app/SessionEndPermit.h"
 #include "app/ShellStyle.h"
 #include "app/ToolSwitch.h"
 #include "converter/ConvertingView.h"
@@ -34,6 +35,7 @@ MainWindow::MainWindow(ConverterApp* app, ClosePrompter* prompter, QWidget* pare
     , converterView_(new ConvertingView(app->convertingVM(), pages_))
     , cutterPage_(new QWidget(pages_))
     , cutterLayout_(new QVBoxLayout(cutterPage_))
+    , sessionEndPermit_(new SessionEndPermit(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(Bundle::main().appName());
@@ -126,7 +128,10 @@ QStringList MainWindow::openFiles(const QStringList& paths)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (std::exchange(closePermitted_, false) || sessionEndConfirmed_) {
+    // A permission answers only the close it was given for; any other close
+    // takes the session's back, and asks.
+    const bool sessionEnds = sessionEndPermit_->takeForClose();
+    if (std::exchange(closePermitted_, false) || sessionEnds) {
         event->accept();
         return;
     }
@@ -207,7 +212,7 @@ void MainWindow::closeWhenRunsEnd()
 
 bool MainWindow::confirmQuit(bool mayAsk)
 {
-    if (closePermitted_ || sessionEndConfirmed_ || isWaitingForRuns())
+    if (closePermitted_ || sessionEndPermit_->isGranted() || isWaitingForRuns())
         return true;
     // A question is open: its answer decides, not this end of the session.
     if (asking_)
@@ -225,6 +230,6 @@ bool MainWindow::confirmQuit(bool mayAsk)
     }
     if (context.convertingVM)
         context.convertingVM->stopAll();
-    sessionEndConfirmed_ = true;
+    sessionEndPermit_->grant();
     return true;
 }

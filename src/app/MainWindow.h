@@ -14,6 +14,7 @@ class ConverterApp;
 class ConvertingView;
 class CutterViewModel;
 class QStackedWidget;
+class SessionEndPermit;
 class QVBoxLayout;
 class ToolSwitch;
 
@@ -51,8 +52,10 @@ public:
     // the session lets the program ask, the close questions open (as closing
     // the window opens them) and the answer is false: this end of the session
     // is refused, and once the questions are answered the window closes by
-    // itself. When it may not ask, conversions are stopped without a word
-    // and the answer is true. True also when there is nothing to ask.
+    // itself. When it may not ask, conversions are stopped without a word,
+    // the answer is true, and the close that the session's end brings goes
+    // through without a question (any other close asks as usual: the logout
+    // may yet be cancelled). True also when there is nothing to ask.
     bool confirmQuit(bool mayAsk);
 
     // Whether a close question (or the save panel it led to) is open.
@@ -92,9 +95,9 @@ private:
     // The questions were answered and the conversions have ended: the close
     // made for that goes through without asking, and takes the permission.
     bool closePermitted_ = false;
-    // The end of the session was agreed to without a question: every later
-    // close goes through.
-    bool sessionEndConfirmed_ = false;
+    // The end of the session was agreed to without a question: the close it
+    // brings goes through.
+    SessionEndPermit* sessionEndPermit_;
     // A close question is open.
     bool asking_ = false;
     // Inside closeEvent(): a decision that comes at once answers that event.

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <csignal>
@@ -16,6 +17,39 @@
 namespace {
 
 using halyard::test::waitUntil;
+
+// The application's quit as the session's end delivers it, closing the
+// windows as QApplication does; kept from the application itself, which
+// would otherwise end the test's event loop for good. Installed before the
+// window's own watch, so that watch sees the quit first, as it would.
+class QuitStandIn : public QObject
+{
+public:
+    explicit QuitStandIn(QWidget* window)
+        : window_(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    void quit()
+    {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
+            return false;
+        if (window_)
+            window_->close();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
 
 class DeferredCloseTest : public ShellTestBench
 {
@@ -246,6 +280,63 @@ TEST_F(DeferredCloseTest, TheSessionsEndAsksWhenItMayWithoutWaitingForTheAnswer)
             EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
         }
         EXPECT_EQ(window->isVisible(), !c.closes);
+    }
+}
+
+TEST_F(DeferredCloseTest, ASessionEndThatDidNotEndTheProgramLeavesTheNextCloseAsking)
+{
+    enum class Then { logoutCancelled, sessionEnds };
+    struct Case
+    {
+        const char* name;
+        bool mayAsk;
+        bool modified;
+        // Answered to the question the session's end opened, if it did.
+        QString answer;
+        Then then;
+        // Whether the close that follows asks.
+        bool nextCloseAsks;
+    };
+    const QList<Case> cases{
+        {"may not ask, the logout is cancelled", false, true, {}, Then::logoutCancelled, true},
+        {"may not ask, the session ends", false, true, {}, Then::sessionEnds, false},
+        {"asked and cancelled, the session ends", true, true, "Cancel", Then::sessionEnds, true},
+        {"nothing to ask, edits come, the logout is cancelled", true, false, {}, Then::logoutCancelled, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        start();
+        QuitStandIn quit(window.get());
+        openItem();
+        job().setModified(c.modified);
+        prompter.holding = true;
+
+        window->confirmQuit(c.mayAsk);
+        if (!c.answer.isEmpty()) {
+            ASSERT_TRUE(prompter.answerHeld(c.answer));
+        }
+        settle();
+        ASSERT_TRUE(window->isVisible());
+        job().setModified(true);
+        const qsizetype asked = prompter.asked.size();
+
+        if (c.then == Then::sessionEnds)
+            quit.quit();
+        else
+            window->menus()->quitAction()->trigger();
+        settle();
+
+        EXPECT_EQ(prompter.asked.size() - asked, c.nextCloseAsks ? 1 : 0);
+        EXPECT_EQ(window->isVisible(), c.nextCloseAsks);
+        if (!c.nextCloseAsks)
+            continue;
+        // Kept open: every close after it asks too.
+        ASSERT_TRUE(prompter.answerHeld("Cancel"));
+        window->close();
+        EXPECT_EQ(prompter.asked.size() - asked, 2);
+        ASSERT_TRUE(prompter.answerHeld("Don't Save"));
+        EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
     }
 }
 
