@@ -8,13 +8,11 @@
 #include "support/TestEnvironment.h"
 #include "uikit/VelkAlertVM.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <optional>
 
@@ -172,17 +170,13 @@ TEST_F(CloseDecisionTest, TheDecisionWaitsForTheAnswersWithoutHoldingTheEventLoo
         } else {
             prompter.answers = {"Save"};
         }
-        int ticks = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(1);
 
         decide();
 
         // Returned with the question or the panel still open; the event loop
         // runs on meanwhile.
         EXPECT_EQ(decisions, 0);
-        EXPECT_TRUE(halyard::test::waitUntil([&] { return ticks >= 3; }));
+        EXPECT_TRUE(timersKeepFiring());
         EXPECT_EQ(decisions, 0);
         EXPECT_TRUE(job().isModified());
 

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 
 #include <csignal>
 
@@ -167,15 +166,11 @@ TEST_F(DeferredCloseTest, AnOpenCloseQuestionHoldsNothingAndASecondCloseAsksNoth
         }
         return shown;
     };
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(1);
 
     // close() returns with the question open; the event loop runs on.
     EXPECT_FALSE(window->close());
     ASSERT_TRUE(waitUntil([&] { return openBoxes().size() == 1; }));
-    EXPECT_TRUE(waitUntil([&] { return ticks >= 3; }));
+    EXPECT_TRUE(timersKeepFiring());
     EXPECT_FALSE(window->close());
     window->menus()->quitAction()->trigger();
     settle();

@@ -4,8 +4,7 @@
 # application's one main loop and code that only looks alike must pass.
 set -euo pipefail
 check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-event-loops.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/check-cases.sh"
 
 # file | code ("\n" starts a new line) | expected (pass or fail)
 cases=(
@@ -56,32 +55,22 @@ cases=(
   'uikit/A.cpp|dialog->setOption(QFileDialog::DontConfirmOverwrite);|pass'
 )
 
-failures=0
-n=0
 for c in "${cases[@]}"; do
   IFS='|' read -r file code expected <<<"$c"
-  n=$((n + 1))
-  tree="$work/$n/src"
-  mkdir -p "$tree/$(dirname "$file")"
-  printf '#pragma once\n%s\n' "${code//\\n/$'\n'}" >"$tree/$file"
-  if "$check" "$tree" >/dev/null; then got=pass; else got=fail; fi
-  if [ "$got" != "$expected" ]; then
-    echo "FAIL: $file with '$code': expected $expected, got $got"
-    failures=$((failures + 1))
-  fi
+  check_case "$check" "$file" "$code" "$expected"
 done
 
 # A finding names the file and the line.
-tree="$work/where/src"
+tree="$case_work/where/src"
 mkdir -p "$tree/uikit"
 printf '#pragma once\n\nvoid f() { box.exec(); }\n' >"$tree/uikit/Where.cpp"
 findings=$("$check" "$tree" || true)
 if [[ $findings != *"uikit/Where.cpp:3: "* ]]; then
   echo "FAIL: a finding does not name its file and line"
-  failures=$((failures + 1))
+  case_failures=$((case_failures + 1))
 fi
 
-if [ "$failures" -gt 0 ]; then
+if [ "$case_failures" -gt 0 ]; then
   exit 1
 fi
-echo "check-event-loops: $n cases as expected"
+echo "check-event-loops: $case_count cases as expected"
