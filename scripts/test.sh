@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Checks the direction of the layers, installs what is missing, builds every
-# test with AddressSanitizer and UndefinedBehaviorSanitizer, and runs them all.
+# Checks the direction of the layers and that nothing waits in a nested event
+# loop, installs what is missing, builds every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Each layer includes only the layers below it.
 ./scripts/check-layers.sh
+# Nothing waits in a nested event loop or for another thread's.
+./scripts/check-event-loops.sh
 
 ./scripts/install-deps.sh
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALYARD_SANITIZE=ON

@@ -117,14 +117,22 @@ int run(int argc, char** argv, const Options& options)
         reportRefused(programName, refusalsOf(window.openFiles(paths)));
     });
 #ifndef QT_NO_SESSIONMANAGER
-    // The end of the session asks what closing the window asks.
+    // The end of the session asks what closing the window asks. The session
+    // manager wants its answer before this handler returns, and the user's
+    // answer comes later, through the event loop (waiting for it here would
+    // take a local event loop, with everything else running inside it). So
+    // when there is something to ask, this logout is cancelled while the
+    // questions are open; once they are answered the window closes, and the
+    // program ends, by itself, and the next logout finds nothing to ask.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {
         const bool mayAsk = manager.allowsInteraction();
         const bool mayEnd = window.confirmQuit(mayAsk);
         if (mayAsk)
             manager.release();
-        if (!mayEnd)
+        if (!mayEnd) {
+            bringForward(window);
             manager.cancel();
+        }
     });
 #endif
 

@@ -4,32 +4,41 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
+
+#include <memory>
 
 MessageBoxClosePrompter::MessageBoxClosePrompter(QWidget* window)
     : window_(window)
 {
 }
 
-int MessageBoxClosePrompter::ask(const CloseQuestion& question)
+void MessageBoxClosePrompter::ask(const CloseQuestion& question, Answer answer)
 {
-    QMessageBox box(QMessageBox::Warning, QString(), question.message, QMessageBox::NoButton, window_);
-    box.setInformativeText(question.informativeText);
-    box.setTextFormat(Qt::PlainText);
+    auto* box = new QMessageBox(QMessageBox::Warning, QString(), question.message, QMessageBox::NoButton, window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInformativeText(question.informativeText);
+    box->setTextFormat(Qt::PlainText);
     QList<QAbstractButton*> buttons;
     for (const QString& text : question.buttons) {
         // Shown as written: "&" would otherwise mark a mnemonic ("Stop & Close").
         QString shown = text;
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         // Roles only place the buttons; the answer is the button itself.
-        QPushButton* button = box.addButton(shown, QMessageBox::ActionRole);
+        QPushButton* button = box->addButton(shown, QMessageBox::ActionRole);
         buttons.append(button);
     }
     if (!buttons.isEmpty())
-        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+        box->setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
     if (question.escapeButton >= 0 && question.escapeButton < buttons.size())
-        box.setEscapeButton(buttons.at(question.escapeButton));
-    box.exec();
-    return int(buttons.indexOf(box.clickedButton()));
+        box->setEscapeButton(buttons.at(question.escapeButton));
+    auto pending = std::make_shared<Answer>(std::move(answer));
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, pending] {
+        if (*pending)
+            std::exchange(*pending, nullptr)(int(buttons.indexOf(box->clickedButton())));
+    });
+    if (window_)
+        box->open();
+    else
+        box->show();
 }

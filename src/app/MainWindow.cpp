@@ -8,6 +8,7 @@
 #include "app/CutterScreen.h"
 #include "app/CutterVMHolder.h"
 #include "app/ProjectFileHandover.h"
+#include "app/SessionEndPermit.h"
 #include "app/ShellStyle.h"
 #include "app/ToolSwitch.h"
 #include "converter/ConvertingView.h"
@@ -34,6 +35,7 @@ MainWindow::MainWindow(ConverterApp* app, ClosePrompter* prompter, QWidget* pare
     , converterView_(new ConvertingView(app->convertingVM(), pages_))
     , cutterPage_(new QWidget(pages_))
     , cutterLayout_(new QVBoxLayout(cutterPage_))
+    , sessionEndPermit_(new SessionEndPermit(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(Bundle::main().appName());
@@ -121,34 +123,66 @@ QStringList MainWindow::openFiles(const QStringList& paths)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (closeConfirmed_) {
+    // A permission answers only the close it was given for; any other close
+    // takes the session's back, and asks.
+    const bool sessionEnds = sessionEndPermit_->takeForClose();
+    if (std::exchange(closePermitted_, false) || sessionEnds) {
         event->accept();
         return;
     }
+    // Refused for now: the questions answer later, and the window closes
+    // again once they are answered.
     event->ignore();
     // Already waiting for stopped conversions: the window closes by itself.
     // Already asking (a second request came while a question is open): the
     // answer to that question decides.
     if (isWaitingForRuns() || asking_)
         return;
-    if (!askBeforeClosing())
+    handlingCloseEvent_ = true;
+    askBeforeClosing();
+    handlingCloseEvent_ = false;
+    if (std::exchange(closePermitted_, false))
+        event->accept();
+}
+
+void MainWindow::askBeforeClosing()
+{
+    asking_ = true;
+    AppContext& context = AppContext::shared();
+    const QPointer<MainWindow> self(this);
+    decideClose(*prompter_, context.convertingVM, context.projectVM, [self](bool mayClose) {
+        if (self)
+            self->closeDecided(mayClose);
+    });
+}
+
+void MainWindow::closeDecided(bool mayClose)
+{
+    asking_ = false;
+    if (!mayClose)
         return;
     AppContext& context = AppContext::shared();
     if (!context.convertingVM || context.convertingVM->liveRunCount() == 0) {
-        closeConfirmed_ = true;
-        event->accept();
+        permitClose();
         return;
     }
     closeWhenRunsEnd();
 }
 
-bool MainWindow::askBeforeClosing()
+void MainWindow::permitClose()
 {
-    asking_ = true;
-    AppContext& context = AppContext::shared();
-    const bool mayClose = decideClose(*prompter_, context.convertingVM, context.projectVM);
-    asking_ = false;
-    return mayClose;
+    closePermitted_ = true;
+    if (handlingCloseEvent_)
+        return;
+    // Later, not now: the answer may come from inside a question's box, a
+    // child of this window.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (closePermitted_)
+                close();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -167,25 +201,30 @@ void MainWindow::closeWhenRunsEnd()
     runsEndWait_->start([this](bool) {
         // Tools still running past the grace period end as the program quits.
         runsEndWait_->deleteLater();
-        closeConfirmed_ = true;
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        permitClose();
     });
 }
 
 bool MainWindow::confirmQuit(bool mayAsk)
 {
-    if (closeConfirmed_)
+    if (closePermitted_ || sessionEndPermit_->isGranted() || isWaitingForRuns())
         return true;
+    // A question is open: its answer decides, not this end of the session.
     if (asking_)
         return false;
     AppContext& context = AppContext::shared();
+    const bool busy = context.convertingVM && context.convertingVM->hasActiveExports();
+    const bool modified = context.projectVM && context.projectVM->isModified();
+    if (!busy && !modified)
+        return true;
     if (mayAsk) {
-        if (!askBeforeClosing())
-            return false;
-    } else if (context.convertingVM) {
-        context.convertingVM->stopAll();
+        askBeforeClosing();
+        // Answered at once (a prompter that needs no user): the window is
+        // already on its way out.
+        return !asking_ && (closePermitted_ || isWaitingForRuns());
     }
-    RunsEndWait::waitBlocking(context.convertingVM, runsGracePeriodMs_);
-    closeConfirmed_ = true;
+    if (context.convertingVM)
+        context.convertingVM->stopAll();
+    sessionEndPermit_->grant();
     return true;
 }

@@ -14,6 +14,7 @@ class ConverterApp;
 class ConvertingView;
 class CutterViewModel;
 class QStackedWidget;
+class SessionEndPermit;
 class QVBoxLayout;
 class ToolSwitch;
 
@@ -46,11 +47,19 @@ public:
     // ProjectFileHandover::openFiles); answers the files that were not taken.
     QStringList openFiles(const QStringList& paths);
 
-    // For the end of the session: the close questions when the session lets
-    // the program ask (otherwise conversions are stopped without a word),
-    // then a wait for the stopped conversions. True when the program may end.
+    // For the end of the session, which wants its answer before this returns
+    // and so cannot wait for the user's. When there is something to ask and
+    // the session lets the program ask, the close questions open (as closing
+    // the window opens them) and the answer is false: this end of the session
+    // is refused, and once the questions are answered the window closes by
+    // itself. When it may not ask, conversions are stopped without a word,
+    // the answer is true, and the close that the session's end brings goes
+    // through without a question (any other close asks as usual: the logout
+    // may yet be cancelled). True also when there is nothing to ask.
     bool confirmQuit(bool mayAsk);
 
+    // Whether a close question (or the save panel it led to) is open.
+    bool isAskingBeforeClosing() const { return asking_; }
     // Whether the window waits for stopped conversions before it closes.
     bool isWaitingForRuns() const { return !runsEndWait_.isNull(); }
     // How long it waits at most (tests shorten it).
@@ -64,9 +73,12 @@ protected:
 private:
     void showTab(int tab);
     void showCutter(CutterViewModel* vm);
-    // The close questions; true when the window may close.
-    bool askBeforeClosing();
+    // Starts the close questions; their answer comes to closeDecided().
+    void askBeforeClosing();
+    void closeDecided(bool mayClose);
     void closeWhenRunsEnd();
+    // Lets the next close through and makes it, unless it is being made.
+    void permitClose();
 
     QPointer<ConverterApp> app_;
     std::unique_ptr<ClosePrompter> ownPrompter_;
@@ -80,10 +92,15 @@ private:
     AppMenus* menus_;
     QPointer<RunsEndWait> runsEndWait_;
     int runsGracePeriodMs_ = RunsEndWait::gracePeriodMs;
-    // The questions were answered and the conversions have ended: the next
-    // close goes through without asking.
-    bool closeConfirmed_ = false;
+    // The questions were answered and the conversions have ended: the close
+    // made for that goes through without asking, and takes the permission.
+    bool closePermitted_ = false;
+    // The end of the session was agreed to without a question: the close it
+    // brings goes through.
+    SessionEndPermit* sessionEndPermit_;
     // A close question is open.
     bool asking_ = false;
+    // Inside closeEvent(): a decision that comes at once answers that event.
+    bool handlingCloseEvent_ = false;
     bool shownOnce_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include "converter/ConvertingViewModel.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 RunsEndWait::RunsEndWait(ConvertingViewModel* converter, int gracePeriodMs, QObject* parent)
@@ -38,20 +37,4 @@ void RunsEndWait::finish()
     const bool allEnded = !converter_ || converter_->liveRunCount() == 0;
     if (then_)
         std::exchange(then_, nullptr)(allEnded);
-}
-
-bool RunsEndWait::waitBlocking(ConvertingViewModel* converter, int gracePeriodMs)
-{
-    RunsEndWait wait(converter, gracePeriodMs);
-    QEventLoop loop;
-    bool ended = false;
-    bool done = false;
-    wait.start([&](bool allEnded) {
-        ended = allEnded;
-        done = true;
-        loop.quit();
-    });
-    if (!done)
-        loop.exec();
-    return ended;
 }

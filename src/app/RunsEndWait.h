@@ -10,9 +10,10 @@ class QTimer;
 
 // Waits for the converter's conversions, stopped or not, to end: a stopped
 // run lives until its ffmpeg has exited, which it sees only at its next tick
-// on the main thread, so the wait keeps the event loop running. It ends when
-// no run is live (at once when none is), when the converter is gone, or when
-// the grace period is over, whichever comes first. Main thread only.
+// on the main thread, so nothing may block meanwhile: the end is heard
+// through the event loop. It ends when no run is live (at once when none
+// is), when the converter is gone, or when the grace period is over,
+// whichever comes first. Main thread only.
 class RunsEndWait : public QObject
 {
     Q_OBJECT
@@ -27,9 +28,6 @@ public:
     // Calls `then` once the wait ends (perhaps before returning), with
     // whether every run had ended by then. Once only.
     void start(std::function<void(bool allEnded)> then);
-
-    // The same, blocking: runs a local event loop until the wait ends.
-    static bool waitBlocking(ConvertingViewModel* converter, int gracePeriodMs);
 
 private:
     void finish();

@@ -27,3 +27,15 @@ void FilePanelService::openFiles(QWidget* parent, const OpenRequest& request, Fi
         answer(url ? QList<QUrl>{*url} : QList<QUrl>{});
     });
 }
+
+QUrl FilePanelService::withAllowedExtension(const QUrl& file, const QStringList& allowedTypes)
+{
+    if (allowedTypes.isEmpty() || !file.isLocalFile())
+        return file;
+    const QString path = file.toLocalFile();
+    for (const QString& type : allowedTypes) {
+        if (path.endsWith(QLatin1Char('.') + type))
+            return file;
+    }
+    return QUrl::fromLocalFile(path + QLatin1Char('.') + allowedTypes.first());
+}

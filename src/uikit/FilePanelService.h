@@ -34,7 +34,8 @@ public:
     {
         QString title;
         QString suggestedName;
-        // File-name extensions; the first one is added to a name without one.
+        // File-name extensions; the first one is added to a name that does
+        // not end in one of them (see withAllowedExtension()).
         QStringList allowedTypes;
     };
 
@@ -50,6 +51,13 @@ public:
     // An open panel in which several files may be chosen at once. A service
     // that offers no such panel answers with the one file open() gives.
     virtual void openFiles(QWidget* parent, const OpenRequest& request, FilesAnswer answer);
+
+    // The file chosen in a save panel as it is written: with the first of
+    // the allowed extensions added unless its name already ends in "." and
+    // one of them, exactly. A name's other dots are part of the name ("a.b
+    // copy", "Interview 17.12"), not an extension of their own. No allowed
+    // types: the file as chosen.
+    static QUrl withAllowedExtension(const QUrl& file, const QStringList& allowedTypes);
 
     // The service every part of the program uses: Qt's file dialogs until
     // another one is installed (tests install a fake).

@@ -77,32 +77,39 @@ void QtFilePanelService::save(QWidget* parent, const SaveRequest& request, Answe
     auto* dialog = new QFileDialog(parent, request.title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->selectFile(request.suggestedName);
-    if (!request.allowedTypes.isEmpty()) {
+    // The extension is added to the answer, not as the dialog's default
+    // suffix: Qt adds that only to a name without any dot, so "a.b copy"
+    // would be written without it.
+    if (!request.allowedTypes.isEmpty())
         dialog->setNameFilters(nameFilters(request.allowedTypes));
-        dialog->setDefaultSuffix(request.allowedTypes.first());
-    }
+    // After the filters: setting them takes whatever follows a name's last
+    // dot for an extension and replaces it ("a.b copy" would show as
+    // "a.vlkcut").
+    dialog->selectFile(request.suggestedName);
     // The question about replacing a file is asked here, once the name has
-    // its suffix: a desktop's own dialog may have checked only the name as
-    // typed, before the suffix was added, and so missed the file it replaces.
+    // its extension: a desktop's own dialog may have checked only the name as
+    // typed, before the extension was added, and so missed the file it
+    // replaces.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     const QPointer<QWidget> window(parent);
     const bool modal = parent != nullptr;
-    run(dialog, parent, [this, window, modal, request, answer = std::move(answer)](std::optional<QUrl> url) {
+    run(dialog, parent, [this, window, modal, request, answer = std::move(answer)](std::optional<QUrl> chosen) {
         if (modal && !window)
             return; // the window went away: nobody to answer
+        const std::optional<QUrl> url =
+            chosen ? std::optional<QUrl>(withAllowedExtension(*chosen, request.allowedTypes)) : std::nullopt;
         if (!url || !QFileInfo::exists(url->toLocalFile())) {
             answer(url);
             return;
         }
-        askToReplace(window, *url, [this, window, request, answer, chosen = *url](bool replace) {
+        askToReplace(window, *url, [this, window, request, answer, file = *url](bool replace) {
             if (replace) {
-                answer(chosen);
+                answer(file);
                 return;
             }
             // Back to the panel, in the same folder with the same name.
             SaveRequest again = request;
-            again.suggestedName = chosen.toLocalFile();
+            again.suggestedName = file.toLocalFile();
             save(window, again, answer);
         });
     });

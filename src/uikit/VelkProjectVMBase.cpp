@@ -13,7 +13,6 @@
 #include "uikit/VelkPromptVM.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QKeySequence>
@@ -285,11 +284,12 @@ bool VelkProjectVMBase::promptSaveIfModified(std::function<void()> continuation)
                                 return;
                             switch (response) {
                             case VelkPromptResponse::yes:
-                                weak->save();
                                 // A cancelled save panel or a failed save leaves
                                 // the changes unsaved: then nothing further.
-                                if (weak && !weak->isModified())
-                                    continuation();
+                                weak->save([weak, continuation](SaveOutcome outcome) {
+                                    if (weak && outcome == SaveOutcome::saved && !weak->isModified())
+                                        continuation();
+                                });
                                 break;
                             case VelkPromptResponse::no:
                                 continuation();
@@ -476,74 +476,102 @@ void VelkProjectVMBase::hideProgressOf(const std::shared_ptr<PendingOpen>& open)
 
 // --- Saving -----------------------------------------------------------------------------------
 
-void VelkProjectVMBase::save()
+// A save waiting for its panel's answer: the project it saves and whoever
+// waits to hear how it ended.
+struct VelkProjectVMBase::PendingSave
 {
-    if (!currentFileURL_) {
-        saveAs();
+    std::shared_ptr<VelkProjectBase> project;
+    QList<SaveCompletion> waiting;
+    QMetaObject::Connection windowGone;
+};
+
+void VelkProjectVMBase::save(SaveCompletion done)
+{
+    if (!currentFileURL_ || pendingSave_) {
+        saveAs(std::move(done));
         return;
     }
-    saveReporting(*currentFileURL_);
+    const SaveOutcome outcome = saveReporting(project_, *currentFileURL_);
+    if (done)
+        done(outcome);
 }
 
-void VelkProjectVMBase::saveAs()
+void VelkProjectVMBase::saveAs(SaveCompletion done)
 {
-    const QPointer<VelkProjectVMBase> weak(this);
-    const std::optional<QUrl> url = runSavePanel();
-    if (!weak || !url)
-        return;
-    saveReporting(*url);
-}
-
-void VelkProjectVMBase::saveReporting(const QUrl& url)
-{
-    try {
-        saveTo(url);
-    } catch (const std::exception& error) {
-        alertVM_->show(tr("Failed to save"), localizedDescription(error));
+    if (pendingSave_) {
+        if (done)
+            pendingSave_->waiting.append(std::move(done));
         return;
     }
-    updateCommandsState();
-}
+    auto pending = std::make_shared<PendingSave>();
+    pending->project = project_;
+    if (done)
+        pending->waiting.append(std::move(done));
+    pendingSave_ = pending;
+    const std::weak_ptr<PendingSave> asked(pending);
+    // The panel closes with its window and then answers nothing: the save
+    // ends there, given up.
+    if (window_) {
+        pending->windowGone = connect(window_, &QObject::destroyed, this, [this, asked] {
+            if (const std::shared_ptr<PendingSave> open = asked.lock())
+                answerSavePanel(open, std::nullopt);
+        });
+    }
 
-void VelkProjectVMBase::saveTo(const QUrl& url)
-{
-    const std::shared_ptr<VelkProjectBase> project = project_;
-    VelkProjectFile::write(url, VelkProjectFile::encode(*project));
-    setCurrentFileURL(url);
-    recentFiles_->add(url);
-    project->markSaved();
-}
-
-std::optional<QUrl> VelkProjectVMBase::runSavePanel()
-{
     FilePanelService::SaveRequest request;
     request.title = tr("Save Project");
     request.suggestedName = defaultFilename();
     if (!fileType_.isEmpty())
         request.allowedTypes = QStringList{fileType_};
-
-    // The panel answers once the user is done; save() must not return before
-    // that (a window's close check relies on it), so wait for the answer here,
-    // with the event loop running.
-    struct Answer
-    {
-        bool given = false;
-        std::optional<QUrl> url;
-    };
-    const auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    const QPointer<QEventLoop> waiting(&loop);
-    FilePanelService::standard().save(window_, request, [answer, waiting](std::optional<QUrl> url) {
-        answer->given = true;
-        answer->url = std::move(url);
-        if (waiting)
-            waiting->quit();
+    const QPointer<VelkProjectVMBase> weak(this);
+    FilePanelService::standard().save(window_, request, [weak, asked](std::optional<QUrl> url) {
+        const std::shared_ptr<PendingSave> open = asked.lock();
+        if (weak && open)
+            weak->answerSavePanel(open, url);
     });
-    if (!answer->given) {
-        // A panel whose window goes away answers nothing: stop waiting then.
-        if (window_)
-            connect(window_, &QObject::destroyed, &loop, &QEventLoop::quit);
-        loop.exec();
+}
+
+bool VelkProjectVMBase::isSavePanelOpen() const
+{
+    return pendingSave_ != nullptr;
+}
+
+void VelkProjectVMBase::answerSavePanel(const std::shared_ptr<PendingSave>& save, const std::optional<QUrl>& url)
+{
+    // An answer for a save that has already ended (its window went) is late.
+    if (pendingSave_ != save)
+        return;
+    pendingSave_.reset();
+    disconnect(save->windowGone);
+    const SaveOutcome outcome = url ? saveReporting(save->project, *url) : SaveOutcome::cancelled;
+    // Last: a waiter may start anything, another save included.
+    for (const SaveCompletion& done : std::as_const(save->waiting))
+        done(outcome);
+}
+
+VelkProjectVMBase::SaveOutcome VelkProjectVMBase::saveReporting(const std::shared_ptr<VelkProjectBase>& project,
+                                                                 const QUrl& url)
+{
+    try {
+        saveProjectTo(project, url);
+    } catch (const std::exception& error) {
+        alertVM_->show(tr("Failed to save"), localizedDescription(error));
+        return SaveOutcome::failed;
     }
-    return answer->url;
+    updateCommandsState();
+    return SaveOutcome::saved;
+}
+
+void VelkProjectVMBase::saveTo(const QUrl& url)
+{
+    saveProjectTo(project_, url);
+}
+
+void VelkProjectVMBase::saveProjectTo(const std::shared_ptr<VelkProjectBase>& project, const QUrl& url)
+{
+    VelkProjectFile::write(url, VelkProjectFile::encode(*project));
+    if (project == project_)
+        setCurrentFileURL(url);
+    recentFiles_->add(url);
+    project->markSaved();
 }

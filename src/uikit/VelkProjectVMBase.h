@@ -100,11 +100,29 @@ public:
     // No URL: after the guard, the open panel. The URL of the open file:
     // nothing at all. Any other URL: after the guard, loads that file.
     void openProject(const std::optional<QUrl>& url = std::nullopt);
+    // How a save ended: written, given up in the save panel (or the panel
+    // went away with its window), or failed (the failure shows "Failed to
+    // save").
+    enum class SaveOutcome { saved, cancelled, failed };
+    // Hears how a save ended. Called once, perhaps before the call that
+    // started the save has returned (at once when no panel is needed); not
+    // at all when the controller goes away first.
+    using SaveCompletion = std::function<void(SaveOutcome)>;
+
     // Saves to the current file, or runs Save As for an untitled project.
-    // Returns only once done, panel included; a failure shows "Failed to save".
-    void save();
-    // The save panel, then the save; a cancelled panel does nothing.
-    void saveAs();
+    // Returns at once; the save panel answers later, through the event loop.
+    void save(SaveCompletion done = {});
+    // The save panel, then the save; a cancelled panel does nothing. One
+    // panel at a time: a save asked for while it is open (Save, Save As, the
+    // close question's "Save") opens none of its own and ends as that
+    // panel's answer does. The project saved is the one that was current
+    // when the panel opened, even when another has replaced it since: the
+    // panel's answer is the user's word to write that project there, and
+    // dropping it would lose the work they believe saved. It becomes the
+    // current file only while that project is still the current one.
+    void saveAs(SaveCompletion done = {});
+    // Whether a save panel of this controller is open.
+    bool isSavePanelOpen() const;
     // Writes the project to the file (replacing it in one step), makes it the
     // current file, puts it at the top of the recent list and tells the
     // document it was saved. Throws the failure and then changes nothing;
@@ -158,6 +176,7 @@ protected:
 
 private:
     struct PendingOpen;
+    struct PendingSave;
 
     // Shows the question when the project is modified and answers whether it
     // did; the continuation runs after the answer as guardUnsavedChanges says.
@@ -167,8 +186,9 @@ private:
     void finishOpen(const std::shared_ptr<PendingOpen>& open, const std::exception_ptr& error);
     void failOpen(const std::shared_ptr<PendingOpen>& open, const QString& description);
     void hideProgressOf(const std::shared_ptr<PendingOpen>& open);
-    void saveReporting(const QUrl& url);
-    std::optional<QUrl> runSavePanel();
+    void answerSavePanel(const std::shared_ptr<PendingSave>& save, const std::optional<QUrl>& url);
+    SaveOutcome saveReporting(const std::shared_ptr<VelkProjectBase>& project, const QUrl& url);
+    void saveProjectTo(const std::shared_ptr<VelkProjectBase>& project, const QUrl& url);
     void onRecentListChanged();
     VelkCommandVM* makeCommand(const QString& id, const QString& name, const QKeySequence& shortcut,
                                std::function<void(VelkProjectVMBase&)> action);
@@ -191,4 +211,6 @@ private:
 
     // Opens still loading; the newest one owns the progress sheet.
     QList<std::shared_ptr<PendingOpen>> opens_;
+    // The save whose panel is open, if any.
+    std::shared_ptr<PendingSave> pendingSave_;
 };

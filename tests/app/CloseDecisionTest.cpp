@@ -5,15 +5,16 @@
 #include "app/CloseQuestion.h"
 #include "converter/ConvertingItem.h"
 #include "converter/ConvertingViewModel.h"
+#include "support/TestEnvironment.h"
 #include "uikit/VelkAlertVM.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -21,6 +22,21 @@ const QString exportsQuestion = QStringLiteral("Export tasks are still running")
 
 class CloseDecisionTest : public ShellTestBench
 {
+protected:
+    // Starts the decision; what it decided, when it has, is in `decided`.
+    void decide()
+    {
+        decided.reset();
+        decisions = 0;
+        decideClose(prompter, app ? app->convertingVM() : nullptr, app ? app->cutterProjectVM() : nullptr,
+                    [this](bool mayClose) {
+                        decided = mayClose;
+                        ++decisions;
+                    });
+    }
+
+    std::optional<bool> decided;
+    int decisions = 0;
 };
 
 TEST_F(CloseDecisionTest, AsksAboutRunningExportsThenUnsavedChangesAndActsOnEachAnswer)
@@ -79,9 +95,10 @@ TEST_F(CloseDecisionTest, AsksAboutRunningExportsThenUnsavedChangesAndActsOnEach
             openItem();
         job().setModified(c.modified);
 
-        const bool closes = decideClose(prompter, app->convertingVM(), app->cutterProjectVM());
+        decide();
 
-        EXPECT_EQ(closes, c.closes);
+        EXPECT_EQ(decided, c.closes);
+        EXPECT_EQ(decisions, 1);
         EXPECT_EQ(prompter.asked.size(), c.questions);
         EXPECT_TRUE(prompter.answers.isEmpty());
         EXPECT_EQ(!app->convertingVM()->hasActiveExports(), !c.busy || c.stopped);
@@ -104,7 +121,7 @@ TEST_F(CloseDecisionTest, TheQuestionsSayExactlyThis)
     job().setModified(true);
     prompter.answers = {"Stop & Close", "Cancel"};
 
-    decideClose(prompter, app->convertingVM(), app->cutterProjectVM());
+    decide();
 
     ASSERT_EQ(prompter.asked.size(), 2);
     const CloseQuestion& exports = prompter.asked[0];
@@ -120,13 +137,77 @@ TEST_F(CloseDecisionTest, TheQuestionsSayExactlyThis)
 
 TEST_F(CloseDecisionTest, WithoutConverterOrControllerNothingIsAsked)
 {
-    EXPECT_TRUE(decideClose(prompter, nullptr, nullptr));
+    decide();
+    EXPECT_EQ(decided, true);
     EXPECT_TRUE(prompter.asked.isEmpty());
+}
+
+TEST_F(CloseDecisionTest, TheDecisionWaitsForTheAnswersWithoutHoldingTheEventLoop)
+{
+    enum class Later { question, panelChoosesFile, panelCancelled, controllerGoesWithPanelOpen };
+    struct Case
+    {
+        const char* name;
+        Later later;
+        bool closes;
+    };
+    const QList<Case> cases{
+        {"the question is answered later", Later::question, true},
+        {"the save panel chooses a file later", Later::panelChoosesFile, true},
+        {"the save panel is cancelled later", Later::panelCancelled, false},
+        {"the controller goes while its save panel is open", Later::controllerGoesWithPanelOpen, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        makeApp();
+        openItem();
+        job().setModified(true);
+        const QUrl target = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Later %1.vlkcut").arg(int(c.later))));
+        if (c.later == Later::question) {
+            projects().setCurrentFileURL(target);
+            prompter.holding = true;
+        } else {
+            prompter.answers = {"Save"};
+        }
+
+        decide();
+
+        // Returned with the question or the panel still open; the event loop
+        // runs on meanwhile.
+        EXPECT_EQ(decisions, 0);
+        EXPECT_TRUE(timersKeepFiring());
+        EXPECT_EQ(decisions, 0);
+        EXPECT_TRUE(job().isModified());
+
+        switch (c.later) {
+        case Later::question:
+            EXPECT_TRUE(prompter.answerHeld("Save"));
+            break;
+        case Later::panelChoosesFile:
+            EXPECT_TRUE(panels->answerNext(target));
+            break;
+        case Later::panelCancelled:
+            EXPECT_TRUE(panels->answerNext(std::nullopt));
+            break;
+        case Later::controllerGoesWithPanelOpen:
+            app.reset();
+            // The panel's late answer reaches nobody.
+            EXPECT_TRUE(panels->answerNext(target));
+            break;
+        }
+
+        EXPECT_EQ(decisions, 1);
+        EXPECT_EQ(decided, c.closes);
+        EXPECT_EQ(QFile::exists(target.toLocalFile()), c.closes);
+        EXPECT_EQ(prompter.asked.size(), 1);
+    }
 }
 
 TEST_F(CloseDecisionTest, MessageBoxesDefaultToTheFirstButtonAndTakeEscapeAsTheSafeAnswer)
 {
     QWidget parent;
+    parent.show();
     MessageBoxClosePrompter boxes(&parent);
     struct Case
     {
@@ -146,28 +227,45 @@ TEST_F(CloseDecisionTest, MessageBoxesDefaultToTheFirstButtonAndTakeEscapeAsTheS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QString shownText;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (!box || !box->isVisible())
-                    continue;
-                shownText = box->text();
-                if (c.press.isEmpty()) {
-                    QTest::keyClick(box, Qt::Key_Escape);
-                } else if (c.press == QStringLiteral("Return")) {
-                    QTest::keyClick(box, Qt::Key_Return);
-                } else {
-                    for (QAbstractButton* button : box->buttons()) {
-                        if (button->text() == c.press)
-                            button->click();
-                    }
-                }
+        QList<int> answers;
+        boxes.ask(c.question, [&](int answer) { answers << answer; });
+
+        // ask() has returned with the box open over the window.
+        QMessageBox* box = parent.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(halyard::test::waitUntil([&] { return box->isVisible(); }));
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->text(), c.question.message);
+        EXPECT_TRUE(answers.isEmpty());
+        if (c.press.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (c.press == QStringLiteral("Return")) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == c.press)
+                    button->click();
             }
-        });
-        EXPECT_EQ(boxes.ask(c.question), c.answer);
-        EXPECT_EQ(shownText, c.question.message);
+        }
+        EXPECT_EQ(answers, QList<int>{c.answer});
+        // The box goes once answered.
+        EXPECT_TRUE(halyard::test::waitUntil([&] { return parent.findChild<QMessageBox*>() == nullptr; }));
     }
+}
+
+TEST_F(CloseDecisionTest, AMessageBoxGoneWithItsWindowAnswersNothing)
+{
+    auto parent = std::make_unique<QWidget>();
+    parent->show();
+    MessageBoxClosePrompter boxes(parent.get());
+    int answers = 0;
+    boxes.ask(CloseQuestion::unsavedChanges("Untitled"), [&](int) { ++answers; });
+    ASSERT_NE(parent->findChild<QMessageBox*>(), nullptr);
+
+    parent.reset();
+    settle();
+
+    EXPECT_EQ(answers, 0);
 }
 
 } // namespace

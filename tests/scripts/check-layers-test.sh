@@ -3,8 +3,7 @@
 # fail exactly for the includes that point up (or across, between the tools).
 set -euo pipefail
 check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/check-cases.sh"
 
 # file | line | expected (pass or fail)
 cases=(
@@ -23,22 +22,12 @@ cases=(
   'services/A.cpp|#include "SameFolder.h"|pass'
 )
 
-failures=0
-n=0
 for c in "${cases[@]}"; do
   IFS='|' read -r file line expected <<<"$c"
-  n=$((n + 1))
-  tree="$work/$n/src"
-  mkdir -p "$tree/$(dirname "$file")"
-  printf '#pragma once\n%s\n' "$line" >"$tree/$file"
-  if "$check" "$tree" >/dev/null; then got=pass; else got=fail; fi
-  if [ "$got" != "$expected" ]; then
-    echo "FAIL: $file with '$line': expected $expected, got $got"
-    failures=$((failures + 1))
-  fi
+  check_case "$check" "$file" "$line" "$expected"
 done
 
-if [ "$failures" -gt 0 ]; then
+if [ "$case_failures" -gt 0 ]; then
   exit 1
 fi
-echo "check-layers: $n cases as expected"
+echo "check-layers: $case_count cases as expected"

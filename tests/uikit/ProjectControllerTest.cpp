@@ -276,18 +276,96 @@ TEST_F(ProjectControllerTest, SavingAnUntitledProjectAsksForAFileAndMakesItTheTi
     EXPECT_EQ(vm->currentFileURL(), target);
 }
 
-TEST_F(ProjectControllerTest, SaveReturnsOnlyOnceThePanelHasAnswered)
+TEST_F(ProjectControllerTest, SaveReturnsWithThePanelOpenAndTellsHowItEndedOnceAnswered)
 {
-    auto vm = makeController();
-    edit(*vm, QStringLiteral("slow user"));
-    const QUrl target = fileURL(QStringLiteral("later.vlkcut"));
-    // The panel answers from the event loop, after save() was called.
-    QTimer::singleShot(0, [&] { panels->answerNext(target); });
-    vm->save();
-    EXPECT_EQ(panels->waitingCount(), 0);
-    EXPECT_FALSE(vm->isModified());
-    EXPECT_EQ(vm->currentFileURL(), target);
-    EXPECT_TRUE(QFile::exists(target.toLocalFile()));
+    using Outcome = VelkProjectVMBase::SaveOutcome;
+    enum class Then { chooseFile, cancel, chooseUnwritable, windowGoes, controllerGoes, moreSaves, projectReplaced };
+    struct Case
+    {
+        const char* name;
+        Then then;
+        // What each save started heard, in order.
+        QList<Outcome> heard;
+        bool written;
+    };
+    const QList<Case> cases{
+        {"a file is chosen", Then::chooseFile, {Outcome::saved}, true},
+        {"the panel is cancelled", Then::cancel, {Outcome::cancelled}, false},
+        {"the chosen file cannot be written", Then::chooseUnwritable, {Outcome::failed}, false},
+        {"the window goes with the panel open", Then::windowGoes, {Outcome::cancelled}, false},
+        {"the controller goes with the panel open", Then::controllerGoes, {}, false},
+        {"saves asked for while the panel is open", Then::moreSaves, {Outcome::saved, Outcome::saved, Outcome::saved}, true},
+        {"the project is replaced while the panel is open", Then::projectReplaced, {Outcome::saved}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settingsStore().remove(recentKey);
+        auto host = std::make_unique<QWidget>();
+        auto vm = makeController();
+        vm->setWindow(host.get());
+        edit(*vm, QStringLiteral("asked to save"));
+        const auto asked = vm->currentProject();
+        const QUrl target = fileURL(QStringLiteral("answered later %1.vlkcut").arg(int(c.then)));
+        const QUrl unwritable = fileURL(QStringLiteral("no such folder/x.vlkcut"));
+        QList<Outcome> heard;
+        const auto hear = [&heard](Outcome outcome) { heard << outcome; };
+        const qsizetype panelsBefore = panels->requests().size();
+
+        vm->save(hear);
+
+        // Returned with the panel open; nothing is decided yet.
+        ASSERT_EQ(panels->waitingCount(), 1);
+        EXPECT_TRUE(vm->isSavePanelOpen());
+        EXPECT_TRUE(heard.isEmpty());
+        EXPECT_TRUE(vm->isModified());
+
+        std::optional<QUrl> answer = target;
+        switch (c.then) {
+        case Then::chooseFile:
+            break;
+        case Then::cancel:
+            answer = std::nullopt;
+            break;
+        case Then::chooseUnwritable:
+            answer = unwritable;
+            break;
+        case Then::windowGoes:
+            host.reset();
+            break;
+        case Then::controllerGoes:
+            vm.reset();
+            break;
+        case Then::moreSaves:
+            vm->save(hear);
+            vm->saveAs(hear);
+            break;
+        case Then::projectReplaced:
+            vm->newProject();
+            vm->savePromptVM()->respond(VelkPromptResponse::no);
+            ASSERT_NE(vm->currentProject(), asked);
+            break;
+        }
+        // One panel, however many saves.
+        EXPECT_EQ(panels->requests().size(), panelsBefore + 1);
+        panels->answerNext(answer);
+        settle();
+
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(contents(target).contains("asked to save"), c.written);
+        EXPECT_EQ(asked->isModified(), !c.written);
+        if (vm) {
+            EXPECT_FALSE(vm->isSavePanelOpen());
+            EXPECT_EQ(vm->alertVM()->isPresented(), c.then == Then::chooseUnwritable);
+            EXPECT_EQ(vm->recentFiles().urls().value(0) == target, c.written);
+            // The file is the current one only for the project it holds.
+            const bool current = c.written && c.then != Then::projectReplaced;
+            EXPECT_EQ(vm->currentFileURL() == target, current);
+            if (c.then == Then::projectReplaced) {
+                EXPECT_EQ(vm->currentFileURL(), std::nullopt);
+                EXPECT_EQ(vm->windowTitle(), QStringLiteral("Untitled"));
+            }
+        }
+    }
 }
 
 TEST_F(ProjectControllerTest, ANewProjectOpenAndRecentRoundTripTheDocument)

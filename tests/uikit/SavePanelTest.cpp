@@ -1,4 +1,12 @@
+#include "uikit/LogDocument.h"
 #include "uikit/QtFilePanelService.h"
+#include "uikit/VelkCommandVM.h"
+#include "uikit/VelkProjectVM.h"
+
+#include "services/documents/VelkRecentFiles.h"
+#include "support/InMemoryKeyValueStore.h"
+#include "support/TestEnvironment.h"
+#include "support/uikit/NoteDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +121,96 @@ TEST_F(SavePanelTest, TheSuffixIsAddedAndReplacingTheSuffixedFileIsAskedFirst)
     QCoreApplication::processEvents();
     ASSERT_EQ(answers.size(), 3);
     EXPECT_EQ(answers.last(), std::nullopt);
+}
+
+TEST_F(SavePanelTest, ANameWithDotsStillGetsTheProjectsExtension)
+{
+    const QString recentKey = QStringLiteral("save_panel_test_recents");
+    struct Case
+    {
+        const char* name;
+        // Typed over the proposed name; none accepts the proposal as it is.
+        std::optional<QString> typed;
+        // A file already there under the name written, replaced after the question.
+        bool exists;
+        QString written;
+        QString title;
+    };
+    const QList<Case> cases{
+        {"the proposed copy of a dotted name", std::nullopt, false, "a.b copy.vlkcut", "a.b copy"},
+        {"a typed name with a dot", QStringLiteral("Interview 17.12"), false, "Interview 17.12.vlkcut",
+         "Interview 17.12"},
+        {"a typed name with the extension", QStringLiteral("Take 3.vlkcut"), false, "Take 3.vlkcut", "Take 3"},
+        {"the extension in capitals is not the extension", QStringLiteral("Loud.VLKCUT"), false,
+         "Loud.VLKCUT.vlkcut", "Loud.VLKCUT"},
+        {"a dotted name whose file exists", QStringLiteral("Kept 1.2"), true, "Kept 1.2.vlkcut", "Kept 1.2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        halyard::test::settingsStore().remove(recentKey);
+        VelkProjectVM<NoteDocument> projects(recentKey, QStringLiteral("vlkcut"),
+                                             [] { return std::make_unique<NoteDocument>(); });
+        projects.setWindow(host.get());
+        projects.currentProject()->document().setNote(QStringLiteral("dotted"));
+        projects.saveTo(QUrl::fromLocalFile(folder.filePath(QStringLiteral("a.b.vlkcut"))));
+        ASSERT_EQ(projects.windowTitle(), QStringLiteral("a.b"));
+        const QUrl expected = QUrl::fromLocalFile(folder.filePath(c.written));
+        if (c.exists) {
+            QFile file(expected.toLocalFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        std::optional<VelkProjectVMBase::SaveOutcome> outcome;
+
+        projects.saveAs([&](VelkProjectVMBase::SaveOutcome how) { outcome = how; });
+        QCoreApplication::processEvents();
+        ASSERT_NE(panel(), nullptr);
+        auto* field = panel()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), QStringLiteral("a.b copy"));
+        type(c.typed.value_or(field->text()));
+        if (c.exists) {
+            QMessageBox* box = question();
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->text().contains(c.written));
+            QAbstractButton* replace = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                    replace = button;
+            }
+            ASSERT_NE(replace, nullptr);
+            replace->click();
+            QCoreApplication::processEvents();
+        }
+
+        EXPECT_EQ(outcome, VelkProjectVMBase::SaveOutcome::saved);
+        QFile written(expected.toLocalFile());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains("dotted"));
+        EXPECT_EQ(projects.currentFileURL(), expected);
+        EXPECT_EQ(projects.windowTitle(), c.title);
+        EXPECT_EQ(projects.recentFiles().urls().value(0), expected);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_FALSE(projects.recentCommands().isEmpty());
+        EXPECT_EQ(projects.recentCommands().first()->displayName(), c.title);
+        // Nothing was written under the name without its extension.
+        const QString asTyped = c.typed.value_or(QStringLiteral("a.b copy"));
+        if (!asTyped.endsWith(QStringLiteral(".vlkcut"))) {
+            EXPECT_FALSE(QFile::exists(folder.filePath(asTyped)));
+        }
+    }
+    halyard::test::settingsStore().remove(recentKey);
+}
+
+TEST_F(SavePanelTest, TheLogExportOfADottedNameGetsItsTextExtension)
+{
+    std::optional<QUrl> answer;
+    service.save(host.get(), {QStringLiteral("Export"), QStringLiteral("app_log.txt"), LogDocument::fileTypes()},
+                 [&](std::optional<QUrl> url) { answer = url; });
+    QCoreApplication::processEvents();
+
+    type(QStringLiteral("session 1.2"));
+
+    EXPECT_EQ(answer, QUrl::fromLocalFile(folder.filePath(QStringLiteral("session 1.2.txt"))));
 }
 
 TEST_F(SavePanelTest, AnOpenPanelOfSeveralFilesAnswersEveryChosenFile)

@@ -13,22 +13,40 @@
 
 // Answers the close questions from a script of button titles, in order, and
 // keeps every question asked. An empty title dismisses the question; a
-// question with nothing left in the script fails the test.
+// question with nothing left in the script fails the test. While `holding`,
+// questions stay open instead, as a user's do, until answerHeld().
 class ScriptedClosePrompter final : public ClosePrompter
 {
 public:
-    int ask(const CloseQuestion& question) override
+    void ask(const CloseQuestion& question, Answer answer) override
     {
         asked.append(question);
+        if (holding) {
+            held.append({question, std::move(answer)});
+            return;
+        }
         if (answers.isEmpty()) {
             ADD_FAILURE() << "unexpected question: " << question.message.toStdString();
-            return -1;
+            answer(-1);
+            return;
         }
-        const QString answer = answers.takeFirst();
+        const QString chosen = answers.takeFirst();
         if (whileAsking)
             whileAsking();
-        return int(question.buttons.indexOf(answer));
+        answer(int(question.buttons.indexOf(chosen)));
     }
+
+    // Answers the oldest open question with the button titled so; false
+    // when none is open.
+    bool answerHeld(const QString& button)
+    {
+        if (held.isEmpty())
+            return false;
+        const Held question = held.takeFirst();
+        question.answer(int(question.question.buttons.indexOf(button)));
+        return true;
+    }
+    int heldCount() const { return int(held.size()); }
 
     QStringList messages() const
     {
@@ -42,4 +60,13 @@ public:
     QList<CloseQuestion> asked;
     // Runs while a question is "on screen", before the answer.
     std::function<void()> whileAsking;
+    bool holding = false;
+
+private:
+    struct Held
+    {
+        CloseQuestion question;
+        Answer answer;
+    };
+    QList<Held> held;
 };

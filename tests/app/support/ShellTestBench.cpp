@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 ShellTestBench::ShellTestBench()
 {
@@ -85,7 +86,7 @@ void ShellTestBench::startOver()
     window.reset();
     app.reset();
     conversions = std::make_shared<FakeConversionTool>();
-    prompter.asked.clear();
+    prompter = ScriptedClosePrompter();
 }
 
 CutterViewModel& ShellTestBench::cutter() const
@@ -153,4 +154,13 @@ void ShellTestBench::settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+bool ShellTestBench::timersKeepFiring()
+{
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(1);
+    return halyard::test::waitUntil([&ticks] { return ticks >= 3; });
 }

@@ -67,6 +67,8 @@ protected:
 
     // Runs what the event loop has queued, deferred deletions included.
     static void settle();
+    // Whether a timer started now keeps firing: nothing holds the event loop.
+    static bool timersKeepFiring();
 
     QTemporaryDir folder;
     ScopedFakeFilePanels panels;
