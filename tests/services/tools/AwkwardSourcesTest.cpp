@@ -1,5 +1,6 @@
 // Real files that trip a tool run up: a WAV without frames, covers large and
 // small, a tag that is not UTF-8, Matroska that states no duration, silence.
+#include "FailureOf.h"
 #include "MediaFixtures.h"
 #include "support/MediaValues.h"
 
@@ -25,17 +26,6 @@ using C = VelkCodecID;
 using F = VelkFormatID;
 
 const ToolTick keepGoing = [](double) { return false; };
-
-template <typename Operation>
-QString failureOf(Operation operation)
-{
-    try {
-        operation();
-    } catch (const std::exception& error) {
-        return localizedDescription(error);
-    }
-    return QStringLiteral("(no error)");
-}
 
 // Tone, 1.5 s of silence, tone: sound in [0, 1) and [2.5, 3.5).
 const QString toneGapTone = "aevalsrc=0.5*sin(2*PI*440*t)*(lt(t\\,1)+gte(t\\,2.5)):s=44100:d=3.5";
