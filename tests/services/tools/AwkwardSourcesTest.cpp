@@ -111,6 +111,7 @@ TEST_F(AwkwardSources, AWavWithoutFramesFailsEveryContainer)
 // becomes a video track. The large one is a megapixel of noise.
 TEST_F(AwkwardSources, CoversGoInAsCoversOrNotAtAll)
 {
+    files->make("short.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.5"});
     files->make("small.jpg", {"-f", "lavfi", "-i", "color=c=red:s=64x64:d=1", "-frames:v", "1"});
     files->make("large.png", {"-f", "lavfi", "-i", "nullsrc=s=1000x1000,geq=random(1)*255:128:128", "-frames:v", "1"});
     struct Source { const char* name; const char* picture; const char* codec; };
@@ -118,7 +119,7 @@ TEST_F(AwkwardSources, CoversGoInAsCoversOrNotAtAll)
                               {"cover.m4a", "small.jpg", "aac"},
                               {"cover.flac", "large.png", "flac"}};
     for (const Source& s : sources) {
-        files->make(s.name, {"-i", files->path("tone.wav"), "-i", files->path(s.picture), "-map", "0:a", "-map", "1:v",
+        files->make(s.name, {"-i", files->path("short.wav"), "-i", files->path(s.picture), "-map", "0:a", "-map", "1:v",
                              "-c:a", s.codec, "-c:v", "copy", "-disposition:v", "attached_pic"});
         const QUrl input = files->url(s.name);
         const VelkMediaInfo source = mediaInfo(input);
