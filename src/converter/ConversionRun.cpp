@@ -7,6 +7,7 @@
 #include "core/VelkError.h"
 #include "core/VelkLogger.h"
 #include "services/pipeline/VelkResourceProvider.h"
+#include "services/tools/ToolOutputText.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void ConversionRun::finish(const std::exception_ptr& error)
                                       .arg(copy_.inputFileName(), lastPathComponent(output_)));
     } else {
         const QString description = localizedDescription(error);
-        copy_.setErrorMessage(description);
+        copy_.setErrorMessage(ToolOutputText::shownFailure(description));
         VelkLogger::shared().error(
             QStringLiteral("[Converter] Export failed: %1 \u2014 %2").arg(copy_.inputFileName(), description));
     }

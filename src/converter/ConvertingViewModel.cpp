@@ -9,6 +9,7 @@
 #include "services/documents/VelkRecentFiles.h"
 #include "services/pipeline/VelkImporter.h"
 #include "services/pipeline/VelkResourceProvider.h"
+#include "services/tools/ToolOutputText.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkProgressVM.h"
 
@@ -139,7 +140,7 @@ void ConvertingViewModel::onImportComplete(const QList<ConvertingItem>& items, c
     Q_UNUSED(items); // each one was appended as it came
     progressVM_->dismiss();
     if (error)
-        alertVM_->show(tr("Import Failed"), localizedDescription(error));
+        alertVM_->show(tr("Import Failed"), ToolOutputText::shownFailure(localizedDescription(error)));
 }
 
 void ConvertingViewModel::importURLs(const QList<QUrl>& urls)

@@ -245,6 +245,27 @@ TEST_F(ConversionRunTest, AFailedToolRunIsShownInItsRowAndTheOthersGoOn)
     EXPECT_EQ(stateOf(good), State::complete);
 }
 
+// ffmpeg's output before its reason can run to many lines (a file's tags,
+// its streams): the row leads with the reason, the log keeps all of it.
+TEST_F(ConversionRunTest, ALongFailureShowsItsLastLinesInTheRowAndAllInTheLog)
+{
+    const ConvertingItem bad = addItem("Tagged.wav");
+    control(bad)->start();
+    QStringList printed{"ffmpeg: Input #0, wav, from 'file:/music/Tagged.wav':"};
+    for (int i = 0; i < 30; ++i)
+        printed << QStringLiteral("    comment%1 : a long tag").arg(i);
+    printed << "[libopus @ 0x1] The bit rate 384000 bps is unsupported." << "Conversion failed!";
+    const VelkError error = VelkError::toolRunFailed(printed.join('\n'));
+    tool->fail(0, std::make_exception_ptr(error));
+
+    const QString row = *current(bad).errorMessage();
+    EXPECT_TRUE(row.startsWith("Tool execution failed: ffmpeg: Input #0, wav")) << row.toStdString();
+    EXPECT_TRUE(row.endsWith("[libopus @ 0x1] The bit rate 384000 bps is unsupported.\nConversion failed!"))
+        << row.toStdString();
+    EXPECT_FALSE(row.contains("comment3 ")) << row.toStdString();
+    EXPECT_EQ(converterLog(), QStringList{QStringLiteral("[Converter] Export failed: Tagged \u2014 ") + error.errorDescription()});
+}
+
 TEST_F(ConversionRunTest, ATimerRetryTakesASlotFreedElsewhere)
 {
     makeViewModel(0);

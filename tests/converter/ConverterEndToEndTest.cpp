@@ -9,6 +9,7 @@
 #include "services/pipeline/VelkImporter.h"
 #include "services/pipeline/VelkResourceLimiter.h"
 #include "services/tools/MediaProbe.h"
+#include "services/tools/ToolOutputText.h"
 #include "support/InMemoryKeyValueStore.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
@@ -145,8 +146,13 @@ TEST_F(ConverterEndToEndTest, FilesThatVanishedOrAreNoLongerAudioFailInTheirRows
     for (const char* name : {"vanished.wav", "spoiled.flac"}) {
         const ConvertingItem item = itemNamed(QString::fromLatin1(name));
         ASSERT_TRUE(item.isFailed()) << name;
-        EXPECT_TRUE(failureLines().contains(QStringLiteral("[Converter] Export failed: %1 \u2014 %2")
-                                                .arg(item.inputFileName(), *item.errorMessage())))
+        // The log keeps the whole text; the row shows its first and last
+        // lines when it is long.
+        const QString prefix = QStringLiteral("[Converter] Export failed: %1 \u2014 ").arg(item.inputFileName());
+        const QStringList logged = failureLines().filter(prefix);
+        ASSERT_EQ(logged.size(), 1) << name;
+        EXPECT_EQ(ToolOutputText::shownFailure(logged.first().mid(prefix.size())),
+                  *item.errorMessage())
             << name;
     }
     EXPECT_TRUE(itemNamed("vanished.wav").errorMessage()->contains(QStringLiteral("no such file")));

@@ -162,8 +162,12 @@ TEST(FormatSheetRules, EachPickBringsItsResets)
          {{Row::quality, "Max"}}, outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000)},
         {"Min with libmp3lame", outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 320000),
          {{Row::quality, "Min"}}, outputFormat(F::mp3, C::libmp3lame, 0, L::auto_, M::VBR, 64000)},
-        {"any level with libvorbis", outputFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 320000),
-         {{Row::quality, "Min"}}, outputFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 128000)},
+        // Vorbis and Opus levels each set their own bitrate, so that the
+        // level reaches the encoder.
+        {"Min with libvorbis", outputFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 320000),
+         {{Row::quality, "Min"}}, outputFormat(F::oga, C::libvorbis, 0, L::auto_, M::VBR, 64000)},
+        {"Max with libopus", outputFormat(F::opus_f, C::libopus, 0, L::auto_, M::VBR, 128000),
+         {{Row::quality, "Max"}}, outputFormat(F::opus_f, C::libopus, 0, L::auto_, M::VBR, 256000)},
     };
     for (const Case& c : cases) {
         VelkFormatDraft draft;
@@ -216,7 +220,8 @@ TEST(FormatSheetRules, ShowingTheSheetRunsNoRule)
     EXPECT_EQ(view.box(Row::bitrate)->text(), QStringLiteral("384kbps"));
     EXPECT_EQ(view.box(Row::channel)->text(), QStringLiteral("7.1(wide)"));
     EXPECT_EQ(view.box(Row::encoder)->text(), QStringLiteral("libmp3lame"));
-    EXPECT_EQ(view.box(Row::encoder)->options(), (QStringList{"pcm_s16le", "pcm_s16be", "pcm_s32le", "pcm_f32le"}));
+    // WAVE holds little-endian samples only.
+    EXPECT_EQ(view.box(Row::encoder)->options(), (QStringList{"pcm_s16le", "pcm_s32le", "pcm_f32le"}));
 }
 
 class FormatSheetTest : public ::testing::Test

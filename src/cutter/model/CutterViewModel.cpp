@@ -15,6 +15,7 @@
 #include "services/pipeline/VelkResourceLimiter.h"
 #include "services/tools/MediaProbe.h"
 #include "services/tools/SilenceDetection.h"
+#include "services/tools/ToolOutputText.h"
 #include "services/tools/WaveformSamples.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkProgressVM.h"
@@ -316,7 +317,7 @@ void CutterViewModel::onImportComplete(const QList<Item>& items, const std::exce
         return;
     const QString description = CutterModel::failureOf([&] { std::rethrow_exception(error); }).value_or(QString());
     VelkLogger::shared().error(QStringLiteral("[Cutter] Import failed: ") + description);
-    alertVM_->show(QStringLiteral("Import Failed"), description);
+    alertVM_->show(QStringLiteral("Import Failed"), ToolOutputText::shownFailure(description));
 }
 
 // --- Silence detection ----------------------------------------------------------
@@ -347,7 +348,7 @@ void CutterViewModel::detectSilence()
         if (failure) {
             VelkLogger::shared().error(QStringLiteral("[Cutter] Silence detection failed: ") + fileName
                                        + QStringLiteral(" \u2014 ") + *failure);
-            alertVM_->show(QStringLiteral("Silence Detection Failed"), *failure);
+            alertVM_->show(QStringLiteral("Silence Detection Failed"), ToolOutputText::shownFailure(*failure));
             return;
         }
         const std::shared_ptr<CutterItem> current = this->item();
@@ -417,7 +418,7 @@ void CutterViewModel::startExport(const std::shared_ptr<CutterItem>& item, const
         VelkLogger::shared().error(QStringLiteral("[Cutter] Export failed: ") + item->displayTitle()
                                    + QStringLiteral(" \u2014 ") + description);
         progressVM_->dismiss();
-        setExportFailureError(description);
+        setExportFailureError(ToolOutputText::shownFailure(description));
         setPresentedExportFailure(true);
     });
     run->start();

@@ -190,9 +190,10 @@ const QList<VelkChannelLayout>& VelkCodecID::supportedChannelLayouts() const
 const QList<qint64>& VelkCodecID::supportedBitrates() const
 {
     static const QList<qint64> none;
-    static const QList<qint64> mp3{320000, 288000, 256000, 224000, 192000, 160000, 128000, 96000, 64000, 32000};
-    static const QList<qint64> mp2Rates{384000, 352000, 320000, 288000, 256000,
-                                        224000, 192000, 160000, 128000, 96000};
+    // The MPEG bit-rate sets have neither 288 nor 352 kbit/s: LAME writes
+    // 288 as 256, ffmpeg's MP2 encoder refuses both.
+    static const QList<qint64> mp3{320000, 256000, 224000, 192000, 160000, 128000, 96000, 64000, 32000};
+    static const QList<qint64> mp2Rates{384000, 320000, 256000, 224000, 192000, 160000, 128000, 96000};
     static const QList<qint64> aac{256000, 224000, 192000, 160000, 128000, 64000};
     static const QList<qint64> opus{384000, 352000, 320000, 288000, 256000, 224000,
                                     192000, 160000, 128000, 96000,  64000,  32000};
@@ -269,6 +270,27 @@ qint64 VelkCodecID::bitrate(AudioQuality quality) const
         }
     case alac_at:
         return 0;
+    // Each level its own bitrate, so that the level can be read back from
+    // a format; high keeps the 128 kbit/s that every level once set, so a
+    // stored format reads as it always did.
+    case libvorbis:
+        switch (quality.rawValue()) {
+        case AudioQuality::min: return 64000;
+        case AudioQuality::low: return 96000;
+        case AudioQuality::medium: return 112000;
+        case AudioQuality::high: return 128000;
+        case AudioQuality::max: return 320000;
+        default: return 128000;
+        }
+    case libopus:
+        switch (quality.rawValue()) {
+        case AudioQuality::min: return 32000;
+        case AudioQuality::low: return 64000;
+        case AudioQuality::medium: return 96000;
+        case AudioQuality::high: return 128000;
+        case AudioQuality::max: return 256000;
+        default: return 128000;
+        }
     default:
         return 128000;
     }

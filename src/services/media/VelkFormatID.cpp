@@ -51,7 +51,8 @@ const QList<VelkCodecID>& VelkFormatID::supportedCodecs() const
     static const QList<C> mp3Codecs{C::libmp3lame};
     static const QList<C> m4aCodecs{C::aac_at, C::alac_at};
     static const QList<C> flacCodecs{C::flac};
-    static const QList<C> wavCodecs{C::pcm_s16le, C::pcm_s16be, C::pcm_s32le, C::pcm_f32le};
+    // The WAVE format holds little-endian samples only.
+    static const QList<C> wavCodecs{C::pcm_s16le, C::pcm_s32le, C::pcm_f32le};
     static const QList<C> ogaCodecs{C::libvorbis, C::libopus, C::flac};
     static const QList<C> mkaCodecs{C::aac_at, C::libmp3lame, C::ac3,       C::eac3,   C::libvorbis,
                                     C::flac,   C::pcm_s16le,  C::alac_at,   C::libopus};

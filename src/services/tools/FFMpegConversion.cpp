@@ -1,7 +1,9 @@
 #include "services/tools/FFMpegConversion.h"
 
 #include "core/NumberFormat.h"
+#include "services/tools/CoverAttachment.h"
 #include "services/tools/FFMpegEncoder.h"
+#include "services/tools/FormatFit.h"
 #include "services/tools/OutputFileClaim.h"
 #include "services/tools/StreamMapping.h"
 #include "services/tools/ToolFiles.h"
@@ -11,6 +13,8 @@ namespace FFMpegService {
 
 namespace {
 
+// Containers that keep a cover as a picture stream. Matroska keeps one as an
+// attached file instead; the others keep none.
 bool takesCoverPicture(VelkFormatID format)
 {
     switch (format.value()) {
@@ -18,15 +22,16 @@ bool takesCoverPicture(VelkFormatID format)
     case VelkFormatID::mp2:
     case VelkFormatID::opus_f:
     case VelkFormatID::wav:
+    case VelkFormatID::mka:
         return false;
     default:
         return true;
     }
 }
 
-QStringList rateControl(const VelkMediaFormat& format)
+QStringList rateControl(const VelkMediaFormat& format, qint64 fittedBitrate)
 {
-    const QString bitrate = FFMpegEncoder::kilobits(FFMpegEncoder::usableBitrate(format));
+    const QString bitrate = FFMpegEncoder::kilobits(fittedBitrate);
     const bool opus = format.codecID == VelkCodecID::libopus;
     if (format.mode == VelkBitrateMode::VBR) {
         if (const auto quality = VbrQuality::value(format.codecID, VbrQuality::level(format))) {
@@ -44,9 +49,11 @@ QStringList rateControl(const VelkMediaFormat& format)
 
 } // namespace
 
-QStringList codecArguments(const VelkMediaFormat& format, const VelkMediaInfo& mi)
+QStringList codecArguments(const VelkMediaFormat& format, const VelkMediaInfo& mi, const QString& coverFile)
 {
     QStringList arguments;
+    if (format.formatID == VelkFormatID::mka && mi.hasImage() && mi.artwork)
+        arguments << CoverAttachment::arguments(coverFile, *mi.artwork);
     if (mi.hasImage() && takesCoverPicture(format.formatID)) {
         arguments << pictureMapping(mi);
         // AIFF keeps a picture only inside an ID3v2 tag; without one ffmpeg
@@ -56,23 +63,24 @@ QStringList codecArguments(const VelkMediaFormat& format, const VelkMediaInfo& m
     }
     arguments << QStringLiteral("-map_metadata") << QStringLiteral("0");
     arguments << audioMapping(mi);
-    arguments << QStringLiteral("-c:a") << FFMpegEncoder::name(format.codecID);
-    if (const qint64 rate = FFMpegEncoder::usableSampleRate(format); rate > 0)
-        arguments << QStringLiteral("-ar") << NumberFormat::integer(rate);
-    if (format.channelLayout != VelkChannelLayout::auto_)
-        arguments << QStringLiteral("-channel_layout") << format.channelLayout.layoutName();
+    const FormatFit::FittedFormat fitted = FormatFit::forConversion(format, FormatFit::SourceAudio::of(mi));
+    arguments << QStringLiteral("-c:a") << FFMpegEncoder::name(fitted.codec);
+    if (fitted.sampleRate > 0)
+        arguments << QStringLiteral("-ar") << NumberFormat::integer(fitted.sampleRate);
+    if (!fitted.channelLayout.isEmpty())
+        arguments << QStringLiteral("-channel_layout") << fitted.channelLayout;
     if (!format.codecID.isLossless())
-        arguments << rateControl(format);
+        arguments << rateControl(format, fitted.bitrate);
     return arguments;
 }
 
 QStringList conversionArguments(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format,
-                                const QUrl& output)
+                                const QUrl& output, const QString& coverFile)
 {
     // "-y" only lets ffmpeg write over the empty file that the run's claim
     // has just made; an existing file never gets this far.
     return commonInputArguments() + pictureDecoderHint(mi) + QStringList{QStringLiteral("-i"), fileArgument(input)}
-        + codecArguments(format, mi) + QStringList{fileArgument(output), QStringLiteral("-y")};
+        + codecArguments(format, mi, coverFile) + QStringList{fileArgument(output), QStringLiteral("-y")};
 }
 
 void convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format, const QUrl& output,
@@ -80,7 +88,10 @@ void convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& 
 {
     requireReadableInput(input);
     OutputFileClaim claim(output, OutputFileClaim::Existing::refuse, input);
-    run(QStringLiteral("ffmpeg"), conversionArguments(input, mi, format, output), dismiss, runner);
+    const CoverAttachment cover(format.formatID == VelkFormatID::mka ? mi : VelkMediaInfo());
+    const ToolOutput written =
+        run(QStringLiteral("ffmpeg"), conversionArguments(input, mi, format, output, cover.path()), dismiss, runner);
+    requireWrittenAudio(written.standardError, input);
     claim.keep();
 }
 
@@ -88,10 +99,12 @@ void quickConvert(const QUrl& input, const QUrl& output, ToolRunner& runner)
 {
     requireReadableInput(input);
     OutputFileClaim claim(output, OutputFileClaim::Existing::refuse, input);
-    run(QStringLiteral("ffmpeg"),
+    const ToolOutput written = run(
+        QStringLiteral("ffmpeg"),
         commonInputArguments()
             + QStringList{QStringLiteral("-i"), fileArgument(input), fileArgument(output), QStringLiteral("-y")},
         {}, runner);
+    requireWrittenAudio(written.standardError, input);
     claim.keep();
 }
 

@@ -11,15 +11,17 @@
 namespace FFMpegService {
 
 // The output arguments for a format: the cover picture where the container
-// takes one, all container metadata, the first audio stream only, then
-// encoder, sample rate, channel layout and bitrate or quality. Never fails:
-// stored values that no encoder can take are replaced by the format's
-// defaults (see FFMpegEncoder).
-QStringList codecArguments(const VelkMediaFormat& format, const VelkMediaInfo& mi);
+// takes one (as a picture stream, or for Matroska as the attached file at
+// coverFile, see CoverAttachment), all container metadata, the first audio
+// stream only, then encoder, sample rate, channel layout and bitrate or
+// quality, fitted to the source (see FormatFit). Never fails: stored values
+// that no encoder can take are replaced by the format's defaults (see
+// FFMpegEncoder).
+QStringList codecArguments(const VelkMediaFormat& format, const VelkMediaInfo& mi, const QString& coverFile = {});
 
 // The whole ffmpeg argument list of convert().
 QStringList conversionArguments(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format,
-                                const QUrl& output);
+                                const QUrl& output, const QString& coverFile = {});
 
 // Converts the input, described by its probe result, into the output file.
 // Blocks until ffmpeg ends; run it off the main thread. The output path must

@@ -3,6 +3,7 @@
 #include "core/NumberFormat.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace FFMpegEncoder {
 
@@ -82,6 +83,37 @@ bool acceptsSampleRate(VelkCodecID codec, qint64 hz)
     if (!rates.fixed.isEmpty())
         return rates.fixed.contains(hz);
     return hz >= rates.range.lowest && hz <= rates.range.highest;
+}
+
+qint64 writtenSampleRate(VelkCodecID codec, qint64 hz)
+{
+    const AcceptedRates& rates = acceptedRates(codec);
+    if (rates.fixed.isEmpty())
+        return std::clamp(hz, rates.range.lowest, rates.range.highest);
+    qint64 nearest = rates.fixed.first();
+    for (qint64 rate : rates.fixed) {
+        if (std::abs(rate - hz) < std::abs(nearest - hz))
+            nearest = rate;
+    }
+    return nearest;
+}
+
+int writtenChannels(VelkCodecID codec, int channels)
+{
+    switch (codec.value()) {
+    case VelkCodecID::libmp3lame:
+    case VelkCodecID::mp2:
+        return std::min(channels, 2);
+    case VelkCodecID::ac3:
+    case VelkCodecID::eac3:
+        return std::min(channels, 6);
+    case VelkCodecID::aac_at:
+    case VelkCodecID::alac_at:
+    case VelkCodecID::libopus:
+        return std::min(channels, 8);
+    default:
+        return channels;
+    }
 }
 
 qint64 usableSampleRate(const VelkMediaFormat& format)

@@ -17,6 +17,15 @@ QString name(VelkCodecID codec);
 // set of rates take those alone; the others take a range.
 bool acceptsSampleRate(VelkCodecID codec, qint64 hz);
 
+// The sample rate the encoder writes for audio at this rate: the rate itself
+// when the encoder takes it, else the rate ffmpeg picks for it, the nearest
+// the encoder takes (on a tie the first in the encoder's own list).
+qint64 writtenSampleRate(VelkCodecID codec, qint64 hz);
+
+// How many channels the encoder writes for a source of this many when no
+// layout is asked for: ffmpeg mixes down to the most the encoder takes.
+int writtenChannels(VelkCodecID codec, int channels);
+
 // The format's sample rate when the encoder takes it, else 0, which keeps the
 // source's rate (the format's default). A stored value can hold any number,
 // and no such number is handed to ffmpeg.

@@ -77,6 +77,7 @@ void setToolDirectoryURL(const std::optional<QUrl>& folder)
 const QStringList& commonInputArguments()
 {
     static const QStringList arguments{
+        QStringLiteral("-hide_banner"),
         QStringLiteral("-fflags"),     QStringLiteral("+genpts+discardcorrupt"),
         QStringLiteral("-err_detect"), QStringLiteral("ignore_err"),
         QStringLiteral("-max_error_rate"), QStringLiteral("1.0"),

@@ -21,7 +21,9 @@ namespace FFMpegService {
 std::optional<QUrl> toolDirectoryURL();
 void setToolDirectoryURL(const std::optional<QUrl>& folder);
 
-// Placed before every ffmpeg input: regenerate missing timestamps, drop
+// Placed before every ffmpeg input: no version banner (ffmpeg prints it on
+// standard error, where it would bury the reason of a failure; ffmpeg finds
+// this option anywhere in its arguments), regenerate missing timestamps, drop
 // corrupt packets, keep going after decoding errors.
 const QStringList& commonInputArguments();
 

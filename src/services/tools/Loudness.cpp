@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace FFMpegService {
 
@@ -113,12 +114,19 @@ float levelAfterColon(const QString& line)
     return float(ToolOutputText::number(pieces.first()).value_or(0.0));
 }
 
-QStringList textLines(const QByteArray& standardError)
+// Silence has no loudness: the measuring pass reports "-inf" (and an offset
+// of "inf"), values the applying pass refuses. Such a file keeps its level.
+bool isMeasurable(const MeasuredLoudness& measured)
 {
-    const std::optional<QStringList> lines = ToolOutputText::lines(standardError);
-    if (!lines)
-        throw VelkError::toolStdoutNotUtf8();
-    return *lines;
+    return std::isfinite(measured.inputI) && std::isfinite(measured.inputTP) && std::isfinite(measured.inputLRA)
+        && std::isfinite(measured.inputThresh) && std::isfinite(measured.targetOffset);
+}
+
+QStringList levelFilter(const VelkLoudnessSettings& target, const MeasuredLoudness& measured)
+{
+    if (!isMeasurable(measured))
+        return {};
+    return {QStringLiteral("-af"), applyingFilter(target, measured)};
 }
 
 } // namespace
@@ -157,11 +165,11 @@ void applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const VelkLoudness
     const MeasuredLoudness measured = MeasuredLoudness::fromJson(extractLoudnormJSON(report.standardError).toUtf8());
 
     const QStringList applying = commonInputArguments() + pictureDecoderHint(mi)
-        + QStringList{QStringLiteral("-i"), fileArgument(file), QStringLiteral("-af"), applyingFilter(target, measured),
-                      QStringLiteral("-ar"), NumberFormat::integer(audio->sampleRate), QStringLiteral("-map_metadata"),
+        + QStringList{QStringLiteral("-i"), fileArgument(file)} + levelFilter(target, measured)
+        + QStringList{QStringLiteral("-ar"), NumberFormat::integer(audio->sampleRate), QStringLiteral("-map_metadata"),
                       QStringLiteral("0")}
         + coverArtArguments(mi) + QStringList{fileArgument(outURL), QStringLiteral("-y")};
-    run(QStringLiteral("ffmpeg"), applying, applyingTick, runner);
+    requireWrittenAudio(run(QStringLiteral("ffmpeg"), applying, applyingTick, runner).standardError, file);
     claim.keep();
 }
 
@@ -177,7 +185,7 @@ void adjustVolume(const QUrl& file, float delta, const VelkMediaInfo& mi, const 
         + coverArtArguments(mi)
         + QStringList{QStringLiteral("-filter:a"), QStringLiteral("volume=") + NumberFormat::fixed(delta, 1) + QStringLiteral("dB"),
                       fileArgument(output), QStringLiteral("-y")};
-    run(QStringLiteral("ffmpeg"), arguments, dismiss, runner);
+    requireWrittenAudio(run(QStringLiteral("ffmpeg"), arguments, dismiss, runner).standardError, file);
     claim.keep();
 }
 
@@ -192,7 +200,7 @@ VelkVolumeMeasure measureVolume(const QUrl& file, ToolRunner& runner)
 
 QString extractLoudnormJSON(const QByteArray& standardError)
 {
-    const QStringList lines = textLines(standardError);
+    const QStringList lines = ToolOutputText::lines(standardError);
     const auto first = std::find_if(lines.cbegin(), lines.cend(),
                                     [](const QString& line) { return line.contains(QStringLiteral("Parsed_loudnorm")); });
     if (first == lines.cend())
@@ -210,7 +218,7 @@ QString extractLoudnormJSON(const QByteArray& standardError)
 
 VelkVolumeMeasure parseVolumeDetect(const QByteArray& standardError)
 {
-    const QStringList lines = textLines(standardError);
+    const QStringList lines = ToolOutputText::lines(standardError);
     VelkVolumeMeasure measure;
     measure.histogram.clear();
     bool meanSeen = false;

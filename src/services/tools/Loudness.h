@@ -17,7 +17,8 @@
 namespace FFMpegService {
 
 // Two passes of ffmpeg's loudnorm filter: one measures, the next applies the
-// target with the measured values. The tick sees one rising count over both
+// target with the measured values. A file without measurable loudness
+// (silence) keeps its level. The tick sees one rising count over both
 // passes. The output path must be free; a run that fails or is stopped leaves
 // no output. Throws VelkError::noAudioStream for a probe result without audio,
 // VelkError::parseOutput when the measuring pass reports nothing readable.
@@ -31,13 +32,13 @@ void adjustVolume(const QUrl& file, float delta, const VelkMediaInfo& mi, const 
 // The file's mean and peak level and its level histogram.
 VelkVolumeMeasure measureVolume(const QUrl& file, ToolRunner& runner = processRunner());
 
-// The loudnorm filter's JSON report out of ffmpeg's standard error.
-// Throws VelkError::toolStdoutNotUtf8 or VelkError::parseOutput.
+// The loudnorm filter's JSON report out of ffmpeg's standard error (bytes
+// that are not UTF-8 replaced). Throws VelkError::parseOutput.
 QString extractLoudnormJSON(const QByteArray& standardError);
 
-// The volumedetect filter's report out of ffmpeg's standard error. Throws
-// VelkError::toolStdoutNotUtf8, or VelkError::parseOutput when the mean or
-// the peak is missing.
+// The volumedetect filter's report out of ffmpeg's standard error (bytes
+// that are not UTF-8 replaced). Throws VelkError::parseOutput when the mean
+// or the peak is missing.
 VelkVolumeMeasure parseVolumeDetect(const QByteArray& standardError);
 
 // The stream mappings of adjustVolume(): audio, cover picture, video.

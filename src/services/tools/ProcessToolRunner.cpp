@@ -1,9 +1,9 @@
 #include "services/tools/ProcessToolRunner.h"
 
 #include "core/PlatformError.h"
-#include "core/Utf8.h"
 #include "core/VelkError.h"
 #include "services/tools/FFMpegService.h"
+#include "services/tools/ToolOutputText.h"
 #include "services/tools/ToolRunRegistry.h"
 
 #include <QCoreApplication>
@@ -146,10 +146,7 @@ ToolOutput ProcessToolRunner::run(const QString& tool, const QStringList& argume
     // A child killed by a signal reports the signal's number as its status.
     const int status = process.exitCode();
     if (process.exitStatus() == QProcess::CrashExit || status != 0) {
-        const QString detail = isValidUtf8(output.standardError)
-            ? QString::fromUtf8(output.standardError)
-            : tool + QStringLiteral(" exit ") + QString::number(status);
-        throw VelkError::toolRunFailed(tool + QStringLiteral(": ") + detail);
+        throw VelkError::toolRunFailed(ToolOutputText::failureDetail(tool, status, output.standardError));
     }
     return output;
 }

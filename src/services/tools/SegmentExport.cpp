@@ -3,6 +3,7 @@
 #include "core/NumberFormat.h"
 #include "core/VelkError.h"
 #include "services/tools/FFMpegEncoder.h"
+#include "services/tools/FormatFit.h"
 #include "services/tools/OutputFileClaim.h"
 #include "services/tools/ToolFiles.h"
 
@@ -62,28 +63,16 @@ void checkSegment(const ExportSegment& segment, const VelkMediaInfo& mi)
         throw VelkError::dataIsEmpty(range + QStringLiteral(" lies outside the file, which lasts %1 s").arg(seconds(duration)));
 }
 
-// The sample rate: the format's, else the source's, else 44.1 kHz; but only a
-// rate the encoder takes. Without "-ar" ffmpeg picks the encoder's nearest
-// rate itself (a 96 kHz source to MP3, 44.1 kHz to Opus).
-QStringList sampleRateArguments(const VelkMediaFormat& format, const VelkMediaInfo& mi)
-{
-    qint64 rate = FFMpegEncoder::usableSampleRate(format);
-    if (rate <= 0) {
-        const std::optional<VelkStreamInfo> audio = mi.stream(VelkStreamType::audio);
-        rate = audio ? audio->sampleRate : 44100;
-    }
-    if (!FFMpegEncoder::acceptsSampleRate(format.codecID, rate))
-        return {};
-    return {QStringLiteral("-ar"), NumberFormat::integer(rate)};
-}
-
 QStringList encodingArguments(const VelkMediaFormat& format, const VelkMediaInfo& mi)
 {
-    QStringList arguments = sampleRateArguments(format, mi);
+    const FormatFit::FittedFormat fitted = FormatFit::forExport(format, FormatFit::SourceAudio::of(mi));
+    QStringList arguments;
+    if (fitted.sampleRate > 0)
+        arguments << QStringLiteral("-ar") << NumberFormat::integer(fitted.sampleRate);
     arguments << QStringLiteral("-ac") << NumberFormat::integer(format.channelLayout.channelCount());
-    arguments << QStringLiteral("-c:a") << FFMpegEncoder::name(format.codecID);
-    if (const qint64 bitrate = FFMpegEncoder::usableBitrate(format); bitrate > 0)
-        arguments << QStringLiteral("-b:a") << FFMpegEncoder::kilobits(bitrate);
+    arguments << QStringLiteral("-c:a") << FFMpegEncoder::name(fitted.codec);
+    if (fitted.bitrate > 0)
+        arguments << QStringLiteral("-b:a") << FFMpegEncoder::kilobits(fitted.bitrate);
     return arguments;
 }
 
@@ -92,7 +81,8 @@ void runWriting(const QUrl& input, const QUrl& output, const QStringList& argume
 {
     requireReadableInput(input);
     OutputFileClaim claim(output, OutputFileClaim::Existing::overwrite, input);
-    run(QStringLiteral("ffmpeg"), arguments, dismiss, runner);
+    const ToolOutput written = run(QStringLiteral("ffmpeg"), arguments, dismiss, runner);
+    requireWrittenAudio(written.standardError, input);
     claim.keep();
 }
 

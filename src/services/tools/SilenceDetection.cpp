@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
+#include <algorithm>
 
 namespace FFMpegService {
 
@@ -14,12 +14,6 @@ namespace {
 
 // Stretches this short are gaps between two silences, not sound.
 constexpr double shortestStretch = 0.01;
-
-double finiteOrZero(const QString& text)
-{
-    const std::optional<double> value = ToolOutputText::number(text);
-    return value && std::isfinite(*value) ? *value : 0.0;
-}
 
 // The number that follows the marker on the line, when one does.
 std::optional<double> valueAfter(const QString& line, const QString& key)
@@ -52,6 +46,17 @@ double reportedDuration(const QStringList& lines)
     return 0;
 }
 
+// The length of the file: its "Duration: " line, or, where the container
+// states none ("Duration: N/A" for a recorded or streamed Matroska file), how
+// far ffmpeg decoded it, so that the sound after the last silence is kept.
+double fileLength(const QStringList& lines, const QByteArray& standardError)
+{
+    const double reported = reportedDuration(lines);
+    if (reported > 0)
+        return reported;
+    return std::max(0.0, ToolOutputText::lastProgressTime(standardError).value_or(0.0));
+}
+
 } // namespace
 
 QString silenceFilter(double threshold, double minSilenceDuration)
@@ -73,7 +78,7 @@ QList<SoundStretch> detectSilence(const QUrl& file, double threshold, double min
 
 QList<SoundStretch> parseSilenceReport(const QByteArray& standardError)
 {
-    const QStringList lines = ToolOutputText::lines(standardError).value_or(QStringList());
+    const QStringList lines = ToolOutputText::lines(standardError);
     QList<double> starts;
     QList<double> ends;
     for (const QString& line : lines) {
@@ -82,7 +87,7 @@ QList<SoundStretch> parseSilenceReport(const QByteArray& standardError)
         if (const auto end = valueAfter(line, QStringLiteral("silence_end")))
             ends << *end;
     }
-    const double duration = reportedDuration(lines);
+    const double duration = fileLength(lines, standardError);
 
     if (starts.isEmpty())
         return {{0, duration}};
@@ -101,17 +106,7 @@ QList<SoundStretch> parseSilenceReport(const QByteArray& standardError)
 
 double parseTimeText(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    if (parts.size() != 3)
-        return 0;
-    const double hours = finiteOrZero(parts[0]);
-    const double minutes = finiteOrZero(parts[1]);
-    const QStringList secondParts = parts[2].split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    const double seconds = secondParts.isEmpty() ? 0.0 : finiteOrZero(secondParts[0]);
-    double fraction = 0;
-    if (secondParts.size() > 1)
-        fraction = finiteOrZero(secondParts[1]) / std::pow(10.0, double(secondParts[1].size()));
-    return hours * 3600 + minutes * 60 + seconds + fraction;
+    return ToolOutputText::timeText(text);
 }
 
 } // namespace FFMpegService

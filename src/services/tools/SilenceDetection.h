@@ -30,8 +30,10 @@ QString silenceFilter(double threshold, double minSilenceDuration);
 QList<SoundStretch> detectSilence(const QUrl& file, double threshold, double minSilenceDuration,
                                   const ToolTick& dismiss, ToolRunner& runner = processRunner());
 
-// The stretches that ffmpeg's standard error reports. Lines that cannot be
-// read give no starts, no ends or a duration of 0; it never fails.
+// The stretches that ffmpeg's standard error reports. The file's length is
+// the input's "Duration: " line or, when that states none, the time of the
+// last progress line. Lines that cannot be read give no starts, no ends or a
+// length of 0; it never fails.
 QList<SoundStretch> parseSilenceReport(const QByteArray& standardError);
 
 // ffmpeg's "hours:minutes:seconds.fraction" ("00:03:25.47" is 205.47) in

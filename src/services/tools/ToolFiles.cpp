@@ -3,6 +3,8 @@
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
 
+#include "services/tools/ToolOutputText.h"
+
 #include <QFileInfo>
 
 namespace FFMpegService {
@@ -23,6 +25,12 @@ void requireReadableInput(const QUrl& file)
     if (!info.isReadable())
         throw PlatformError(
             QStringLiteral("The file “%1” couldn’t be opened because you don’t have permission to view it.").arg(name));
+}
+
+void requireWrittenAudio(const QByteArray& standardError, const QUrl& input)
+{
+    if (ToolOutputText::wroteNoAudio(standardError))
+        throw VelkError::dataIsEmpty(QStringLiteral("The file “%1” holds no audio.").arg(lastPathComponent(input)));
 }
 
 } // namespace FFMpegService

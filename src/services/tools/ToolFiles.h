@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -14,5 +15,10 @@ QString fileArgument(const QUrl& file);
 // Throws PlatformError, naming the file, when it is missing, not a regular
 // file or not readable, so the user reads why instead of ffmpeg's banner.
 void requireReadableInput(const QUrl& file);
+
+// Throws VelkError::dataIsEmpty, naming the input, when a run that ended well
+// wrote no audio from it (a file whose audio stream holds no samples): ffmpeg
+// counts that as success and leaves a file without sound.
+void requireWrittenAudio(const QByteArray& standardError, const QUrl& input);
 
 } // namespace FFMpegService

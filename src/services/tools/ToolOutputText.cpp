@@ -1,10 +1,36 @@
 #include "services/tools/ToolOutputText.h"
 
-#include "core/Utf8.h"
+#include <QRegularExpression>
 
 #include <charconv>
+#include <cmath>
 
 namespace ToolOutputText {
+
+namespace {
+
+// How many of the last lines a shortened failure text keeps: ffmpeg's reason
+// and what it gave up on take two to four.
+constexpr qsizetype shownLastLines = 5;
+
+double finiteOrZero(const QString& text)
+{
+    const std::optional<double> value = number(text);
+    return value && std::isfinite(*value) ? *value : 0.0;
+}
+
+// The final summary ffmpeg prints after a run that ended well:
+// "video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB ...".
+bool summarySaysNoAudio(const QStringList& lines)
+{
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (line->contains(QStringLiteral("muxing overhead")))
+            return line->contains(QStringLiteral(" audio:0kB")) || line->startsWith(QStringLiteral("audio:0kB"));
+    }
+    return false;
+}
+
+} // namespace
 
 std::optional<double> number(const QString& text)
 {
@@ -26,11 +52,69 @@ std::optional<double> number(const QString& text)
     return result;
 }
 
-std::optional<QStringList> lines(const QByteArray& output)
+double timeText(const QString& text)
 {
-    if (!isValidUtf8(output))
-        return std::nullopt;
-    return QString::fromUtf8(output).split(QLatin1Char('\n'));
+    const QStringList parts = text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (parts.size() != 3)
+        return 0;
+    const double hours = finiteOrZero(parts[0]);
+    const double minutes = finiteOrZero(parts[1]);
+    const QStringList secondParts = parts[2].split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    const double seconds = secondParts.isEmpty() ? 0.0 : finiteOrZero(secondParts[0]);
+    double fraction = 0;
+    if (secondParts.size() > 1)
+        fraction = finiteOrZero(secondParts[1]) / std::pow(10.0, double(secondParts[1].size()));
+    // ffmpeg writes a time before the start as "-577014:32:22.77": the sign
+    // of the hours is the sign of the whole.
+    const double sign = parts[0].startsWith(QLatin1Char('-')) ? -1.0 : 1.0;
+    return hours * 3600 + sign * (minutes * 60 + seconds + fraction);
+}
+
+QString text(const QByteArray& output)
+{
+    return QString::fromUtf8(output);
+}
+
+QStringList lines(const QByteArray& output)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    return text(output).split(lineEnd);
+}
+
+std::optional<double> lastProgressTime(const QByteArray& standardError)
+{
+    const QString all = text(standardError);
+    static const QRegularExpression progress(QStringLiteral("(?:^|\\s)time=(\\S*)"));
+    std::optional<double> last;
+    QRegularExpressionMatchIterator matches = progress.globalMatch(all);
+    while (matches.hasNext())
+        last = timeText(matches.next().captured(1));
+    return last;
+}
+
+bool wroteNoAudio(const QByteArray& standardError)
+{
+    if (standardError.contains("Output file is empty, nothing was encoded"))
+        return true;
+    const std::optional<double> written = lastProgressTime(standardError);
+    return written && *written <= 0 && summarySaysNoAudio(lines(standardError));
+}
+
+QString failureDetail(const QString& tool, int status, const QByteArray& standardError)
+{
+    const QString printed = text(standardError);
+    const QString detail = printed.trimmed().isEmpty() ? tool + QStringLiteral(" exit ") + QString::number(status) : printed;
+    return tool + QStringLiteral(": ") + detail;
+}
+
+QString shownFailure(const QString& description)
+{
+    QStringList all = description.split(QLatin1Char('\n'));
+    while (!all.isEmpty() && all.last().trimmed().isEmpty())
+        all.removeLast();
+    if (all.size() <= shownLastLines + 2)
+        return description;
+    return all.first() + QStringLiteral("\n\u2026\n") + all.mid(all.size() - shownLastLines).join(QLatin1Char('\n'));
 }
 
 } // namespace ToolOutputText

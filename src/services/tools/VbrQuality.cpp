@@ -12,7 +12,7 @@ namespace {
 //    set" and then uses its default of 3, so the scale stops at 0.
 //  - aac_at (ffmpeg's aac): its experimental VBR quality, 0.1 to 2.
 //  - libopus: the encoder's effort, 0 to 10; the file's size follows the
-//    bitrate, which the variable mode of libopus keeps.
+//    bitrate, which each level sets and the variable mode of libopus keeps.
 struct Row
 {
     VelkCodecID codec;

@@ -20,8 +20,8 @@ std::optional<QString> value(VelkCodecID codec, AudioQuality level);
 
 // The level a format asks for. The format keeps no level, only the bitrate a
 // level set; when exactly one level gives the format's encoder that bitrate
-// (libmp3lame's and aac_at's levels each set their own), that level, else the
-// level a format reads as (high).
+// (the levels of libmp3lame, aac_at, libvorbis and libopus each set their
+// own), that level, else the level a format reads as (high).
 AudioQuality level(const VelkMediaFormat& format);
 
 } // namespace VbrQuality

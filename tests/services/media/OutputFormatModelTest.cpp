@@ -89,7 +89,8 @@ TEST(MediaEnumerations, ContainerTable)
         {VelkFormatID::mp3, "mp3", "MP3 Audio", {"libmp3lame"}},
         {VelkFormatID::m4a, "m4a", "MP4 Audio", {"aac_at", "alac_at"}},
         {VelkFormatID::flac_f, "flac", "FLAC Audio", {"flac"}},
-        {VelkFormatID::wav, "wav", "Waveform Audio", {"pcm_s16le", "pcm_s16be", "pcm_s32le", "pcm_f32le"}},
+        // WAVE holds little-endian samples only.
+        {VelkFormatID::wav, "wav", "Waveform Audio", {"pcm_s16le", "pcm_s32le", "pcm_f32le"}},
         {VelkFormatID::oga, "oga", "Ogg Audio", {"libvorbis", "libopus", "flac"}},
         {VelkFormatID::mka, "mka", "Matroska Audio",
          {"aac_at", "libmp3lame", "ac3", "eac3", "libvorbis", "flac", "pcm_s16le", "alac_at", "libopus"}},
@@ -169,12 +170,14 @@ TEST(MediaEnumerations, EncoderListsSpotCheck)
     };
     using L = VelkChannelLayout;
     const Case cases[] = {
-        {C::libmp3lame, 10, 44100, 8000, 3, L::stereo, 10, 320000, 32000, 2},
+        // No 288 kbit/s for MP3 nor 352 and 288 for MP2: the MPEG sets have
+        // neither.
+        {C::libmp3lame, 10, 44100, 8000, 3, L::stereo, 9, 320000, 32000, 2},
         {C::pcm_s16be, 12, 44100, 8000, 6, L::surround_7_1, 0, 0, 0, 0},
         {C::pcm_s16le, 12, 44100, 8000, 6, L::surround_7_1, 0, 0, 0, 0},
         {C::pcm_f32le, 12, 44100, 8000, 6, L::surround_7_1, 0, 0, 0, 0},
         {C::pcm_s32le, 12, 44100, 8000, 6, L::surround_7_1, 0, 0, 0, 0},
-        {C::mp2, 7, 44100, 16000, 3, L::stereo, 10, 384000, 96000, 1},
+        {C::mp2, 7, 44100, 16000, 3, L::stereo, 8, 384000, 96000, 1},
         {C::aac_at, 10, 44100, 8000, 6, L::surround_7_1, 6, 256000, 64000, 2},
         {C::alac_at, 12, 44100, 8000, 5, L::surround_7_1, 0, 0, 0, 0},
         {C::flac, 12, 44100, 8000, 5, L::surround_7_1, 0, 0, 0, 0},
@@ -271,8 +274,10 @@ TEST(AudioQuality, BitrateForEachLevel)
         {C::aac_at, {32000, 64000, 128000, 192000, 320000, 128000}},
         {C::alac_at, {0, 0, 0, 0, 0, 0}},
         {C::pcm_s16be, flat}, {C::pcm_s16le, flat}, {C::pcm_f32le, flat}, {C::pcm_s32le, flat},
-        {C::mp2, flat},       {C::flac, flat},      {C::libopus, flat},   {C::ac3, flat},
-        {C::eac3, flat},      {C::libvorbis, flat},
+        {C::mp2, flat},       {C::flac, flat},      {C::ac3, flat},       {C::eac3, flat},
+        // Each level its own, high keeping the 128 kbit/s of old.
+        {C::libopus, {32000, 64000, 96000, 128000, 256000, 128000}},
+        {C::libvorbis, {64000, 96000, 112000, 128000, 320000, 128000}},
     };
     ASSERT_EQ(cases.size(), C::allCases().size());
     for (const Case& c : cases) {

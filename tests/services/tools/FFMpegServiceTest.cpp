@@ -6,10 +6,11 @@
 
 namespace {
 
-TEST(FFMpegService, CommonInputArgumentsAreTheSixFixedOnes)
+// No version banner: it would bury the reason of a failure.
+TEST(FFMpegService, CommonInputArgumentsAreTheFixedOnes)
 {
     EXPECT_EQ(FFMpegService::commonInputArguments(),
-              QStringList({"-fflags", "+genpts+discardcorrupt", "-err_detect", "ignore_err", "-max_error_rate", "1.0"}));
+              QStringList({"-hide_banner", "-fflags", "+genpts+discardcorrupt", "-err_detect", "ignore_err", "-max_error_rate", "1.0"}));
 }
 
 TEST(FFMpegService, ToolFolderIsAbsentUntilSetAndCanBeCleared)

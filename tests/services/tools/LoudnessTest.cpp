@@ -18,7 +18,7 @@ using namespace MediaValues;
 
 namespace {
 
-const QStringList common{"-fflags", "+genpts+discardcorrupt", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
+const QStringList common{"-hide_banner", "-fflags", "+genpts+discardcorrupt", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
 
 // Probing and tool runs are scripted; only the files are real.
 class LoudnessOperations : public ::testing::Test
@@ -87,10 +87,14 @@ TEST_F(LoudnessOperations, ReportValuesAsFfmpegWritesThem)
 {
     struct Case { const char* name; QByteArray report; const char* measured; };
     const Case cases[] = {
-        {"numbers and minus infinity",
-         "{\"input_i\": \"-inf\", \"input_tp\": -3.5, \"input_lra\": \"x\", \"input_thresh\": \"-70.00\","
+        {"numbers and strings",
+         "{\"input_i\": \"-30.50\", \"input_tp\": -3.5, \"input_lra\": \"x\", \"input_thresh\": \"-70.00\","
          " \"normalization_type\": \"linear\", \"target_offset\": 0.25}",
-         "measured_I=-inf:measured_LRA=0.0:measured_TP=-3.5:measured_thresh=-70.0:offset=0.25"},
+         "measured_I=-30.5:measured_LRA=0.0:measured_TP=-3.5:measured_thresh=-70.0:offset=0.25"},
+        // A tag in Latin-1 printed before the report leaves it readable.
+        {"bytes that are not UTF-8 before the report",
+         "{\"input_i\": \"-20.5\", \"normalization_type\": \"dynamic\"}\n    title : Caf\xe9",
+         "measured_I=-20.5:measured_LRA=0.0:measured_TP=0.0:measured_thresh=0.0:offset=0.0"},
         {"no target offset", "{\"input_i\": \"-20.5\", \"normalization_type\": \"dynamic\"}",
          "measured_I=-20.5:measured_LRA=0.0:measured_TP=0.0:measured_thresh=0.0:offset=0.0"},
         {"bracketed prefixes and lines after the closing brace",
@@ -118,7 +122,6 @@ TEST_F(LoudnessOperations, UnreadableReportsFailAndLeaveNoOutput)
     struct Case { const char* name; QByteArray standardError; const char* description; };
     const Case cases[] = {
         {"no report", "[out] nothing here\n", "Failed to parse tool output: [out] nothing here\n"},
-        {"not UTF-8", "\xff\xfe[Parsed_loudnorm_0]\n{}", "Tool output is not valid UTF-8"},
         {"no normalisation type", loudnormReport("{\"input_i\": \"-20.5\"}"), nullptr},
     };
     for (const Case& c : cases) {
@@ -137,6 +140,24 @@ TEST_F(LoudnessOperations, UnreadableReportsFailAndLeaveNoOutput)
         EXPECT_EQ(scripted.calls.size(), 1u);
         EXPECT_FALSE(QFile::exists(output.toLocalFile()));
     }
+}
+
+// Silence has no loudness: loudnorm measures "-inf", which its applying pass
+// would refuse. The file is written again at its own level.
+TEST_F(LoudnessOperations, SilenceKeepsItsLevel)
+{
+    const QByteArray silence = "{\n\t\"input_i\" : \"-inf\",\n\t\"input_tp\" : \"-inf\",\n\t\"input_lra\" : \"0.00\",\n"
+                               "\t\"input_thresh\" : \"-inf\",\n\t\"output_i\" : \"-inf\",\n\t\"output_tp\" : \"-inf\",\n"
+                               "\t\"output_lra\" : \"0.00\",\n\t\"output_thresh\" : \"-inf\",\n"
+                               "\t\"normalization_type\" : \"dynamic\",\n\t\"target_offset\" : \"inf\"\n}";
+    runner.thenPrintError(loudnormReport(silence));
+    runner.thenPrintError({});
+    applyLoudnorm(input, audio(), VelkLoudnessSettings::podcast(), output, {}, runner);
+    ASSERT_EQ(runner.calls.size(), 2u);
+    const QStringList applying = runner.calls[1].arguments;
+    EXPECT_FALSE(applying.contains("-af"));
+    EXPECT_FALSE(applying.join(' ').contains("inf")) << applying.join(' ').toStdString();
+    EXPECT_TRUE(QFile::exists(output.toLocalFile()));
 }
 
 // The caller sees one rising count over both passes.

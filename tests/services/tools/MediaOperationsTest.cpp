@@ -1,5 +1,6 @@
 // Every operation end to end, with the real ffmpeg on files made when the
 // suite starts.
+#include "FailureOf.h"
 #include "MediaFixtures.h"
 #include "support/MediaValues.h"
 
@@ -48,17 +49,6 @@ QByteArray contentOf(const QUrl& file)
 {
     QFile f(file.toLocalFile());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-template <typename Operation>
-QString failureOf(Operation operation)
-{
-    try {
-        operation();
-    } catch (const std::exception& error) {
-        return localizedDescription(error);
-    }
-    return QStringLiteral("(no error)");
 }
 
 // Points the temporary folder at one of the test's own while it lives, so that

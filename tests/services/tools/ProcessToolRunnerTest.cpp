@@ -154,12 +154,18 @@ TEST_F(ToolRunnerTest, NonZeroExitReportsStandardErrorOrTheStatus)
          "Tool execution failed: ffmpeg: missing.wav: No such file or directory\n"},
         {"ffmpeg", "printf 'caf\\303\\251: \\342\\202\\254 first line\\nsecond' >&2\nexit 2",
          QString::fromUtf8("Tool execution failed: ffmpeg: café: € first line\nsecond")},
-        {"ffmpeg", "exit 3", "Tool execution failed: ffmpeg: "},
-        {"ffprobe", "printf 'bad \\377\\376 bytes' >&2\nexit 1", "Tool execution failed: ffprobe: ffprobe exit 1"},
+        // Nothing printed: the status is all there is to say.
+        {"ffmpeg", "exit 3", "Tool execution failed: ffmpeg: ffmpeg exit 3"},
+        {"ffmpeg", "printf ' \\n' >&2\nexit 4", "Tool execution failed: ffmpeg: ffmpeg exit 4"},
+        // Bytes that are not UTF-8 (a tag in Latin-1 that ffmpeg copied out)
+        // are replaced; the reason around them still reads.
+        {"ffmpeg", "printf 'title : Caf\\351\\nfile: Invalid data found\\n' >&2\nexit 1",
+         QString::fromUtf8("Tool execution failed: ffmpeg: title : Caf\uFFFD\nfile: Invalid data found\n")},
         // Overlong form of "/": a lenient decoder would let it through.
-        {"ffprobe", "printf '\\300\\257' >&2\nexit 1", "Tool execution failed: ffprobe: ffprobe exit 1"},
+        {"ffprobe", "printf 'x\\300\\257' >&2\nexit 1",
+         QString::fromUtf8("Tool execution failed: ffprobe: x\uFFFD\uFFFD")},
         // Killed by a signal: the signal's number stands in for the status.
-        {"ffprobe", "printf '\\355\\240\\200' >&2\nkill -9 $$", "Tool execution failed: ffprobe: ffprobe exit 9"},
+        {"ffprobe", "kill -9 $$", "Tool execution failed: ffprobe: ffprobe exit 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body.constData());

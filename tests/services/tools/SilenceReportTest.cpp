@@ -56,10 +56,36 @@ TEST(SilenceReport, DurationComesFromTheLineThatBeginsWithIt)
     EXPECT_EQ(parseSilenceReport(report(lines)), (QList<SoundStretch>{{0, 2}, {3, 10}}));
 }
 
-TEST(SilenceReport, UnreadableOutputGivesNothing)
+// ffmpeg prints a Latin-1 tag as it finds it: the lines around it still read.
+TEST(SilenceReport, BytesThatAreNotUtf8AreReplaced)
 {
-    EXPECT_EQ(parseSilenceReport(QByteArray("\xff\xfe silence_start: 2\n  Duration: 00:00:10.00")),
-              (QList<SoundStretch>{{0, 0}}));
+    EXPECT_EQ(parseSilenceReport(QByteArray("    title : Caf\xe9\xff\n  Duration: 00:00:10.00, start: 0\n"
+                                            "[silencedetect @ 0x1] silence_start: 2\n"
+                                            "[silencedetect @ 0x1] silence_end: 3 | silence_duration: 1")),
+              (QList<SoundStretch>{{0, 2}, {3, 10}}));
+}
+
+// A recorded or streamed Matroska file states no duration: how far ffmpeg
+// decoded stands in for it, so the sound after the last silence is kept.
+TEST(SilenceReport, LengthFromTheLastProgressLineWhenNoDurationIsStated)
+{
+    const QString noDuration = "  Duration: N/A, start: 0.000000, bitrate: N/A";
+    const QString progress = "size=N/A time=00:00:01.20 bitrate=N/A speed=60x    ";
+    const QString last = "size=N/A time=00:00:03.49 bitrate=N/A speed=67.3x    ";
+    struct Case { const char* name; QStringList lines; QList<SoundStretch> expected; };
+    const Case cases[] = {
+        {"sound after the last silence", {noDuration, start("1.0"), progress + "\r" + end("2.5"), last},
+         {{0, 1}, {2.5, 3.49}}},
+        {"no silence", {noDuration, progress + "\r" + last}, {{0, 3.49}}},
+        {"no duration line at all", {progress + "\r" + last}, {{0, 3.49}}},
+        // A stated duration wins over the progress.
+        {"stated duration", {tenSeconds, start("2"), end("3"), last}, {{0, 2}, {3, 10}}},
+        {"nothing decoded", {noDuration, "size=N/A time=N/A bitrate=N/A"}, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseSilenceReport(report(c.lines)), c.expected);
+    }
 }
 
 TEST(SilenceReport, TimeText)

@@ -1,0 +1,98 @@
+#include "services/tools/ToolOutputText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray wroteNothing = "Output #0, ipod, to 'file:/tmp/z.m4a':\n"
+                                "size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    \r"
+                                "size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    \n"
+                                "video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\n";
+
+TEST(ToolOutputText, LastProgressTime)
+{
+    struct Case { const char* name; QByteArray output; std::optional<double> seconds; };
+    const Case cases[] = {
+        {"progress lines end in a carriage return",
+         "size=N/A time=00:00:01.20 bitrate=N/A\rsize=N/A time=00:01:03.49 bitrate=N/A\r\n", 63.49},
+        {"nothing written", "size=N/A time=N/A bitrate=N/A\n", 0.0},
+        {"a time before the start", "size=0kB time=-577014:32:22.77 bitrate=N/A\n", -577014 * 3600.0 - 32 * 60 - 22.77},
+        {"no progress at all", "Input #0, wav, from 'a.wav':\n  Duration: 00:00:10.00\n", std::nullopt},
+        // A tag is printed before the progress; only ffmpeg's own field counts.
+        {"a tag that looks like one", "    comment : runtime=99:00:00.00\nsize=N/A time=00:00:02.00 x\n", 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<double> seconds = ToolOutputText::lastProgressTime(c.output);
+        ASSERT_EQ(seconds.has_value(), c.seconds.has_value());
+        if (seconds) {
+            EXPECT_NEAR(*seconds, *c.seconds, 1e-6);
+        }
+    }
+}
+
+TEST(ToolOutputText, WroteNoAudio)
+{
+    struct Case { const char* name; QByteArray output; bool nothing; };
+    const Case cases[] = {
+        {"ffmpeg says so", "Output file is empty, nothing was encoded (check -ss / -t / -frames parameters if used)\n", true},
+        {"a container with headers only", wroteNothing, true},
+        {"a cover but no sound",
+         "size=      12kB time=00:00:00.00 bitrate=N/A\nvideo:11kB audio:0kB subtitle:0kB muxing overhead: 4.2%\n", true},
+        {"a short sound", "size=1kB time=00:00:00.07 bitrate=49.0kbits/s\nvideo:0kB audio:0kB muxing overhead: 120.8%\n",
+         false},
+        {"a long one", "size=  480kB time=00:00:30.00 bitrate=131.1kbits/s\nvideo:0kB audio:469kB muxing overhead: 2%\n",
+         false},
+        {"no summary", "size=N/A time=00:00:00.00 bitrate=N/A\n", false},
+        {"nothing printed", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToolOutputText::wroteNoAudio(c.output), c.nothing);
+    }
+}
+
+TEST(ToolOutputText, BytesThatAreNotUtf8AreReplaced)
+{
+    EXPECT_EQ(ToolOutputText::lines("title : Caf\xe9\r\nnext\rlast"),
+              (QStringList{QString::fromUtf8("title : Caf\uFFFD"), "next", "last"}));
+}
+
+TEST(ToolOutputText, FailureDetail)
+{
+    struct Case { const char* tool; int status; QByteArray printed; QString detail; };
+    const Case cases[] = {
+        {"ffmpeg", 1, "a.wav: No such file or directory\n", "ffmpeg: a.wav: No such file or directory\n"},
+        {"ffprobe", 1, "Caf\xe9: Invalid data\n", QString::fromUtf8("ffprobe: Caf\uFFFD: Invalid data\n")},
+        {"ffmpeg", 9, "", "ffmpeg: ffmpeg exit 9"},
+        {"ffmpeg", 3, " \n\n", "ffmpeg: ffmpeg exit 3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToolOutputText::failureDetail(c.tool, c.status, c.printed), c.detail) << c.printed.constData();
+}
+
+// Rows and alerts lead with the reason; the log keeps the whole text.
+TEST(ToolOutputText, ShownFailureKeepsTheFirstAndLastLines)
+{
+    const QString shortText = "Tool execution failed: ffmpeg: a.wav: No such file or directory\n";
+    EXPECT_EQ(ToolOutputText::shownFailure(shortText), shortText);
+    EXPECT_EQ(ToolOutputText::shownFailure("Operation cancelled by user"), "Operation cancelled by user");
+
+    QStringList output{"Tool execution failed: ffmpeg: Input #0, wav, from 'file:/music/a.wav':"};
+    for (int i = 0; i < 40; ++i)
+        output << QStringLiteral("    tag%1 : value").arg(i);
+    output << "Stream mapping:"
+           << "[libopus @ 0x1] The bit rate 384000 bps is unsupported."
+           << "Error initializing output stream 0:0 -- Error while opening encoder"
+           << "Conversion failed!"
+           << "";
+    const QString shown = ToolOutputText::shownFailure(output.join('\n'));
+    EXPECT_EQ(shown,
+              QString::fromUtf8("Tool execution failed: ffmpeg: Input #0, wav, from 'file:/music/a.wav':\n\u2026\n"
+                                "    tag39 : value\nStream mapping:\n"
+                                "[libopus @ 0x1] The bit rate 384000 bps is unsupported.\n"
+                                "Error initializing output stream 0:0 -- Error while opening encoder\n"
+                                "Conversion failed!"));
+}
+
+} // namespace
