@@ -5,9 +5,11 @@
 #include "core/VelkLogger.h"
 #include "uikit/VelkCommandButton.h"
 #include "uikit/VelkCommandVM.h"
+#include "uikit/VelkDeleteCommand.h"
 #include "uikit/VelkWorkspace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +43,15 @@ AppMenus::AppMenus(QMenuBar* bar, ConverterApp* app, QWidget* window)
     connect(projects, &VelkProjectVMBase::recentCommandsChanged, this, &AppMenus::rebuildRecentMenu);
     rebuildRecentMenu();
 
+    editMenu_ = bar->addMenu(tr("&Edit"));
+    delete_ = editMenu_->addAction(tr("Delete"));
+    delete_->setObjectName(QStringLiteral("delete"));
+    delete_->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(delete_, &QAction::triggered, this, [] { VelkDeleteCommand::perform(QApplication::focusWidget()); });
+    connect(editMenu_, &QMenu::aboutToShow, this, &AppMenus::refreshEditCommands);
+    connect(qApp, &QApplication::focusChanged, this, &AppMenus::refreshEditCommands);
+    refreshEditCommands();
+
     helpMenu_ = bar->addMenu(tr("&Help"));
     userGuide_ = helpMenu_->addAction(tr("Halyard User Guide"));
     userGuide_->setObjectName(QStringLiteral("userGuide"));
@@ -64,6 +75,11 @@ AppMenus::AppMenus(QMenuBar* bar, ConverterApp* app, QWidget* window)
         if (const std::optional<QUrl> folder = VelkLogger::shared().logDirectory())
             VelkWorkspace::standard().reveal({*folder});
     });
+}
+
+void AppMenus::refreshEditCommands()
+{
+    delete_->setEnabled(VelkDeleteCommand::isAvailable(QApplication::focusWidget()));
 }
 
 void AppMenus::rebuildRecentMenu()
