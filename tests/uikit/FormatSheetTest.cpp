@@ -236,7 +236,31 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    void TearDown() override
+    {
+        delete activeSheet;
+        settle();
+    }
+
+    // The sheet over the draft, its window active; null where the platform
+    // activates no window.
+    VelkFormatView* presentActive(VelkFormatDraft& draft, VelkFlag& flag, bool showApplyToAll)
+    {
+        activeSheet = new VelkFormatModifier(host.get(), flag.binding(), draft.binding(), showApplyToAll, {});
+        flag.setValue(true);
+        VelkSheetDialog* sheet = activeSheet->sheet();
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet)
+            return nullptr;
+        sheet->activateWindow();
+        if (!QTest::qWaitForWindowActive(sheet))
+            return nullptr;
+        return qobject_cast<VelkFormatView*>(sheet->content());
+    }
+
     std::unique_ptr<QWidget> host;
+    // The presenter of presentActive().
+    VelkFormatModifier* activeSheet = nullptr;
 };
 
 TEST_F(FormatSheetTest, MenuPicksWriteIntoTheCallersFormatAndTheRowsFollow)
@@ -348,14 +372,9 @@ TEST_F(FormatSheetTest, TabGoesDownTheBoxesThenAlongTheButtons)
         VelkFormatDraft draft;
         draft.setValue(c.format);
         VelkFlag flag;
-        auto* presenter = new VelkFormatModifier(host.get(), flag.binding(), draft.binding(), c.applyToAll, {});
-        flag.setValue(true);
-        QPointer<VelkSheetDialog> sheet = presenter->sheet();
-        ASSERT_TRUE(sheet);
-        sheet->activateWindow();
-        if (!QTest::qWaitForWindowActive(sheet))
+        VelkFormatView* view = presentActive(draft, flag, c.applyToAll);
+        if (!view)
             GTEST_SKIP() << "the platform does not activate windows";
-        auto* view = qobject_cast<VelkFormatView*>(sheet->content());
         const auto nameOf = [view](QWidget* widget) -> QString {
             if (auto* button = qobject_cast<QPushButton*>(widget))
                 return button->text();
@@ -372,7 +391,8 @@ TEST_F(FormatSheetTest, TabGoesDownTheBoxesThenAlongTheButtons)
             order << nameOf(QApplication::focusWidget());
         }
         EXPECT_EQ(order, c.order + QStringList{"Format"}) << "round and back to the first";
-        delete presenter;
+        delete activeSheet;
+        activeSheet = nullptr;
         settle();
     }
 }
@@ -381,14 +401,9 @@ TEST_F(FormatSheetTest, APullDownBoxWorksFromTheKeyboardAndShowsItsFocus)
 {
     VelkFormatDraft draft;
     VelkFlag flag;
-    auto* presenter = new VelkFormatModifier(host.get(), flag.binding(), draft.binding(), true, {});
-    flag.setValue(true);
-    QPointer<VelkSheetDialog> sheet = presenter->sheet();
-    ASSERT_TRUE(sheet);
-    sheet->activateWindow();
-    if (!QTest::qWaitForWindowActive(sheet))
+    VelkFormatView* view = presentActive(draft, flag, true);
+    if (!view)
         GTEST_SKIP() << "the platform does not activate windows";
-    auto* view = qobject_cast<VelkFormatView*>(sheet->content());
     VelkPullDownBox* box = view->box(Row::format);
     EXPECT_TRUE(box->focusPolicy() & Qt::TabFocus);
 
@@ -438,8 +453,6 @@ TEST_F(FormatSheetTest, APullDownBoxWorksFromTheKeyboardAndShowsItsFocus)
     QTest::keyClick(box->menu(), Qt::Key_Down);
     QTest::keyClick(box->menu(), Qt::Key_Return);
     EXPECT_EQ(draft.value().formatID, VelkFormatID::m4a);
-    delete presenter;
-    settle();
 }
 
 TEST_F(FormatSheetTest, TheMarkIsOnTheValueShownNotOnTheEntryPicked)
