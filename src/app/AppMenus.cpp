@@ -47,9 +47,14 @@ AppMenus::AppMenus(QMenuBar* bar, ConverterApp* app, QWidget* window)
     delete_ = editMenu_->addAction(tr("Delete"));
     delete_->setObjectName(QStringLiteral("delete"));
     delete_->setShortcut(QKeySequence(Qt::Key_Delete));
-    connect(delete_, &QAction::triggered, this, [] { VelkDeleteCommand::perform(QApplication::focusWidget()); });
+    connect(delete_, &QAction::triggered, this, [this] { VelkDeleteCommand::perform(commandTarget()); });
     connect(editMenu_, &QMenu::aboutToShow, this, &AppMenus::refreshEditCommands);
-    connect(qApp, &QApplication::focusChanged, this, &AppMenus::refreshEditCommands);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!isMenu(now))
+            lastFocus_ = now;
+        refreshEditCommands();
+    });
+    lastFocus_ = QApplication::focusWidget();
     refreshEditCommands();
 
     helpMenu_ = bar->addMenu(tr("&Help"));
@@ -79,7 +84,20 @@ AppMenus::AppMenus(QMenuBar* bar, ConverterApp* app, QWidget* window)
 
 void AppMenus::refreshEditCommands()
 {
-    delete_->setEnabled(VelkDeleteCommand::isAvailable(QApplication::focusWidget()));
+    delete_->setEnabled(VelkDeleteCommand::isAvailable(commandTarget()));
+}
+
+bool AppMenus::isMenu(const QWidget* widget)
+{
+    return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget);
+}
+
+QWidget* AppMenus::commandTarget() const
+{
+    // Reached by the keyboard (Alt), the menu bar holds the focus while its
+    // menus are open; the command is for the widget that had it before.
+    QWidget* focus = QApplication::focusWidget();
+    return isMenu(focus) ? lastFocus_.data() : focus;
 }
 
 void AppMenus::rebuildRecentMenu()

@@ -41,8 +41,13 @@ public:
 
 private:
     void rebuildRecentMenu();
+    static bool isMenu(const QWidget* widget);
+    // The widget the Edit menu's commands act on.
+    QWidget* commandTarget() const;
 
     QPointer<ConverterApp> app_;
+    // The last widget with the focus that was not a menu.
+    QPointer<QWidget> lastFocus_;
     QMenu* fileMenu_;
     QMenu* recentMenu_;
     QMenu* editMenu_ = nullptr;

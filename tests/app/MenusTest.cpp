@@ -135,6 +135,14 @@ TEST_F(MenusTest, EditDeleteActsOnTheWidgetWithTheFocus)
          }},
         {"a field without a selection", [&]() -> QWidget* { return field(); }, false,
          [&] { EXPECT_EQ(field()->text(), QStringLiteral("01.00")); }},
+        // Alt takes the focus to the menu bar; the command is still the list's.
+        {"segment list, the menu reached by the keyboard",
+         [&]() -> QWidget* {
+             selectSegment(0);
+             rows->setFocus(Qt::OtherFocusReason);
+             return window->menuBar();
+         },
+         true, [&] { EXPECT_EQ(item->segments().size(), 1); }},
         {"the converter's list, a file selected",
          [&]() -> QWidget* {
              app->setSelectedTab(ConverterApp::converterTab);
@@ -154,7 +162,7 @@ TEST_F(MenusTest, EditDeleteActsOnTheWidgetWithTheFocus)
         SCOPED_TRACE(c.name);
         QWidget* focus = c.focus();
         ASSERT_NE(focus, nullptr);
-        focus->setFocus(Qt::OtherFocusReason);
+        focus->setFocus(focus == window->menuBar() ? Qt::MenuBarFocusReason : Qt::OtherFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), focus);
         // As the menu opens.
         emit menus().editMenu()->aboutToShow();
