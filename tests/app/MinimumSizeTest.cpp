@@ -8,10 +8,14 @@
 #include "converter/ConvertingListView.h"
 #include "converter/ConvertingView.h"
 #include "converter/ConvertingViewModel.h"
+#include "cutter/model/CutterItem.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
 
@@ -103,6 +107,30 @@ TEST_F(MinimumSizeTest, EveryConverterRowShowsItsButtonsAndCutsItsNamesFirst)
         const QRect place(button->mapTo(window.get(), QPoint(0, 0)), button->size());
         EXPECT_TRUE(inside.contains(place)) << button->objectName().toStdString();
     }
+}
+
+TEST_F(MinimumSizeTest, TheCutterShowsEveryControlInsideTheSmallestWindow)
+{
+    start();
+    app->setSelectedTab(ConverterApp::cutterTab);
+    const std::shared_ptr<CutterItem> item = openItem(QStringLiteral("A long name of a take that would push things aside.wav"));
+    item->addingSegment();
+    settle();
+    resizeWindow(QSize(900, 500));
+    ASSERT_EQ(window->size(), QSize(900, 500));
+    int controls = 0;
+    const QRect inside = window->rect();
+    for (QWidget* control : window->cutterScreen()->findChildren<QWidget*>()) {
+        const bool pressed = qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control)
+            || qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSlider*>(control);
+        if (!pressed || !control->isVisibleTo(window.get()) || qobject_cast<QScrollBar*>(control))
+            continue;
+        ++controls;
+        const QRect place(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(inside.contains(place)) << control->metaObject()->className() << " "
+                                            << control->objectName().toStdString();
+    }
+    EXPECT_GE(controls, 15);
 }
 
 } // namespace

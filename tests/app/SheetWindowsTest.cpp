@@ -18,10 +18,18 @@
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkProgressVM.h"
 #include "uikit/VelkPromptVM.h"
+#include "uikit/VelkPullDownBox.h"
 #include "uikit/VelkSheetDialog.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -78,6 +86,31 @@ QList<QPushButton*> visibleButtons(const QWidget* sheet)
             buttons << button;
     }
     return buttons;
+}
+
+// What a user works in a sheet with: buttons, fields, boxes, sliders, lists.
+bool isControl(const QWidget* widget)
+{
+    // The field inside a drop-down or a spin box is theirs, the icons inside a field the field's.
+    const QWidget* owner = widget->parentWidget();
+    if (qobject_cast<const QComboBox*>(owner) || qobject_cast<const QAbstractSpinBox*>(owner)
+        || qobject_cast<const QLineEdit*>(owner))
+        return false;
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSlider*>(widget)
+        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractItemView*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const VelkPullDownBox*>(widget);
+}
+
+// The widgets Tab goes through in a window, in order.
+QList<QWidget*> tabChain(QWidget* window)
+{
+    QList<QWidget*> chain;
+    for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(window) && widget->isEnabled())
+            chain << widget;
+    }
+    return chain;
 }
 
 TEST_F(SheetWindowsTest, SheetsAreDialogsTitledWithWhatTheyAskWithTheirDefaultMarked)
@@ -183,6 +216,16 @@ TEST_F(SheetWindowsTest, SheetsAreDialogsTitledWithWhatTheyAskWithTheirDefaultMa
             EXPECT_TRUE(label->alignment() & Qt::AlignLeft);
             EXPECT_LE(label->mapTo(sheet, QPoint(0, 0)).x(), margin);
         }
+        // Every control is reached by Tab.
+        const QList<QWidget*> chain = tabChain(sheet);
+        for (QWidget* widget : sheet->findChildren<QWidget*>()) {
+            if (isControl(widget) && widget->isVisibleTo(sheet) && widget->isEnabled()
+                && !qobject_cast<const QScrollBar*>(widget)) {
+                EXPECT_TRUE(chain.contains(widget))
+                    << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+            }
+        }
+
         int rightmost = 0;
         for (const QPushButton* button : visibleButtons(sheet))
             rightmost = qMax(rightmost, button->mapTo(sheet, QPoint(button->width(), 0)).x());
