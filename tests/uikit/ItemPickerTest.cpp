@@ -265,7 +265,7 @@ TEST(VelkItemView, TooltipsShowTextsFromFilesAndTagsAsTheyStand)
     const QString cases[] = {
         QStringLiteral("<b>x</b>.mp3"),
         QStringLiteral("<i>x.mp3"),
-        QStringLiteral("Rock &amp; Roll <br> Part 2"),
+        QStringLiteral("Rock &amp; Roll <br> Side B"),
         QStringLiteral("two  spaces"),
         notUtf8,
     };
