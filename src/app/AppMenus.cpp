@@ -5,9 +5,11 @@
 #include "core/VelkLogger.h"
 #include "uikit/VelkCommandButton.h"
 #include "uikit/VelkCommandVM.h"
+#include "uikit/VelkDeleteCommand.h"
 #include "uikit/VelkWorkspace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +43,20 @@ AppMenus::AppMenus(QMenuBar* bar, ConverterApp* app, QWidget* window)
     connect(projects, &VelkProjectVMBase::recentCommandsChanged, this, &AppMenus::rebuildRecentMenu);
     rebuildRecentMenu();
 
+    editMenu_ = bar->addMenu(tr("&Edit"));
+    delete_ = editMenu_->addAction(tr("Delete"));
+    delete_->setObjectName(QStringLiteral("delete"));
+    delete_->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(delete_, &QAction::triggered, this, [this] { VelkDeleteCommand::perform(commandTarget()); });
+    connect(editMenu_, &QMenu::aboutToShow, this, &AppMenus::refreshEditCommands);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!isMenu(now))
+            lastFocus_ = now;
+        refreshEditCommands();
+    });
+    lastFocus_ = QApplication::focusWidget();
+    refreshEditCommands();
+
     helpMenu_ = bar->addMenu(tr("&Help"));
     userGuide_ = helpMenu_->addAction(tr("Halyard User Guide"));
     userGuide_->setObjectName(QStringLiteral("userGuide"));
@@ -64,6 +80,24 @@ AppMenus::AppMenus(QMenuBar* bar, ConverterApp* app, QWidget* window)
         if (const std::optional<QUrl> folder = VelkLogger::shared().logDirectory())
             VelkWorkspace::standard().reveal({*folder});
     });
+}
+
+void AppMenus::refreshEditCommands()
+{
+    delete_->setEnabled(VelkDeleteCommand::isAvailable(commandTarget()));
+}
+
+bool AppMenus::isMenu(const QWidget* widget)
+{
+    return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget);
+}
+
+QWidget* AppMenus::commandTarget() const
+{
+    // Reached by the keyboard (Alt), the menu bar holds the focus while its
+    // menus are open; the command is for the widget that had it before.
+    QWidget* focus = QApplication::focusWidget();
+    return isMenu(focus) ? lastFocus_.data() : focus;
 }
 
 void AppMenus::rebuildRecentMenu()

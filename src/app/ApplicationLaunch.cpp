@@ -8,6 +8,7 @@
 #include "app/TerminationSignals.h"
 
 #include "platform/BuildConfig.h"
+#include "uikit/ReadablePlaceholders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,6 +83,7 @@ int run(int argc, char** argv, const Options& options)
     // The desktop matches the window to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("halyard"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("halyard")));
+    const ReadablePlaceholders placeholders;
 
     // Only projects open; whoever started this hears at once about the rest.
     QStringList projects;

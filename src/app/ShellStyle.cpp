@@ -9,8 +9,8 @@ VelkStyle make()
     style.selectedBorder = VelkColor::role(QPalette::Highlight);
     style.buttonBg = VelkColor::role(QPalette::Highlight);
     style.buttonFg = VelkColor(Qt::white);
-    style.surface = VelkColor::role(QPalette::PlaceholderText, 0.08);
-    style.separator = VelkColor::role(QPalette::PlaceholderText, 0.4);
+    style.surface = VelkColor::secondary(0.08);
+    style.separator = VelkColor::secondary(0.4);
     style.cornerRadius = 8;
     return style;
 }

@@ -2,6 +2,7 @@
 
 #include "converter/ConvertingViewModel.h"
 #include "uikit/AudioFilePicker.h"
+#include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
 
 #include <QAction>
@@ -29,11 +30,11 @@ AddFilesGroup::AddFilesGroup(ConvertingViewModel* vm, QWidget* parent)
     add_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 0 0 6px; }"));
     more_->setObjectName(QStringLiteral("importMenuButton"));
     more_->setAutoRaise(true);
-    more_->setIcon(TintedSymbol::pixmap(QStringLiteral("chevron.down"), 12, palette().color(QPalette::PlaceholderText),
+    more_->setIcon(TintedSymbol::pixmap(QStringLiteral("chevron.down"), 12, SecondaryColour::onWindow(palette()),
                                         devicePixelRatioF()));
     auto* divider = new QFrame(this);
     divider->setFixedSize(1, 21);
-    QColor separator = palette().color(QPalette::PlaceholderText);
+    QColor separator = SecondaryColour::onWindow(palette());
     separator.setAlphaF(0.4f);
     divider->setAutoFillBackground(true);
     QPalette dividerPalette = divider->palette();

@@ -3,6 +3,7 @@
 #include "converter/ConvertItemVM.h"
 #include "converter/ConvertingListModel.h"
 #include "converter/ProgressRingAnimator.h"
+#include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
 #include "uikit/VelkStyle.h"
 
@@ -15,34 +16,16 @@
 
 namespace {
 
-struct RowColours
-{
-    QColor primary;
-    QColor secondary;
-    QColor state;
-};
+// A red and a green of the desktop's kind; moved towards the text colour
+// where a palette would leave them too faint.
+const QColor failureRed(255, 59, 48);
+const QColor successGreen(52, 199, 89);
 
-RowColours coloursOf(const QStyleOptionViewItem& option, const VelkStyle& style, bool selected)
-{
-    const QPalette& palette = option.palette;
-    if (selected) {
-        const QColor text = palette.color(QPalette::HighlightedText);
-        QColor dimmed = text;
-        dimmed.setAlphaF(0.75f);
-        return {text, dimmed, style.buttonFg.resolve(palette)};
-    }
-    return {palette.color(QPalette::Text), palette.color(QPalette::PlaceholderText), style.accent.resolve(palette)};
-}
-
-void drawSymbol(QPainter* painter, const QString& symbol, const QRect& box, const QColor& colour, int side,
-                qreal opacity = 1.0)
+void drawSymbol(QPainter* painter, const QString& symbol, const QRect& box, const QColor& colour, int side)
 {
     const QPixmap pixmap = TintedSymbol::pixmap(symbol, side, colour, painter->device()->devicePixelRatioF());
     const QRect target(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-    painter->save();
-    painter->setOpacity(painter->opacity() * opacity);
     painter->drawPixmap(target, pixmap);
-    painter->restore();
 }
 
 void drawLabels(QPainter* painter, const QList<ConvertingRowLayout::Label>& labels, const QRect& box,
@@ -101,14 +84,26 @@ ConvertingItemDelegate::ConvertingItemDelegate(ProgressRingAnimator* rings, QObj
 {
 }
 
-QColor ConvertingItemDelegate::failureColour()
+ConvertingItemDelegate::Colours ConvertingItemDelegate::colours(const QPalette& palette, const VelkStyle& style,
+                                                                bool selected)
 {
-    return QColor(255, 59, 48);
-}
-
-QColor ConvertingItemDelegate::successColour()
-{
-    return QColor(52, 199, 89);
+    using SecondaryColour::Rank;
+    const QColor failure = SecondaryColour::readable(failureRed, palette);
+    const QColor success = SecondaryColour::readable(successGreen, palette);
+    if (selected) {
+        return {palette.color(QPalette::HighlightedText),
+                SecondaryColour::onSelection(palette, Rank::text),
+                SecondaryColour::onSelection(palette, Rank::symbol),
+                style.buttonFg.resolve(palette),
+                failure,
+                success};
+    }
+    return {palette.color(QPalette::Text),
+            SecondaryColour::onWindow(palette, Rank::text),
+            SecondaryColour::onWindow(palette, Rank::symbol),
+            style.accent.resolve(palette),
+            failure,
+            success};
 }
 
 ConvertingRowLayout ConvertingItemDelegate::layoutFor(const QRect& rowRect, const QFont& font,
@@ -142,8 +137,11 @@ QString ConvertingItemDelegate::stateHelp(const ConvertingItem& item)
 
 QSize ConvertingItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    Q_UNUSED(option);
     Q_UNUSED(index);
-    return QSize(option.rect.width(), ConvertingRowLayout::rowHeight);
+    // The list stretches its rows to its width; asking for that width would
+    // keep a row as wide as the list once was, behind a scroll bar.
+    return QSize(ConvertingRowLayout::minimumWidth(), ConvertingRowLayout::rowHeight);
 }
 
 void ConvertingItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -156,7 +154,7 @@ void ConvertingItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const ConvertItemVM* control = model->controlAt(index.row());
     const VelkStyle style = VelkStyle::of(option.widget);
     const bool selected = option.state & QStyle::State_Selected;
-    const RowColours colours = coloursOf(option, style, selected);
+    const Colours colours = ConvertingItemDelegate::colours(option.palette, style, selected);
     const ConvertingRowLayout layout = layoutFor(option.rect, option.font, item);
 
     painter->save();
@@ -181,16 +179,18 @@ void ConvertingItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 
     drawText(painter, layout.inputName, item.inputFileName(), colours.primary);
     drawLabels(painter, ConvertingRowLayout::inputLabelsOf(item), layout.inputLabels, colours.secondary);
-    drawSymbol(painter, QStringLiteral("arrow.right"), layout.arrow, colours.secondary, 22, 0.5);
+    drawSymbol(painter, QStringLiteral("arrow.right"), layout.arrow, colours.symbol, 22);
 
+    // A button that cannot be pressed just now is drawn lighter, and still readable.
+    const auto buttonColour = [&](RowButton button) {
+        return isEnabled(button, item) ? colours.secondary : colours.symbol;
+    };
     drawText(painter, layout.outputName, item.outFileName(), colours.primary);
-    const qreal renameOpacity = isEnabled(RowButton::rename, item) ? 1.0 : 0.35;
-    drawSymbol(painter, QStringLiteral("pencil"), layout.renameButton, colours.secondary,
-               ConvertingRowLayout::smallIconSide, renameOpacity);
+    drawSymbol(painter, QStringLiteral("pencil"), layout.renameButton, buttonColour(RowButton::rename),
+               ConvertingRowLayout::smallIconSide);
     drawLabels(painter, ConvertingRowLayout::outputLabelsOf(item), layout.outputLabels, colours.secondary);
-    const qreal formatOpacity = isEnabled(RowButton::format, item) ? 1.0 : 0.35;
-    drawSymbol(painter, QStringLiteral("gearshape"), layout.formatButton, colours.secondary,
-               ConvertingRowLayout::smallIconSide, formatOpacity);
+    drawSymbol(painter, QStringLiteral("gearshape"), layout.formatButton, buttonColour(RowButton::format),
+               ConvertingRowLayout::smallIconSide);
 
     const int stateSide = ConvertingRowLayout::stateSide;
     switch (item.state().value()) {
@@ -207,14 +207,13 @@ void ConvertingItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         break;
     case VelkTaskState::complete:
         if (item.isFailed())
-            drawSymbol(painter, QStringLiteral("exclamationmark.circle"), layout.state, failureColour(), stateSide);
+            drawSymbol(painter, QStringLiteral("exclamationmark.circle"), layout.state, colours.failure, stateSide);
         else
-            drawSymbol(painter, QStringLiteral("checkmark.circle"), layout.state, successColour(), stateSide);
+            drawSymbol(painter, QStringLiteral("checkmark.circle"), layout.state, colours.success, stateSide);
         break;
     }
 
-    const qreal removeOpacity = isEnabled(RowButton::remove, item) ? 1.0 : 0.35;
-    drawSymbol(painter, QStringLiteral("xmark"), layout.removeButton, colours.secondary, 12, removeOpacity);
+    drawSymbol(painter, QStringLiteral("xmark"), layout.removeButton, buttonColour(RowButton::remove), 12);
     painter->restore();
 }
 

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 class ConvertingItem;
+struct VelkStyle;
 class ProgressRingAnimator;
 
 // Draws the rows of the converter's list (ConvertingListModel): artwork, the
@@ -39,8 +40,17 @@ public:
     // The state area's help text, empty when it has none.
     static QString stateHelp(const ConvertingItem& item);
 
-    static QColor failureColour();
-    static QColor successColour();
+    // The colours a row is drawn in, from the list's palette and style.
+    struct Colours
+    {
+        QColor primary;     // the names
+        QColor secondary;   // the labels under them, the music note, the small buttons
+        QColor symbol;      // the arrow, and small buttons that cannot be pressed just now
+        QColor state;       // start, clock, ring and stop
+        QColor failure;     // the failed run's mark
+        QColor success;     // the finished run's check
+    };
+    static Colours colours(const QPalette& palette, const VelkStyle& style, bool selected);
 
 private:
     ProgressRingAnimator* rings_;

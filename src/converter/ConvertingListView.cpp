@@ -12,6 +12,8 @@ ConvertingListView::ConvertingListView(QWidget* parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
+    // The rows follow the list's width as the window is made narrower.
+    setResizeMode(QListView::Adjust);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
@@ -105,9 +107,24 @@ void ConvertingListView::mouseDoubleClickEvent(QMouseEvent* event)
     QListView::mouseDoubleClickEvent(event);
 }
 
+bool ConvertingListView::canDeleteSelection() const
+{
+    return selectionModel() && selectionModel()->hasSelection();
+}
+
+void ConvertingListView::deleteSelection()
+{
+    emit deleteRequested();
+}
+
+bool ConvertingListView::event(QEvent* event)
+{
+    return handleDeleteKey(event) || QListView::event(event);
+}
+
 void ConvertingListView::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
         emit deleteRequested();
         event->accept();
         return;

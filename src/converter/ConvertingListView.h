@@ -1,6 +1,7 @@
 #pragma once
 
 #include "converter/ConvertingRowLayout.h"
+#include "uikit/VelkDeleteCommand.h"
 
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -14,8 +15,9 @@ class ConvertingListModel;
 // selectable at once (Ctrl and Shift as usual). A press on one of a row's
 // buttons presses that button and leaves the selection alone; the button
 // acts when the pointer is released over it, and only while it is enabled.
-// Delete and Backspace ask to remove the selection.
-class ConvertingListView : public QListView
+// Delete and Backspace ask to remove the selection; so does the Edit menu's
+// "Delete" while the list has the focus.
+class ConvertingListView : public QListView, public VelkDeleteTarget
 {
     Q_OBJECT
 
@@ -25,11 +27,15 @@ public:
     // The button's place in the viewport, for the row of that item.
     std::optional<QRect> buttonRect(const QUuid& id, RowButton button) const;
 
+    bool canDeleteSelection() const override;
+    void deleteSelection() override;
+
 signals:
     void buttonClicked(const QUuid& id, RowButton button);
     void deleteRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

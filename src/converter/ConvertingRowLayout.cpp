@@ -16,6 +16,12 @@ constexpr int arrowHeight = 50;
 constexpr int arrowMargin = 40;
 constexpr int removeSide = 16;
 constexpr int buttonGap = 6;
+constexpr int insetX = 10;
+constexpr int narrowestColumn = 90;
+constexpr int widestColumn = 280;
+// Artwork, arrow, state and remove button with the spaces between them.
+constexpr int fixedWidth = ConvertingRowLayout::artworkSide + spacing + spacing + 2 * arrowMargin + arrowWidth + spacing
+    + spacing + ConvertingRowLayout::stateSide + spacing + removeSide;
 
 } // namespace
 
@@ -47,14 +53,12 @@ ConvertingRowLayout ConvertingRowLayout::of(const QRect& row, const QFont& font,
 {
     const QFontMetrics metrics(font);
     ConvertingRowLayout layout;
-    layout.background = row.adjusted(10, 2, -10, -2);
+    layout.background = row.adjusted(insetX, 2, -insetX, -2);
     const QRect content = layout.background.adjusted(padding, padding, -padding, -padding);
     const int middle = content.center().y();
 
-    const int fixed = artworkSide + spacing + spacing + 2 * arrowMargin + arrowWidth + spacing + spacing + stateSide
-        + spacing + removeSide;
-    const int free = qMax(0, content.width() - fixed);
-    const int column = std::clamp(free * 38 / 100, 90, 280);
+    const int free = qMax(0, content.width() - fixedWidth);
+    const int column = std::clamp(free * 38 / 100, narrowestColumn, widestColumn);
     const int spacer = qMax(0, free - 2 * column) / 2;
 
     const int lineHeight = metrics.height();
@@ -86,6 +90,11 @@ ConvertingRowLayout ConvertingRowLayout::of(const QRect& row, const QFont& font,
     layout.state = QRect(x, middle - stateSide / 2, stateSide, stateSide);
     layout.removeButton = QRect(content.right() + 1 - removeSide, content.top(), removeSide, removeSide);
     return layout;
+}
+
+int ConvertingRowLayout::minimumWidth()
+{
+    return 2 * insetX + 2 * padding + fixedWidth + 2 * narrowestColumn;
 }
 
 std::optional<RowButton> ConvertingRowLayout::buttonAt(const QPoint& point) const

@@ -39,6 +39,9 @@ struct ConvertingRowLayout
     QRect removeButton;
 
     static ConvertingRowLayout of(const QRect& row, const QFont& font, const ConvertingItem& item);
+    // The narrowest row that still shows every part: the names and labels
+    // are cut to their narrowest columns first.
+    static int minimumWidth();
 
     // The button under the point, if any (whether enabled or not).
     std::optional<RowButton> buttonAt(const QPoint& point) const;

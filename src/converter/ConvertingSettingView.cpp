@@ -1,6 +1,7 @@
 #include "converter/ConvertingSettingView.h"
 
 #include "converter/ConvertingViewModel.h"
+#include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
 #include "uikit/VelkContainerPicker.h"
 #include "uikit/VelkFlag.h"
@@ -21,7 +22,7 @@ ConvertingSettingView::ConvertingSettingView(ConvertingViewModel* vm, QWidget* p
 {
     settings_->setObjectName(QStringLiteral("formatSettingsButton"));
     settings_->setAutoRaise(true);
-    settings_->setIcon(TintedSymbol::pixmap(QStringLiteral("gearshape"), 16, palette().color(QPalette::PlaceholderText),
+    settings_->setIcon(TintedSymbol::pixmap(QStringLiteral("gearshape"), 16, SecondaryColour::onWindow(palette()),
                                             devicePixelRatioF()));
 
     auto* layout = new QHBoxLayout(this);

@@ -17,14 +17,13 @@ OutputNameView::OutputNameView(OutputNameEditor* editor, QWidget* parent)
     , ok_(VelkText::sheetButton(tr("OK"), 60, this))
 {
     setFixedWidth(320);
-    QLabel* title = VelkText::plainLabel(this);
-    title->setText(tr("Output file name"));
-    title->setFont(VelkText::headline(title->font()));
-    title->setAlignment(Qt::AlignCenter);
+    setWindowTitle(tr("Output file name"));
+    QLabel* title = VelkText::sheetTitle(windowTitle(), this);
     field_->setObjectName(QStringLiteral("outputNameField"));
     field_->setPlaceholderText(tr("Name"));
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     ok_->setObjectName(QStringLiteral("okButton"));
+    ok_->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

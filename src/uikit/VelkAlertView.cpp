@@ -10,13 +10,11 @@
 VelkAlertView::VelkAlertView(VelkAlertVM* vm, QWidget* parent)
     : QWidget(parent)
     , vm_(vm)
-    , title_(VelkText::plainLabel(this))
+    , title_(VelkText::sheetTitle(vm->title(), this))
     , message_(VelkText::plainLabel(this))
     , ok_(VelkText::sheetButton(tr("OK"), 60, this))
 {
     title_->setObjectName(QStringLiteral("alertTitle"));
-    title_->setFont(VelkText::headline(font()));
-    title_->setAlignment(Qt::AlignCenter);
     message_->setObjectName(QStringLiteral("alertMessage"));
     message_->setFont(VelkText::subheadline(font()));
     message_->setWordWrap(true);
@@ -27,15 +25,19 @@ VelkAlertView::VelkAlertView(VelkAlertVM* vm, QWidget* parent)
     message_->setMaximumWidth(420);
     VelkText::makeSecondary(message_);
     ok_->setObjectName(QStringLiteral("okButton"));
+    ok_->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title_, 0, Qt::AlignHCenter);
-    layout->addWidget(message_, 0, Qt::AlignHCenter);
-    layout->addWidget(ok_, 0, Qt::AlignHCenter);
+    layout->addWidget(title_);
+    layout->addWidget(message_);
+    layout->addWidget(ok_, 0, Qt::AlignRight);
 
-    title_->setText(vm->title());
+    setWindowTitle(vm->title());
     message_->setText(vm->message());
-    connect(vm, &VelkAlertVM::titleChanged, title_, &QLabel::setText);
+    connect(vm, &VelkAlertVM::titleChanged, this, [this](const QString& title) {
+        title_->setText(title);
+        setWindowTitle(title);
+    });
     connect(vm, &VelkAlertVM::messageChanged, message_, &QLabel::setText);
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (vm_)

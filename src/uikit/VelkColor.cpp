@@ -1,5 +1,7 @@
 #include "uikit/VelkColor.h"
 
+#include "uikit/SecondaryColour.h"
+
 VelkColor::VelkColor(const QColor& colour)
     : kind_(Kind::fixed), light_(colour), dark_(colour)
 {
@@ -10,6 +12,14 @@ VelkColor VelkColor::role(QPalette::ColorRole role, qreal opacity)
     VelkColor colour;
     colour.kind_ = Kind::role;
     colour.role_ = role;
+    colour.opacity_ = opacity;
+    return colour;
+}
+
+VelkColor VelkColor::secondary(qreal opacity)
+{
+    VelkColor colour;
+    colour.kind_ = Kind::secondary;
     colour.opacity_ = opacity;
     return colour;
 }
@@ -31,6 +41,11 @@ QColor VelkColor::resolve(const QPalette& palette) const
     case Kind::role: {
         QColor colour = palette.color(role_);
         colour.setAlphaF(float(colour.alphaF() * opacity_));
+        return colour;
+    }
+    case Kind::secondary: {
+        QColor colour = SecondaryColour::onWindow(palette);
+        colour.setAlphaF(float(opacity_));
         return colour;
     }
     case Kind::adaptive:

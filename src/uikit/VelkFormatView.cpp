@@ -43,6 +43,8 @@ VelkFormatView::VelkFormatView(VelkBinding<VelkMediaFormat> format, VelkBinding<
     applyToAll_->setObjectName(QStringLiteral("applyToAllButton"));
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     ok_->setObjectName(QStringLiteral("okButton"));
+    ok_->setDefault(true);
+    setWindowTitle(tr("Output Format"));
     applyToAll_->setVisible(showApplyToAll);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -62,6 +64,14 @@ VelkFormatView::VelkFormatView(VelkBinding<VelkMediaFormat> format, VelkBinding<
     connect(applyToAll_, &QPushButton::clicked, this, closing(VelkFormatAction::applyToAll));
     connect(cancel_, &QPushButton::clicked, this, closing(VelkFormatAction::cancel));
     connect(ok_, &QPushButton::clicked, this, closing(VelkFormatAction::ok));
+
+    // Tab goes down the rows, then along the buttons; the buttons were made first.
+    QWidget* previous = nullptr;
+    for (QWidget* next : boxesThenButtons()) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
 
     connect(editor_, &VelkFormatEditor::formatChanged, this, &VelkFormatView::refresh);
     refresh();
@@ -90,6 +100,15 @@ void VelkFormatView::refresh()
         box->setOptions(VelkFormatRows::optionTexts(which, format));
         box->setText(VelkFormatRows::valueText(which, format));
     }
+}
+
+QList<QWidget*> VelkFormatView::boxesThenButtons() const
+{
+    QList<QWidget*> widgets;
+    for (VelkFormatRow which : order_)
+        widgets << boxes_.value(which);
+    widgets << applyToAll_ << cancel_ << ok_;
+    return widgets;
 }
 
 QWidget* VelkFormatView::row(VelkFormatRow row) const

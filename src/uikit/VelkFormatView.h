@@ -18,7 +18,9 @@ class VelkPullDownBox;
 // shows (see VelkFormatRows), each a title and a pull-down box, then "Apply
 // to all" (when asked for), "Cancel" and "OK". Every pick is written straight
 // into the caller's format, with the editor's rules; the sheet keeps no copy.
-// Each button lowers the flag, then tells the caller which one it was.
+// Each button lowers the flag, then tells the caller which one it was; "OK"
+// is the default. Tab goes down the boxes of the rows shown, then along the
+// buttons.
 class VelkFormatView : public QWidget
 {
     Q_OBJECT
@@ -44,6 +46,7 @@ public:
 
 private:
     void refresh();
+    QList<QWidget*> boxesThenButtons() const;
 
     VelkFormatEditor* editor_;
     QHash<VelkFormatRow, QWidget*> rows_;

@@ -1,5 +1,6 @@
 #include "uikit/VelkImportPlaceholder.h"
 
+#include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
 #include "uikit/VelkText.h"
 
@@ -15,7 +16,7 @@ VelkImportPlaceholder::VelkImportPlaceholder(const QString& symbolName, QWidget*
 {
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("placeholderSymbol"));
-    icon->setPixmap(TintedSymbol::pixmap(symbolName, 48, palette().color(QPalette::PlaceholderText),
+    icon->setPixmap(TintedSymbol::pixmap(symbolName, 48, SecondaryColour::onWindow(palette()),
                                          devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     QLabel* invitation = VelkText::plainLabel(this);

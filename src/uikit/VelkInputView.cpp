@@ -12,7 +12,7 @@
 VelkInputView::VelkInputView(VelkInputVM* vm, QWidget* parent)
     : QWidget(parent)
     , vm_(vm)
-    , title_(VelkText::plainLabel(this))
+    , title_(VelkText::sheetTitle(vm->title(), this))
     , field_(new QLineEdit(this))
     , error_(VelkText::plainLabel(this))
     , cancel_(VelkText::sheetButton(tr("Cancel"), 60, this))
@@ -28,6 +28,7 @@ VelkInputView::VelkInputView(VelkInputVM* vm, QWidget* parent)
     error_->setPalette(red);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     save_->setObjectName(QStringLiteral("saveButton"));
+    save_->setDefault(true);
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(title_);
@@ -44,11 +45,14 @@ VelkInputView::VelkInputView(VelkInputVM* vm, QWidget* parent)
     layout->addLayout(buttons);
     layout->setAlignment(buttons, Qt::AlignRight);
 
-    title_->setText(vm->title());
+    setWindowTitle(vm->title());
     field_->setPlaceholderText(vm->placeholder());
     showText(vm->text());
     save_->setEnabled(!vm->isSaveDisabled());
-    connect(vm, &VelkInputVM::titleChanged, title_, &QLabel::setText);
+    connect(vm, &VelkInputVM::titleChanged, this, [this](const QString& title) {
+        title_->setText(title);
+        setWindowTitle(title);
+    });
     connect(vm, &VelkInputVM::placeholderChanged, field_, &QLineEdit::setPlaceholderText);
     connect(vm, &VelkInputVM::textChanged, this, &VelkInputView::showText);
     connect(vm, &VelkInputVM::isSaveDisabledChanged, save_, [this](bool disabled) { save_->setEnabled(!disabled); });

@@ -21,6 +21,7 @@ constexpr int padding = 6;
 
 VelkItemView::VelkItemView(const VelkItem& item, QWidget* parent)
     : QWidget(parent)
+    , texts_{item.displayTitle(), item.displaySubtitle(), item.displayDescription()}
     , title_(VelkText::plainLabel(this))
     , subtitle_(VelkText::plainLabel(this))
     , description_(VelkText::plainLabel(this))
@@ -28,9 +29,9 @@ VelkItemView::VelkItemView(const VelkItem& item, QWidget* parent)
     title_->setObjectName(QStringLiteral("itemTitle"));
     subtitle_->setObjectName(QStringLiteral("itemSubtitle"));
     description_->setObjectName(QStringLiteral("itemDescription"));
-    title_->setText(item.displayTitle());
-    subtitle_->setText(item.displaySubtitle());
-    description_->setText(item.displayDescription());
+    title_->setText(texts_.at(0));
+    subtitle_->setText(texts_.at(1));
+    description_->setText(texts_.at(2));
     // A long title gives way before the columns beside it; the columns take
     // the width of their text, up to their limit.
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -44,8 +45,9 @@ VelkItemView::VelkItemView(const VelkItem& item, QWidget* parent)
     VelkText::makeSecondary(subtitle_);
     VelkText::makeSecondary(description_);
     subtitle_->setVisible(!subtitle_->text().isEmpty());
-    for (QLabel* label : {title_, subtitle_, description_})
-        label->setToolTip(label->text());
+    const QList<QLabel*> labels{title_, subtitle_, description_};
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        labels.at(i)->setToolTip(VelkText::plainToolTip(texts_.at(i)));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
@@ -84,9 +86,10 @@ void VelkItemView::resizeEvent(QResizeEvent* event)
 void VelkItemView::elide()
 {
     // The whole text stays in the tooltip.
-    for (QLabel* label : {title_, subtitle_, description_}) {
-        const QString whole = label->toolTip();
-        label->setText(label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width()));
+    const QList<QLabel*> labels{title_, subtitle_, description_};
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        QLabel* label = labels.at(i);
+        label->setText(label->fontMetrics().elidedText(texts_.at(i), Qt::ElideRight, label->contentsRect().width()));
     }
 }
 

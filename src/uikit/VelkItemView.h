@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -31,6 +32,8 @@ protected:
 private:
     void elide();
 
+    // The texts as the item gives them; the labels may show them cut short.
+    QStringList texts_;
     QLabel* title_;
     QLabel* subtitle_;
     QLabel* description_;

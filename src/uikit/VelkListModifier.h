@@ -7,7 +7,8 @@
 // hears once per closing, with the picked items ("OK") or none ("Cancel"),
 // while the sheet is still up; the flag goes down right after. Escape and
 // the window's close button answer as "Cancel" does. Each showing starts with
-// nothing selected in the view, whatever the list's selection.
+// nothing selected in the view, whatever the list's selection. `title` names
+// the sheet's window.
 template <VelkListElement T>
 class VelkListModifier : public VelkSheetPresenter
 {
@@ -15,12 +16,15 @@ public:
     using ConfirmHandler = typename VelkListView<T>::ConfirmHandler;
 
     VelkListModifier(QWidget* host, VelkBinding<bool> isPresented, VelkList<T>* list, bool allowMultipleSelection,
-                     ConfirmHandler onConfirm)
+                     ConfirmHandler onConfirm, const QString& title = {})
         : VelkSheetPresenter(
               host, isPresented,
-              [list = QPointer<VelkListBase>(list), allowMultipleSelection,
-               closing = closing(isPresented, onConfirm)] {
-                  return new VelkListView<T>(static_cast<VelkList<T>*>(list.data()), allowMultipleSelection, closing);
+              [list = QPointer<VelkListBase>(list), allowMultipleSelection, closing = closing(isPresented, onConfirm),
+               title] {
+                  auto* view = new VelkListView<T>(static_cast<VelkList<T>*>(list.data()), allowMultipleSelection,
+                                                   closing);
+                  view->setWindowTitle(title);
+                  return view;
               },
               VelkSheetDialog::Sizing::resizable, [closing = closing(isPresented, onConfirm)] { closing({}); })
     {

@@ -45,6 +45,7 @@ VelkListViewBase::VelkListViewBase(std::unique_ptr<VelkListAccess> access, bool 
     pages_->addWidget(empty_);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     ok_->setObjectName(QStringLiteral("okButton"));
+    ok_->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -44,6 +44,7 @@ VelkLoggerView::VelkLoggerView(VelkBinding<bool> isPresented, VelkLoggerVM* vm, 
 {
     vm_->setParent(this);
     setMinimumSize(800, 400);
+    setWindowTitle(tr("Log"));
 
     text_->setObjectName(QStringLiteral("logText"));
     text_->setReadOnly(true);
@@ -71,6 +72,7 @@ VelkLoggerView::VelkLoggerView(VelkBinding<bool> isPresented, VelkLoggerVM* vm, 
     reload_->setToolTip(tr("Reload"));
     activity_->hide();
 
+    // Neither is the default: Return belongs to the search field.
     export_->setObjectName(QStringLiteral("exportButton"));
     close_->setObjectName(QStringLiteral("closeButton"));
 

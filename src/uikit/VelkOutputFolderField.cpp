@@ -1,6 +1,7 @@
 #include "uikit/VelkOutputFolderField.h"
 
 #include "services/documents/VelkOutputFolder.h"
+#include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
 #include "uikit/VelkOpenPanel.h"
 #include "uikit/VelkWorkspace.h"
@@ -21,7 +22,7 @@ QToolButton* iconButton(const QString& symbol, const QString& objectName, QWidge
     button->setObjectName(objectName);
     button->setAutoRaise(true);
     button->setFixedSize(buttonSide, buttonSide);
-    button->setIcon(TintedSymbol::pixmap(symbol, 14, parent->palette().color(QPalette::PlaceholderText),
+    button->setIcon(TintedSymbol::pixmap(symbol, 14, SecondaryColour::onWindow(parent->palette()),
                                          parent->devicePixelRatioF()));
     return button;
 }
@@ -69,6 +70,11 @@ QString VelkOutputFolderField::text() const
     if (!outDir_ || !outDir_->url())
         return tr("Please select the output folder");
     return outDir_->url()->toLocalFile();
+}
+
+QColor VelkOutputFolderField::textColour() const
+{
+    return SecondaryColour::onWindow(palette());
 }
 
 QSize VelkOutputFolderField::sizeHint() const
@@ -121,7 +127,7 @@ void VelkOutputFolderField::paintEvent(QPaintEvent* event)
     QRect textBox = field.adjusted(textMargin, 0, -textMargin, 0);
     if (!reveal_->isHidden())
         textBox.setRight(reveal_->x() - gap);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(textColour());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                      fontMetrics().elidedText(text(), Qt::ElideMiddle, textBox.width()));
 }

@@ -27,6 +27,8 @@ public:
 
     // The full text the field stands for (the path, or the invitation).
     QString text() const;
+    // The colour the text is drawn in (secondary, over the field's fill).
+    QColor textColour() const;
     QToolButton* revealButton() const { return reveal_; }
     QToolButton* folderButton() const { return folder_; }
 

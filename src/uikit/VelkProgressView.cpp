@@ -25,10 +25,12 @@ VelkProgressView::VelkProgressView(VelkProgressVM* vm, QWidget* parent)
     , cancel_(VelkText::sheetButton(tr("Cancel"), 60, this))
 {
     setFixedWidth(480);
+    setWindowTitle(tr("Progress"));
     label_->setObjectName(QStringLiteral("progressLabel"));
     bar_->setObjectName(QStringLiteral("progressBar"));
     bar_->setRange(0, barSteps);
     bar_->setTextVisible(false);
+    // Not the default: Return must not stop the work by chance.
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setIcon(VelkSymbol::icon(QStringLiteral("xmark")));
 

@@ -11,14 +11,13 @@
 VelkPromptView::VelkPromptView(VelkPromptVM* vm, QWidget* parent)
     : QWidget(parent)
     , vm_(vm)
-    , title_(VelkText::plainLabel(this))
+    , title_(VelkText::sheetTitle(vm->title(), this))
     , text_(VelkText::plainLabel(this))
     , yes_(VelkText::sheetButton(tr("Yes"), 60, this))
     , no_(VelkText::sheetButton(tr("No"), 60, this))
     , cancel_(VelkText::sheetButton(tr("Cancel"), 60, this))
 {
     title_->setObjectName(QStringLiteral("promptTitle"));
-    title_->setFont(VelkText::headline(font()));
     text_->setObjectName(QStringLiteral("promptText"));
     text_->setFont(VelkText::subheadline(font()));
     text_->setWordWrap(true);
@@ -46,10 +45,13 @@ VelkPromptView::VelkPromptView(VelkPromptVM* vm, QWidget* parent)
     layout->addLayout(texts);
     layout->addLayout(answers);
 
-    title_->setText(vm->title());
+    setWindowTitle(vm->title());
     text_->setText(vm->text());
     cancel_->setVisible(vm->allowCancel());
-    connect(vm, &VelkPromptVM::titleChanged, title_, &QLabel::setText);
+    connect(vm, &VelkPromptVM::titleChanged, this, [this](const QString& title) {
+        title_->setText(title);
+        setWindowTitle(title);
+    });
     connect(vm, &VelkPromptVM::textChanged, text_, &QLabel::setText);
     connect(vm, &VelkPromptVM::allowCancelChanged, cancel_, &QWidget::setVisible);
 

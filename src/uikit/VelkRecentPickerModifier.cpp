@@ -1,5 +1,7 @@
 #include "uikit/VelkRecentPickerModifier.h"
 
+#include <QCoreApplication>
+
 VelkRecentPickerModifier::VelkRecentPickerModifier(QWidget* host, VelkBinding<bool> isPresented,
                                                    VelkList<VelkRecentItem>* recentList, bool allowMultipleSelection,
                                                    UrlHandler onConfirm)
@@ -8,7 +10,8 @@ VelkRecentPickerModifier::VelkRecentPickerModifier(QWidget* host, VelkBinding<bo
                                            const QList<QUrl> urls = confirmURLs(entries);
                                            if (onConfirm)
                                                onConfirm(urls);
-                                       })
+                                       },
+                                       QCoreApplication::translate("VelkRecentPickerModifier", "Recent Files"))
 {
 }
 

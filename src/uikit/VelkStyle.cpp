@@ -26,7 +26,7 @@ const VelkStyle& VelkStyle::standard()
         .buttonFg = VelkColor(Qt::white),
         .warning = VelkColor::adaptive(QColor(255, 149, 0), QColor(255, 159, 10)),
         .surface = VelkColor(Qt::transparent),
-        .separator = VelkColor::role(QPalette::PlaceholderText),
+        .separator = VelkColor::secondary(),
         .cornerRadius = 8,
     };
     return style;

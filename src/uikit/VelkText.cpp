@@ -1,9 +1,49 @@
 #include "uikit/VelkText.h"
 
+#include "uikit/SecondaryColour.h"
+
+#include <QEvent>
 #include <QLabel>
+#include <QTextDocument>
+#include <QVariant>
 #include <QWidget>
 
 namespace VelkText {
+
+namespace {
+
+// Works the widget's secondary colour out again whenever its palette changes
+// (a new desktop palette, light to dark). Only the placeholder role is the
+// widget's own, so the text and background colours it is worked out from
+// keep following the parent's.
+class SecondaryFollower : public QObject
+{
+public:
+    explicit SecondaryFollower(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+        apply(widget);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            apply(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void apply(QWidget* widget)
+    {
+        const QPalette own = SecondaryColour::placeholderPalette(widget->palette());
+        // Only on a change: setting the palette sends the next PaletteChange.
+        if (own.resolve(widget->palette()) != widget->palette())
+            widget->setPalette(own);
+    }
+};
+
+} // namespace
 
 QLabel* plainLabel(QWidget* parent)
 {
@@ -12,11 +52,27 @@ QLabel* plainLabel(QWidget* parent)
     return label;
 }
 
+QString plainToolTip(const QString& text)
+{
+    // Escaped, with the spaces kept from breaking the line.
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+}
+
 QFont headline(const QFont& base)
 {
     QFont font = base;
     font.setBold(true);
     return font;
+}
+
+QLabel* sheetTitle(const QString& text, QWidget* parent)
+{
+    QLabel* title = plainLabel(parent);
+    title->setObjectName(QStringLiteral("sheetTitle"));
+    title->setText(text);
+    title->setFont(headline(title->font()));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return title;
 }
 
 QFont subheadline(const QFont& base)
@@ -29,6 +85,11 @@ QFont subheadline(const QFont& base)
 
 void makeSecondary(QWidget* widget)
 {
+    constexpr char followed[] = "velkSecondaryText";
+    if (!widget->property(followed).toBool()) {
+        widget->setProperty(followed, true);
+        new SecondaryFollower(widget);
+    }
     widget->setForegroundRole(QPalette::PlaceholderText);
 }
 

@@ -112,6 +112,7 @@ TEST_F(ShortcutsTest, NoKeyIsBoundTwiceInAnyStateOfTheWindow)
         EXPECT_EQ(keys.value(QStringLiteral("Ctrl+Shift+S")), QStringList{"Save Project As..."});
         EXPECT_EQ(keys.value(QStringLiteral("Ctrl+L")), QStringList{"Show Log..."});
         EXPECT_EQ(keys.value(QStringLiteral("Ctrl+Q")), QStringList{"Quit"});
+        EXPECT_EQ(keys.value(QStringLiteral("Del")), QStringList{"Delete"});
     }
 }
 

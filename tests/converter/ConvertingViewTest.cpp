@@ -305,9 +305,9 @@ TEST_F(ConvertingViewTest, RenamingGoesThroughTheSheetAndRefusesNamesThatCannotB
         QTest::keyClicks(sheet->field(), QString::fromUtf8(c.typed));
         EXPECT_EQ(sheet->okButton()->isEnabled(), c.ok) << c.typed;
     }
-    QTest::keyClick(sheet->field(), Qt::Key_Return); // does nothing of its own
-    EXPECT_TRUE(view->outputNameEditor()->isPresented());
-    sheet->okButton()->click();
+    // "OK" is the sheet's default: Return in the field gives it.
+    EXPECT_TRUE(sheet->okButton()->isDefault());
+    QTest::keyClick(sheet->field(), Qt::Key_Return);
     EXPECT_FALSE(view->outputNameEditor()->isPresented());
     EXPECT_EQ(current(item).outFileName(), QStringLiteral("Take 2"));
     EXPECT_EQ(stateOf(item), State::ready) << "renamed, it can be converted again";

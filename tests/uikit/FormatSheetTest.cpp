@@ -1,3 +1,4 @@
+#include "uikit/VelkContainerPicker.h"
 #include "uikit/VelkFormatDraft.h"
 #include "uikit/VelkFormatEditor.h"
 #include "uikit/VelkFormatModifier.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -239,7 +241,31 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    void TearDown() override
+    {
+        delete activeSheet;
+        settle();
+    }
+
+    // The sheet over the draft, its window active; null where the platform
+    // activates no window.
+    VelkFormatView* presentActive(VelkFormatDraft& draft, VelkFlag& flag, bool showApplyToAll)
+    {
+        activeSheet = new VelkFormatModifier(host.get(), flag.binding(), draft.binding(), showApplyToAll, {});
+        flag.setValue(true);
+        VelkSheetDialog* sheet = activeSheet->sheet();
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet)
+            return nullptr;
+        sheet->activateWindow();
+        if (!QTest::qWaitForWindowActive(sheet))
+            return nullptr;
+        return qobject_cast<VelkFormatView*>(sheet->content());
+    }
+
     std::unique_ptr<QWidget> host;
+    // The presenter of presentActive().
+    VelkFormatModifier* activeSheet = nullptr;
 };
 
 TEST_F(FormatSheetTest, MenuPicksWriteIntoTheCallersFormatAndTheRowsFollow)
@@ -319,6 +345,163 @@ TEST_F(FormatSheetTest, EachButtonLowersTheFlagThenReportsAndKeepsTheEdits)
         EXPECT_TRUE(sheet.isNull());
         delete presenter;
     }
+}
+
+// How many pixels of the picture are of the colour, give or take a little.
+int pixelsOf(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue()) < 30)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(FormatSheetTest, TabGoesDownTheBoxesThenAlongTheButtons)
+{
+    struct Case { VelkMediaFormat format; bool applyToAll; QStringList order; };
+    const QStringList mp3{"Format", "Encoder", "Sample rate", "Channel", "Mode", "Bitrate"};
+    const Case cases[] = {
+        {VelkMediaFormat(), true, mp3 + QStringList{"Apply to all", "Cancel", "OK"}},
+        {VelkMediaFormat(), false, mp3 + QStringList{"Cancel", "OK"}},
+        // Hidden rows are passed over.
+        {outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le, 0, VelkChannelLayout::auto_, VelkBitrateMode::CBR, 0),
+         true, QStringList{"Format", "Encoder", "Sample rate", "Channel", "Apply to all", "Cancel", "OK"}},
+    };
+    for (const Case& c : cases) {
+        VelkFormatDraft draft;
+        draft.setValue(c.format);
+        VelkFlag flag;
+        VelkFormatView* view = presentActive(draft, flag, c.applyToAll);
+        if (!view)
+            GTEST_SKIP() << "the platform does not activate windows";
+        const auto nameOf = [view](QWidget* widget) -> QString {
+            if (auto* button = qobject_cast<QPushButton*>(widget))
+                return button->text();
+            for (Row row : view->shownRows()) {
+                if (view->box(row) == widget)
+                    return VelkFormatRows::title(row);
+            }
+            return QStringLiteral("?");
+        };
+        view->box(Row::format)->setFocus(Qt::TabFocusReason);
+        QStringList order{nameOf(QApplication::focusWidget())};
+        for (qsizetype step = 1; step < c.order.size() + 1; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << nameOf(QApplication::focusWidget());
+        }
+        EXPECT_EQ(order, c.order + QStringList{"Format"}) << "round and back to the first";
+        delete activeSheet;
+        activeSheet = nullptr;
+        settle();
+    }
+}
+
+TEST_F(FormatSheetTest, APullDownBoxWorksFromTheKeyboardAndShowsItsFocus)
+{
+    VelkFormatDraft draft;
+    VelkFlag flag;
+    VelkFormatView* view = presentActive(draft, flag, true);
+    if (!view)
+        GTEST_SKIP() << "the platform does not activate windows";
+    VelkPullDownBox* box = view->box(Row::format);
+    EXPECT_TRUE(box->focusPolicy() & Qt::TabFocus);
+
+    // The focus shows: a ring in the highlight colour that is not there without it.
+    const QColor highlight = box->palette().color(QPalette::Highlight);
+    view->okButton()->setFocus(Qt::TabFocusReason);
+    const int without = pixelsOf(box->grab().toImage(), highlight);
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_GT(pixelsOf(box->grab().toImage(), highlight), without + 2 * box->width());
+
+    // Down and Up pick the next and the previous choice, without a menu.
+    EXPECT_EQ(box->text(), QStringLiteral("mp3"));
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(draft.value().formatID, VelkFormatID::m4a);
+    EXPECT_EQ(box->text(), QStringLiteral("m4a"));
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(draft.value().formatID, VelkFormatID::mp3);
+    EXPECT_FALSE(box->menu()->isVisible());
+
+    // Each opening key opens the menu at the box, the current value marked
+    // and active, so the arrows go on from it.
+    struct Key { Qt::Key key; Qt::KeyboardModifiers modifiers; const char* name; };
+    for (const Key& key : {Key{Qt::Key_Space, {}, "Space"}, Key{Qt::Key_Return, {}, "Return"},
+                           Key{Qt::Key_Enter, Qt::KeypadModifier, "Enter"}, Key{Qt::Key_Down, Qt::AltModifier, "Alt+Down"},
+                           Key{Qt::Key_F4, {}, "F4"}}) {
+        SCOPED_TRACE(key.name);
+        QTest::keyClick(box, key.key, key.modifiers);
+        QMenu* menu = box->menu();
+        ASSERT_TRUE(menu->isVisible());
+        QAction* current = menu->actions().at(2);
+        EXPECT_EQ(current->text(), QStringLiteral("mp3"));
+        EXPECT_TRUE(current->isChecked());
+        EXPECT_EQ(menu->activeAction(), current);
+        for (QAction* other : menu->actions())
+            EXPECT_EQ(other->isChecked(), other == current) << other->text().toStdString();
+        const QRect boxOnScreen(box->mapToGlobal(QPoint(0, 0)), box->size());
+        EXPECT_TRUE(menu->geometry().intersects(boxOnScreen)) << "opens at the box";
+        EXPECT_GE(menu->width(), box->width());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(draft.value().formatID, VelkFormatID::mp3) << "Escape picks nothing";
+    }
+
+    // In the menu the arrows move from the current value; Return picks.
+    QTest::keyClick(box, Qt::Key_Space);
+    QTest::keyClick(box->menu(), Qt::Key_Down);
+    QTest::keyClick(box->menu(), Qt::Key_Return);
+    EXPECT_EQ(draft.value().formatID, VelkFormatID::m4a);
+}
+
+TEST_F(FormatSheetTest, TheMarkIsOnTheValueShownNotOnTheEntryPicked)
+{
+    // A quality is not kept: picking "Max" sets a bitrate, and the box still reads "High".
+    VelkFormatDraft draft;
+    draft.setValue(outputFormat(VelkFormatID::mp3, VelkCodecID::libmp3lame, 0, VelkChannelLayout::auto_,
+                                VelkBitrateMode::VBR, 128000));
+    VelkFlag flag;
+    VelkFormatView view(draft.binding(), flag.binding(), false, {});
+    VelkPullDownBox* box = view.box(Row::quality);
+    const auto marked = [box] {
+        QStringList texts;
+        for (const QAction* action : box->menu()->actions()) {
+            if (action->isChecked())
+                texts << action->text();
+        }
+        return texts;
+    };
+    EXPECT_EQ(marked(), QStringList{"High"});
+    box->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(draft.value().bitrate, 320000);
+    EXPECT_EQ(box->text(), QStringLiteral("High"));
+    EXPECT_EQ(marked(), QStringList{"High"});
+}
+
+TEST_F(FormatSheetTest, TheFormatBoxOfTheBottomBarsWorksFromTheKeyboard)
+{
+    // Both bottom bars show the container in this box.
+    VelkContainerPicker picker;
+    picker.showContainer(VelkFormatID::mp3);
+    picker.show();
+    QList<VelkFormatID> picks;
+    QObject::connect(&picker, &VelkContainerPicker::picked, [&](VelkFormatID container) { picks << container; });
+    QComboBox* combo = picker.comboBox();
+    EXPECT_TRUE(combo->focusPolicy() & Qt::TabFocus);
+    picker.activateWindow();
+    if (!QTest::qWaitForWindowActive(&picker))
+        GTEST_SKIP() << "the platform does not activate windows";
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_EQ(picks, (QList<VelkFormatID>{VelkFormatID::m4a, VelkFormatID::flac_f, VelkFormatID::m4a}));
 }
 
 } // namespace

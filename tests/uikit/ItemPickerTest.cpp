@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QFile>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -42,6 +44,17 @@ private:
     QString subtitle_;
     QString description_;
 };
+
+// What a tooltip shows, read as Qt reads it: rich text when it looks like
+// markup, else the text as it stands.
+QString shownToolTip(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
 
 QStringList titlesOf(const QList<TestRow>& rows)
 {
@@ -238,10 +251,38 @@ TEST(VelkItemView, TheSubtitleColumnShowsOnlyWhenThereIsOne)
             view.resize(640, view.sizeHint().height());
             view.show();
             EXPECT_TRUE(view.descriptionLabel()->text().endsWith(QChar(0x2026)));
-            EXPECT_EQ(view.descriptionLabel()->toolTip(), longText);
+            EXPECT_EQ(shownToolTip(view.descriptionLabel()->toolTip()), longText);
         }
         EXPECT_EQ(view.sizeHint().height(), 35);
     }
+}
+
+TEST(VelkItemView, TooltipsShowTextsFromFilesAndTagsAsTheyStand)
+{
+    // Titles, artists and lengths come from files and their tags: markup in
+    // them is text, not formatting, and spaces stay as many as there are.
+    const QString notUtf8 = QFile::decodeName(QByteArray("caf\xe9 \xff.mp3"));
+    const QString cases[] = {
+        QStringLiteral("<b>x</b>.mp3"),
+        QStringLiteral("<i>x.mp3"),
+        QStringLiteral("Rock &amp; Roll <br> Side B"),
+        QStringLiteral("two  spaces"),
+        notUtf8,
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const TestRow row(text, text, text);
+        VelkItemView view(row);
+        view.resize(640, view.sizeHint().height());
+        view.show();
+        for (const QLabel* label : {view.titleLabel(), view.subtitleLabel(), view.descriptionLabel()}) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            EXPECT_EQ(shownToolTip(label->toolTip()), text);
+        }
+    }
+    const TestRow untitled{QString(), QString(), QString()};
+    VelkItemView empty(untitled);
+    EXPECT_TRUE(empty.titleLabel()->toolTip().isEmpty()) << "no tooltip for no text";
 }
 
 TEST(VelkListClickSelection, CtrlOrShiftTogglesAndAPlainClickSelectsAlone)

@@ -77,9 +77,10 @@ TEST_F(SheetPresenterTest, AlertOpensWindowModalShowsDataAsPlainTextAndClosesWit
     vm.show(QStringLiteral("Failed to save"), QStringLiteral("disk full"));
     EXPECT_EQ(presenter->sheet(), sheet.data());
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text(), QStringLiteral("Failed to save"));
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Failed to save"));
 
     auto* ok = sheet->findChild<QPushButton*>(QStringLiteral("okButton"));
-    EXPECT_FALSE(ok->autoDefault());
+    EXPECT_TRUE(ok->isDefault());
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(vm.isPresented());
     EXPECT_FALSE(sheet->isVisible());
@@ -163,14 +164,35 @@ TEST_F(SheetPresenterTest, PromptButtonsAndReturnKey)
         VelkSheetDialog* sheet = presenter->sheet();
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(visibleButtonTitles(sheet), c.buttons);
-        for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
-            EXPECT_FALSE(button->autoDefault()) << button->text().toStdString();
+        for (QPushButton* button : sheet->findChildren<QPushButton*>())
             EXPECT_EQ(button->isDefault(), button->objectName() == QStringLiteral("yesButton"));
-        }
 
         QTest::keyClick(sheet, Qt::Key_Return);
         EXPECT_EQ(answers, QList<VelkPromptResponse>({VelkPromptResponse::yes}));
         EXPECT_FALSE(vm.isPresented());
+        delete presenter;
+        settle();
+    }
+}
+
+TEST_F(SheetPresenterTest, ReturnOnAnAnswerWithTheFocusGivesThatAnswer)
+{
+    // Tabbing to "No" and pressing Return must not answer yes.
+    struct Case { const char* button; VelkPromptResponse answer; };
+    for (const Case& c : {Case{"noButton", VelkPromptResponse::no}, Case{"cancelButton", VelkPromptResponse::cancel},
+                          Case{"yesButton", VelkPromptResponse::yes}}) {
+        VelkPromptVM vm;
+        auto* presenter = new VelkPromptModifier(host.get(), &vm);
+        QList<VelkPromptResponse> answers;
+        vm.show(QStringLiteral("Save changes?"), QStringLiteral("Unsaved."), true,
+                [&](VelkPromptResponse response) { answers << response; });
+        VelkSheetDialog* sheet = presenter->sheet();
+        ASSERT_NE(sheet, nullptr);
+        auto* button = sheet->findChild<QPushButton*>(QLatin1String(c.button));
+        sheet->activateWindow();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(answers, QList<VelkPromptResponse>{c.answer}) << c.button;
         delete presenter;
         settle();
     }

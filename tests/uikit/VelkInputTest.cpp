@@ -128,18 +128,29 @@ TEST_F(InputSheetTest, TypingShowsTheValidationMessageAndSavesTheText)
     EXPECT_FALSE(sheet->errorLabel()->isHidden());
     EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("A name cannot contain a slash."));
     EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    // Save is the sheet's default: Return gives it, and nothing while it may not be pressed.
+    EXPECT_TRUE(sheet->saveButton()->isDefault());
+    QTest::keyClick(sheet->field(), Qt::Key_Return);
+    EXPECT_TRUE(vm.isPresented());
+    EXPECT_TRUE(saved.isEmpty());
 
     QTest::keyClick(sheet->field(), Qt::Key_Backspace);
     QTest::keyClicks(sheet->field(), QStringLiteral("tro"));
     EXPECT_TRUE(sheet->errorLabel()->isHidden());
     EXPECT_TRUE(sheet->saveButton()->isEnabled());
 
-    // Return in the field does nothing further; only Save hands the text over.
     QTest::keyClick(sheet->field(), Qt::Key_Return);
-    EXPECT_TRUE(vm.isPresented());
-    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_EQ(saved, QStringList({"intro"}));
+    EXPECT_EQ(presenter->sheet(), nullptr);
+}
 
-    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+TEST_F(InputSheetTest, SaveHandsTheTextOver)
+{
+    QStringList saved;
+    vm.show(QStringLiteral("intro"), QStringLiteral("Rename segment"), QString(), rejectSlash,
+            [&](const QString& text) { saved << text; });
+    ASSERT_NE(view(), nullptr);
+    QTest::mouseClick(view()->saveButton(), Qt::LeftButton);
     EXPECT_EQ(saved, QStringList({"intro"}));
     EXPECT_EQ(presenter->sheet(), nullptr);
 }

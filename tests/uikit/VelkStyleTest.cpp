@@ -1,3 +1,4 @@
+#include "uikit/SecondaryColour.h"
 #include "uikit/VelkChange.h"
 #include "uikit/VelkFlag.h"
 #include "uikit/VelkSearchBar.h"
@@ -35,7 +36,8 @@ TEST(VelkStyle, StandardValuesResolveAgainstThePalette)
         {&style.buttonFg, Qt::white, Qt::white, "buttonFg"},
         {&style.warning, QColor(255, 149, 0), QColor(255, 159, 10), "warning"},
         {&style.surface, QColor(Qt::transparent), QColor(Qt::transparent), "surface"},
-        {&style.separator, QColor(128, 128, 128), QColor(128, 128, 128), "separator"},
+        // The secondary text colour, not the palette's faint placeholder.
+        {&style.separator, SecondaryColour::onWindow(light), SecondaryColour::onWindow(dark), "separator"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.colour->resolve(light), c.onLight) << c.name;

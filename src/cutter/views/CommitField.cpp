@@ -1,6 +1,7 @@
 #include "cutter/views/CommitField.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 CommitField::CommitField(QWidget* parent, Trigger trigger) : QLineEdit(parent), trigger_(trigger)
 {
@@ -31,4 +32,12 @@ void CommitField::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     if (trigger_ == Trigger::returnOrFocusOut)
         commitPending();
+}
+
+void CommitField::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit::keyPressEvent(event);
+    // A line edit passes Return on after handling it, to a dialog's default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
 }

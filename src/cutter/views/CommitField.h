@@ -7,6 +7,8 @@
 // focus after an edit, never both for one edit. Showing a value never hands
 // anything over, and does not overwrite text the user is still typing, so a
 // model refreshed from elsewhere does not take the field from under them.
+// Return is the field's own: in a sheet it does not also press the sheet's
+// default button.
 class CommitField : public QLineEdit
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Trigger trigger_;

@@ -17,7 +17,7 @@ CutterExportFailureSheet::CutterExportFailureSheet(CutterViewModel* vm, VelkBind
 {
     error_->setObjectName(QStringLiteral("exportError"));
     error_->setWordWrap(true);
-    error_->setAlignment(Qt::AlignCenter);
+    error_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     showLog_->setObjectName(QStringLiteral("showLogButton"));
     ok_->setObjectName(QStringLiteral("okButton"));

@@ -18,19 +18,16 @@ constexpr int sheetWidth = 360;
 void build(QWidget* sheet, const QString& title, QWidget* body, QPushButton* action, QPushButton* ok)
 {
     sheet->setFixedWidth(sheetWidth);
-    QLabel* heading = VelkText::plainLabel(sheet);
-    heading->setObjectName(QStringLiteral("sheetTitle"));
-    heading->setText(title);
-    heading->setFont(VelkText::headline(heading->font()));
-    heading->setAlignment(Qt::AlignCenter);
+    sheet->setWindowTitle(title);
+    QLabel* heading = VelkText::sheetTitle(title, sheet);
     ok->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    ok->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch();
     buttons->addWidget(action);
     buttons->addWidget(ok);
-    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(sheet);
     layout->setSpacing(12);

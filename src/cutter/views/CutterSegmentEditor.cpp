@@ -66,10 +66,10 @@ CutterSegmentEditor::CutterSegmentEditor(std::shared_ptr<CutterSegment> segment,
     save_->setObjectName(QStringLiteral("saveButton"));
     cancel_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape));
     save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    save_->setDefault(true);
 
-    QLabel* title = VelkText::plainLabel(this);
-    title->setText(tr("Edit Segment"));
-    title->setFont(VelkText::headline(title->font()));
+    setWindowTitle(tr("Edit Segment"));
+    QLabel* title = VelkText::sheetTitle(windowTitle(), this);
     volumeText_->setFixedWidth(120);
 
     auto* volumeRow = new QHBoxLayout;

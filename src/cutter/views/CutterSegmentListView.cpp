@@ -8,7 +8,6 @@
 #include "uikit/VelkSheetPresenter.h"
 #include "uikit/VelkSymbol.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -26,7 +25,6 @@ CutterSegmentListView::CutterSegmentListView(VelkBinding<CutterSegmentList> segm
     , add_(new QPushButton(tr("+ Add"), this))
     , detect_(new QPushButton(tr("Detect"), this))
     , settings_(new QToolButton(this))
-    , deleteAction_(new QAction(tr("Delete"), rows_))
     , editorShown_(new VelkFlag(this))
     , editorPresenter_(nullptr)
 {
@@ -50,9 +48,6 @@ CutterSegmentListView::CutterSegmentListView(VelkBinding<CutterSegmentList> segm
     header->addStretch();
 
     rows_->setSegmentModel(model_);
-    deleteAction_->setShortcut(QKeySequence::Delete);
-    deleteAction_->setShortcutContext(Qt::WidgetShortcut);
-    rows_->addAction(deleteAction_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -83,7 +78,7 @@ CutterSegmentListView::CutterSegmentListView(VelkBinding<CutterSegmentList> segm
         if (actions_.onSilenceSettings)
             actions_.onSilenceSettings();
     });
-    connect(deleteAction_, &QAction::triggered, this, &CutterSegmentListView::deleteSelected);
+    connect(rows_, &SegmentRowsView::deleteRequested, this, &CutterSegmentListView::deleteSelected);
     connect(rows_, &SegmentRowsView::buttonClicked, this, [this](int row, CutterSegmentRowDelegate::Button button) {
         const std::shared_ptr<CutterSegment> segment = model_->segmentAt(row);
         if (!segment)

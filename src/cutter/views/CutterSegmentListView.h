@@ -11,7 +11,6 @@
 #include <optional>
 
 class CutterSegmentListModel;
-class QAction;
 class QPushButton;
 class QToolButton;
 class SegmentRowsView;
@@ -26,7 +25,8 @@ class VelkSheetPresenter;
 // The list keeps its selection in step with the selection binding both
 // ways, lets rows be reordered by dragging (the reordered list is written
 // back through the segments binding), deletes the selected segment on the
-// Delete key while it has focus, and opens the "Edit Segment" sheet for a
+// desktop's delete command (the Delete key or the Edit menu's "Delete")
+// while its rows have the focus, and opens the "Edit Segment" sheet for a
 // row. It changes nothing but the segments' order and, through the sheet's
 // "Apply to All Segments", their sound settings; everything else is one of
 // the owner's actions.
@@ -72,7 +72,6 @@ public:
     QPushButton* addButton() const { return add_; }
     QPushButton* detectButton() const { return detect_; }
     QToolButton* settingsButton() const { return settings_; }
-    QAction* deleteAction() const { return deleteAction_; }
     // The edit sheet's presenter and flag (true while it is shown).
     VelkSheetPresenter* editorPresenter() const { return editorPresenter_; }
     VelkFlag* editorFlag() const { return editorShown_; }
@@ -88,7 +87,6 @@ private:
     QPushButton* add_;
     QPushButton* detect_;
     QToolButton* settings_;
-    QAction* deleteAction_;
     VelkFlag* editorShown_;
     VelkSheetPresenter* editorPresenter_;
     // The segment the edit sheet is shown for.

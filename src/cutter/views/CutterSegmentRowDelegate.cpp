@@ -2,6 +2,7 @@
 
 #include "cutter/views/CutterSegmentListModel.h"
 #include "cutter/views/CutterViewStyle.h"
+#include "uikit/SecondaryColour.h"
 #include "uikit/VelkSymbol.h"
 
 #include <QApplication>
@@ -144,6 +145,12 @@ QSize CutterSegmentRowDelegate::sizeHint(const QStyleOptionViewItem& option, con
     return {parts.remove.right() + 1 + paddingX, height + 2 * paddingY};
 }
 
+QColor CutterSegmentRowDelegate::secondaryColour(const QPalette& palette, QPalette::ColorGroup group, bool selected)
+{
+    return selected ? SecondaryColour::onSelection(palette, SecondaryColour::Rank::text, group)
+                    : SecondaryColour::onWindow(palette, SecondaryColour::Rank::text, group);
+}
+
 void CutterSegmentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
@@ -160,9 +167,7 @@ void CutterSegmentRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
     const QColor text = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    QColor secondary = selected ? text : option.palette.color(group, QPalette::PlaceholderText);
-    if (selected)
-        secondary.setAlphaF(0.75f);
+    const QColor secondary = secondaryColour(option.palette, group, selected);
 
     const SegmentRowText texts = model->rowText(index.row());
     const Layout parts = layout(option.rect, model->rowCount(), option.font);

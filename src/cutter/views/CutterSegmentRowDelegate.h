@@ -43,6 +43,9 @@ public:
     static Layout layout(const QRect& row, int rowCount, const QFont& font);
     static QString toolTip(Button button);
     static QString symbolName(Button button);
+    // The colour of the number, the arrow and the length (secondary), on a
+    // row selected or not.
+    static QColor secondaryColour(const QPalette& palette, QPalette::ColorGroup group, bool selected);
 
     // The button under the pointer, drawn raised, and the one held down.
     void setHover(int row, Button button);

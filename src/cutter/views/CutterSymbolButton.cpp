@@ -1,5 +1,6 @@
 #include "cutter/views/CutterSymbolButton.h"
 
+#include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
 #include "uikit/VelkSymbol.h"
 
@@ -15,7 +16,7 @@ QToolButton* make(const QString& symbolName, const QString& toolTip, int side, b
     button->setToolTip(toolTip);
     button->setIconSize(QSize(side, side));
     if (tinted) {
-        button->setIcon(TintedSymbol::pixmap(symbolName, side, button->palette().color(QPalette::PlaceholderText),
+        button->setIcon(TintedSymbol::pixmap(symbolName, side, SecondaryColour::onWindow(button->palette()),
                                              button->devicePixelRatioF()));
     } else {
         button->setIcon(VelkSymbol::icon(symbolName));

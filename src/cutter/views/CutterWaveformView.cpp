@@ -5,6 +5,7 @@
 #include "cutter/views/CutterViewStyle.h"
 #include "cutter/views/WaveformEnvelope.h"
 #include "cutter/views/WaveformPainter.h"
+#include "uikit/SecondaryColour.h"
 #include "uikit/VelkColor.h"
 #include "uikit/VelkSymbol.h"
 
@@ -257,6 +258,12 @@ void CutterWaveformView::paintEvent(QPaintEvent* event)
     }
 }
 
+QColor CutterWaveformView::titleColour() const
+{
+    // The segments' bands are drawn over the title: it has to read through them.
+    return SecondaryColour::underOverlays(palette(), WaveformPainter::bandColours(palette()));
+}
+
 void CutterWaveformView::paintTitle(QPainter& painter, const QRect& exposed)
 {
     if (displayTitle_.isEmpty())
@@ -275,7 +282,7 @@ void CutterWaveformView::paintTitle(QPainter& painter, const QRect& exposed)
         return;
     painter.save();
     painter.setFont(font);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(titleColour());
     titleIcon_.paint(&painter, QRect(x, y, iconSize, iconSize));
     painter.drawText(QRect(textX, y, available, iconSize), Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();

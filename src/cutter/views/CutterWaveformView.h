@@ -75,6 +75,8 @@ public:
     const QImage& envelopeImage() const { return envelope_; }
     int renderCount() const { return renderCount_; }
     QToolButton* hideButton() const { return hideButton_; }
+    // The colour of the title in the top left corner (secondary).
+    QColor titleColour() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -59,6 +59,21 @@ QRect SegmentRowsView::buttonRect(int row, Button button) const
     return CutterSegmentRowDelegate::layout(rect, model_->rowCount(), font()).buttonRect(button);
 }
 
+bool SegmentRowsView::canDeleteSelection() const
+{
+    return selectionModel() && selectionModel()->hasSelection();
+}
+
+void SegmentRowsView::deleteSelection()
+{
+    emit deleteRequested();
+}
+
+bool SegmentRowsView::event(QEvent* event)
+{
+    return handleDeleteKey(event) || QListView::event(event);
+}
+
 void SegmentRowsView::setHover(int row, Button button)
 {
     delegate_->setHover(row, button);

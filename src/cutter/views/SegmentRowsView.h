@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutter/views/CutterSegmentRowDelegate.h"
+#include "uikit/VelkDeleteCommand.h"
 
 #include <QListView>
 
@@ -8,8 +9,10 @@ class CutterSegmentListModel;
 
 // The rows of the segment list: single selection, rows reordered by
 // dragging, and the buttons each row draws. A press on a row's button is the
-// button's alone: it neither selects the row nor starts a drag.
-class SegmentRowsView : public QListView
+// button's alone: it neither selects the row nor starts a drag. The Delete
+// key and the Edit menu's "Delete" ask to delete the selected row's segment
+// while the rows have the focus.
+class SegmentRowsView : public QListView, public VelkDeleteTarget
 {
     Q_OBJECT
 
@@ -29,10 +32,15 @@ public:
     std::pair<int, Button> buttonAt(QPoint point) const;
     QRect buttonRect(int row, Button button) const;
 
+    bool canDeleteSelection() const override;
+    void deleteSelection() override;
+
 signals:
     void buttonClicked(int row, CutterSegmentRowDelegate::Button button);
+    void deleteRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

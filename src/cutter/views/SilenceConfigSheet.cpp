@@ -62,10 +62,10 @@ SilenceConfigSheet::SilenceConfigSheet(VelkBinding<SilenceConfig> config, std::f
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    save_->setDefault(true);
 
-    QLabel* title = VelkText::plainLabel(this);
-    title->setText(tr("Silence Detection Settings"));
-    title->setFont(VelkText::headline(title->font()));
+    setWindowTitle(tr("Silence Detection Settings"));
+    QLabel* title = VelkText::sheetTitle(windowTitle(), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

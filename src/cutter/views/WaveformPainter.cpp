@@ -16,6 +16,7 @@ namespace {
 constexpr double selectedOpacity = 0.35;
 constexpr double unselectedOpacity = 0.15;
 constexpr double edgeOpacity = 0.5;
+constexpr qsizetype segmentColourCount = 8;
 
 QColor withOpacity(QColor colour, double opacity)
 {
@@ -38,7 +39,7 @@ QRect pixelColumns(double x, double width, double height)
 QColor segmentColor(qsizetype index, const QPalette& palette)
 {
     // The desktop's usual named colours, in a light and a dark shade.
-    static const std::array<VelkColor, 8> colours = {
+    static const std::array<VelkColor, segmentColourCount> colours = {
         VelkColor::adaptive(QColor(0, 122, 255), QColor(10, 132, 255)),   // blue
         VelkColor::adaptive(QColor(52, 199, 89), QColor(48, 209, 88)),    // green
         VelkColor::adaptive(QColor(255, 149, 0), QColor(255, 159, 10)),   // orange
@@ -48,7 +49,15 @@ QColor segmentColor(qsizetype index, const QPalette& palette)
         VelkColor::adaptive(QColor(255, 59, 48), QColor(255, 69, 58)),    // red
         VelkColor::adaptive(QColor(255, 204, 0), QColor(255, 214, 10)),   // yellow
     };
-    return colours[size_t(index % qsizetype(colours.size()))].resolve(palette);
+    return colours[size_t(index % segmentColourCount)].resolve(palette);
+}
+
+QList<QColor> bandColours(const QPalette& palette)
+{
+    QList<QColor> bands;
+    for (qsizetype index = 0; index < segmentColourCount; ++index)
+        bands << withOpacity(segmentColor(index, palette), selectedOpacity);
+    return bands;
 }
 
 QColor playheadColor()

@@ -3,6 +3,7 @@
 #include "cutter/views/WaveformScene.h"
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 #include <QRectF>
 
@@ -23,6 +24,8 @@ constexpr double knobSize = 12;
 // pink, gray, red, yellow, then again from blue; a lighter shade on a dark
 // palette.
 QColor segmentColor(qsizetype index, const QPalette& palette);
+// Every band a segment may lay over the strip, at its strongest (selected).
+QList<QColor> bandColours(const QPalette& palette);
 QColor playheadColor();
 
 void paintOverlays(QPainter& painter, const WaveformScene& scene, const QPalette& palette);

@@ -72,6 +72,8 @@ VelkMusicLibraryView::VelkMusicLibraryView(VelkMusicLibrary* library, bool allow
 
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     ok_->setObjectName(QStringLiteral("okButton"));
+    ok_->setDefault(true);
+    setWindowTitle(tr("Music Library"));
     connect(cancel_, &QPushButton::clicked, this, &VelkMusicLibraryView::cancel);
     connect(ok_, &QPushButton::clicked, this, &VelkMusicLibraryView::confirm);
 

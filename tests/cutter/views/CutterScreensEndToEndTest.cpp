@@ -18,11 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -77,7 +77,7 @@ TEST_F(CutterScreensEndToEndTest, DropDetectPreviewAndExportBothWays)
     SegmentRowsView* rows = editor()->segmentList()->rowsView();
     rows->selectionModel()->setCurrentIndex(rows->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
     settle();
-    editor()->segmentList()->deleteAction()->trigger();
+    QTest::keyClick(rows, Qt::Key_Delete);
     ASSERT_EQ(item->segments().size(), 3);
     EXPECT_NEAR(item->segments()[1]->startTime(), 2.5, 0.05);
 
