@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 LibraryFolder::LibraryFolder() = default;
 
 QString LibraryFolder::path(const QString& relative) const
@@ -68,4 +71,23 @@ QString LibraryFolder::link(const QString& target, const QString& relative)
 bool LibraryFolder::hasFfmpeg()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
+}
+
+QStringList LibraryFolder::makeEmptySongs(const QString& folder, int count, int perFolder)
+{
+    QStringList made;
+    made.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        // Zero-padded, so that the order of the names is that of the numbers.
+        const QString subfolder = QStringLiteral("%1/Folder %2").arg(folder).arg(i / perFolder, 4, 10, QChar(u'0'));
+        if (i % perFolder == 0)
+            makeFolder(subfolder);
+        const QString relative = QStringLiteral("%1/%2.mp3").arg(subfolder).arg(i, 6, 10, QChar(u'0'));
+        // Plain system calls: a hundred thousand files take a moment this way.
+        const int descriptor = ::open(QFile::encodeName(path(relative)).constData(), O_WRONLY | O_CREAT, 0644);
+        EXPECT_GE(descriptor, 0) << relative.toStdString();
+        ::close(descriptor);
+        made.append(relative);
+    }
+    return made;
 }

@@ -29,6 +29,10 @@ public:
     QString makeAudioWithCover(const QString& relative, const QStringList& arguments = {});
     // A symbolic link at relative pointing to target (taken as is).
     QString link(const QString& target, const QString& relative);
+    // Many empty files named like songs, "<folder>/Folder <n>/<m>.mp3", so
+    // many to a folder: a folder too large to read in one go. Answers the
+    // files' paths relative to the root, in the library's order.
+    QStringList makeEmptySongs(const QString& folder, int count, int perFolder);
 
     static bool hasFfmpeg();
 

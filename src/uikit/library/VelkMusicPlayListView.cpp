@@ -35,6 +35,8 @@ VelkMusicPlayListView::VelkMusicPlayListView(VelkMusicLibrary* library, ItemClic
     connect(&detailsRequest_, &QTimer::timeout, this, &VelkMusicPlayListView::requestVisibleDetails);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &VelkMusicPlayListView::requestVisibleDetailsSoon);
     connect(model_, &QAbstractItemModel::modelReset, this, &VelkMusicPlayListView::requestVisibleDetailsSoon);
+    // Rows that arrive while the library is read may land in view.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &VelkMusicPlayListView::requestVisibleDetailsSoon);
 }
 
 VelkMusicTrackListModel* VelkMusicPlayListView::trackModel() const
