@@ -183,8 +183,13 @@ int main(int argc, char** argv)
 
     MusicLibrary& tracks = *library->library();
     const QList<MusicTrackId> items = tracks.allMediaItems();
-    timer.restart();
+    // The rows on screen may have had theirs read already.
     QSet<MusicTrackId> loaded;
+    for (const MusicTrack& track : tracks.tracks(items)) {
+        if (track.detailsLoaded)
+            loaded.insert(track.id);
+    }
+    timer.restart();
     bool firstSeen = false;
     QObject::connect(&tracks, &MusicLibrary::tracksChanged, [&](const QList<MusicTrackId>& ids) {
         if (!firstSeen) {

@@ -73,6 +73,16 @@ void VelkMusicPlayListView::mousePressEvent(QMouseEvent* event)
         onItemClicked_(model_->itemAt(index.row()), event->modifiers());
 }
 
+void VelkMusicPlayListView::paintEvent(QPaintEvent* event)
+{
+    // Inserted rows drop the list's layout until a timer lays it out again,
+    // and the list paints without laying out. While the library is read,
+    // batches keep coming before that timer's turn, and the list would stay
+    // blank until the last one; laying out here costs one layout per paint.
+    executeDelayedItemsLayout();
+    QListView::paintEvent(event);
+}
+
 void VelkMusicPlayListView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);

@@ -145,8 +145,15 @@ TEST_F(MusicLibraryBrowserTest, WhileTheLibraryIsReadTheSheetShowsAtOnceAndItsLi
     ASSERT_NE(trackList(), nullptr);
     EXPECT_TRUE(trackList()->displayedItems().isEmpty());
 
-    fake->insertTracks(0, {fileTrack(QStringLiteral("b")), fileTrack(QStringLiteral("d"))});
+    MusicTrack withCover = fileTrack(QStringLiteral("b"));
+    withCover.artwork = pictureBytes(Qt::red, "PNG");
+    fake->insertTracks(0, {withCover, fileTrack(QStringLiteral("d"))});
     EXPECT_EQ(shown(trackList()->displayedItems()), shown(ids({"b", "d"})));
+    // Drawn as they come, also when the next batch is already waiting: the
+    // list is painted before anything else gets a turn.
+    const QImage drawn = trackList()->viewport()->grab().toImage();
+    const QRect firstRow = trackList()->visualRect(trackList()->model()->index(0, 0));
+    EXPECT_TRUE(isReddish(drawn.pixelColor(VelkMusicMediaItemView::artworkRect(firstRow).center())));
     clickTrack(trackId(QStringLiteral("b")));
     fake->insertTracks(1, {fileTrack(QStringLiteral("c"))});
     fake->insertTracks(0, {fileTrack(QStringLiteral("a"))});
