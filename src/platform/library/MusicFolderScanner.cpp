@@ -30,7 +30,6 @@ struct Folder
     QByteArray rawPath;
     QString canonicalPath;
     QString relativePath;
-    bool viaLink = false;
 };
 
 std::optional<QString> decodedName(const char* bytes)
@@ -213,10 +212,10 @@ private:
         if (entry.isFolder) {
             struct stat status {};
             if (::stat(rawPath.constData(), &status) == 0 && entered_.insert(inodeOf(status)).second)
-                enter({rawPath, joined(folder.canonicalPath, entry.name), std::move(relativePath), folder.viaLink});
+                enter({rawPath, joined(folder.canonicalPath, entry.name), std::move(relativePath)});
             return;
         }
-        report(*kindOf(entry.name), {joined(folder.canonicalPath, entry.name), std::move(relativePath), folder.viaLink});
+        report(*kindOf(entry.name), {joined(folder.canonicalPath, entry.name), std::move(relativePath)});
     }
 
     // Links in the order of their routes; the folders they lead to are
@@ -238,12 +237,12 @@ private:
             if (S_ISDIR(status.st_mode)) {
                 const std::optional<QString> canonical = canonicalPathOf(link.rawPath);
                 if (canonical && entered_.insert(inodeOf(status)).second)
-                    folders.push_back({link.rawPath, *canonical, std::move(link.relativePath), true});
+                    folders.push_back({link.rawPath, *canonical, std::move(link.relativePath)});
             } else if (S_ISREG(status.st_mode)) {
                 const std::optional<Kind> kind = kindOf(link.relativePath.section(u'/', -1));
                 const std::optional<QString> canonical = kind ? canonicalPathOf(link.rawPath) : std::nullopt;
                 if (canonical)
-                    report(*kind, {*canonical, std::move(link.relativePath), true});
+                    report(*kind, {*canonical, std::move(link.relativePath)});
             }
         }
         for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
@@ -304,7 +303,7 @@ void walk(const QString& root, Visitor& visitor)
     struct stat rootStatus {};
     if (!canonicalRoot || ::stat(rawRoot.constData(), &rootStatus) != 0 || !S_ISDIR(rootStatus.st_mode))
         return;
-    Walk(visitor).run({rawRoot, *canonicalRoot, QString(), false}, rootStatus);
+    Walk(visitor).run({rawRoot, *canonicalRoot, QString()}, rootStatus);
 }
 
 } // namespace MusicFolderScanner

@@ -12,8 +12,6 @@ struct ScannedFile
     QString canonicalPath;
     // The route by which the scan reached it, relative to the folder.
     QString relativePath;
-    // Whether that route passes through a symbolic link.
-    bool viaLink = false;
 
     // The name of the route's last step without its extension: what the file
     // is called until its tags say otherwise.
