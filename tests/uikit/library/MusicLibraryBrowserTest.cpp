@@ -196,13 +196,12 @@ TEST_F(MusicLibraryBrowserTest, ClosingTheSheetWhileTheLibraryIsReadStopsItAndTh
         return library;
     });
     attach(true);
-    enum class Way { cancel, ok, escape, closeButton };
-    struct Case { Way way; const char* name; };
+    struct Case { Closing way; const char* name; };
     const Case cases[] = {
-        {Way::cancel, "Cancel"},
-        {Way::ok, "OK"},
-        {Way::escape, "Escape"},
-        {Way::closeButton, "close button"},
+        {Closing::cancel, "Cancel"},
+        {Closing::ok, "OK"},
+        {Closing::escape, "Escape"},
+        {Closing::closeButton, "close button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,21 +219,7 @@ TEST_F(MusicLibraryBrowserTest, ClosingTheSheetWhileTheLibraryIsReadStopsItAndTh
             clickTrack(trackId(QStringLiteral("a")));
 
         QPointer<VelkSheetDialog> sheet = presenter->sheet();
-        switch (c.way) {
-        case Way::cancel:
-            QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
-            break;
-        case Way::ok:
-            QTest::mouseClick(view->okButton(), Qt::LeftButton);
-            break;
-        case Way::escape:
-            QTest::keyClick(sheet.data(), Qt::Key_Escape);
-            break;
-        case Way::closeButton:
-            sheet->close();
-            break;
-        }
-        settle();
+        closeSheet(c.way);
         EXPECT_TRUE(sheet.isNull());
         EXPECT_EQ(reading->stops, 1);
         EXPECT_FALSE(library->isLoading());
@@ -383,31 +368,18 @@ TEST_F(MusicLibraryBrowserTest, CancelEscapeAndTheCloseButtonEachCloseTheSheetAn
 {
     fake->addTrack(fileTrack(QStringLiteral("a")));
     attach(false);
-    enum class Way { cancel, escape, closeButton };
-    struct Case { Way way; bool callsBack; const char* name; };
+    struct Case { Closing way; bool callsBack; const char* name; };
     const Case cases[] = {
-        {Way::cancel, true, "Cancel"},
-        {Way::escape, false, "Escape"},
-        {Way::closeButton, false, "close button"},
+        {Closing::cancel, true, "Cancel"},
+        {Closing::escape, false, "Escape"},
+        {Closing::closeButton, false, "close button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VelkMusicLibraryView* view = present();
-        ASSERT_NE(view, nullptr);
+        ASSERT_NE(present(), nullptr);
         clickTrack(trackId(QStringLiteral("a")));
         QPointer<VelkSheetDialog> sheet = presenter->sheet();
-        switch (c.way) {
-        case Way::cancel:
-            QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
-            break;
-        case Way::escape:
-            QTest::keyClick(sheet.data(), Qt::Key_Escape);
-            break;
-        case Way::closeButton:
-            sheet->close();
-            break;
-        }
-        settle();
+        closeSheet(c.way);
         EXPECT_FALSE(flag->value());
         EXPECT_TRUE(sheet.isNull());
         if (c.callsBack) {
