@@ -25,19 +25,18 @@ struct OrderedEntry
 template <typename T>
 MusicLibraryInsertions insertInOrder(QList<T>& items, QList<QString>& keys, QList<OrderedEntry<T>> added)
 {
-    auto before = [](const QString& a, const QString& b) { return MusicFolderScanner::comesBefore(a, b); };
-    std::stable_sort(added.begin(), added.end(),
-                     [&](const OrderedEntry<T>& a, const OrderedEntry<T>& b) { return before(a.key, b.key); });
-
-    // Where each goes among the entries already there.
-    QList<qsizetype> places;
-    places.reserve(added.size());
-    for (const OrderedEntry<T>& entry : std::as_const(added))
-        places.append(std::upper_bound(keys.cbegin(), keys.cend(), entry.key, before) - keys.cbegin());
-
     MusicLibraryInsertions insertions;
+    if (added.isEmpty())
+        return insertions;
+    // Comparing paths is most of the cost, and a batch from a walk in order
+    // is in order already and goes after everything: that takes one look each.
+    auto before = [](const QString& a, const QString& b) { return MusicFolderScanner::comesBefore(a, b); };
+    auto entryBefore = [&](const OrderedEntry<T>& a, const OrderedEntry<T>& b) { return before(a.key, b.key); };
+    if (!std::is_sorted(added.cbegin(), added.cend(), entryBefore))
+        std::stable_sort(added.begin(), added.end(), entryBefore);
+
     const qsizetype oldSize = items.size();
-    if (!added.isEmpty() && places.first() == oldSize) {
+    if (keys.isEmpty() || !before(added.first().key, keys.last())) {
         insertions.append({oldSize, added.size()});
         for (OrderedEntry<T>& entry : added) {
             keys.append(std::move(entry.key));
@@ -45,6 +44,12 @@ MusicLibraryInsertions insertInOrder(QList<T>& items, QList<QString>& keys, QLis
         }
         return insertions;
     }
+
+    // Where each goes among the entries already there.
+    QList<qsizetype> places;
+    places.reserve(added.size());
+    for (const OrderedEntry<T>& entry : std::as_const(added))
+        places.append(std::upper_bound(keys.cbegin(), keys.cend(), entry.key, before) - keys.cbegin());
 
     QList<T> mergedItems;
     QList<QString> mergedKeys;
