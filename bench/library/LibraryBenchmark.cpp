@@ -1,11 +1,19 @@
-// How long a large music folder takes to show: the time until the list of
-// tracks is filled (names only), until the first tags arrive and until every
-// track's tags and artwork are read. Builds a library of small tagged files
-// first (20,000 unless a count is given), from one file made by ffmpeg and
-// copied with a different title each.
-#include "platform/library/FolderMusicLibrary.h"
+// How long a large music folder takes to show in the music-library browser:
+// from asking for the sheet until it is on screen, until its track list holds
+// every file (names only), the longest time the event loop could not run
+// meanwhile, and then until the first tags arrive and until every track's
+// tags and artwork are read. Builds a library of small tagged files first
+// (20,000 unless a count is given), from one file made by ffmpeg and copied
+// with a different title each.
+#include "platform/library/MusicFolder.h"
+#include "platform/library/MusicLibrary.h"
+#include "uikit/VelkFlag.h"
+#include "uikit/library/VelkMusicImporterModifier.h"
+#include "uikit/library/VelkMusicLibrary.h"
+#include "uikit/library/VelkMusicLibraryView.h"
+#include "uikit/library/VelkMusicPlayListView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,8 +22,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -78,11 +88,52 @@ bool buildLibrary(const QString& root, const QString& templatePath, int count)
     return true;
 }
 
+// The longest time between two turns of the event loop while it is measured.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        tick_.setInterval(1);
+        QObject::connect(&tick_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, milliseconds(sinceLast_));
+            sinceLast_.restart();
+        });
+    }
+    void start()
+    {
+        sinceLast_.start();
+        tick_.start();
+    }
+    // The gap that is still open counts too: a loop blocked since the last
+    // turn is stalled.
+    double longest() const { return std::max(longest_, milliseconds(sinceLast_)); }
+
+private:
+    QTimer tick_;
+    QElapsedTimer sinceLast_;
+    double longest_ = 0;
+};
+
+bool processUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.hasExpired(timeoutMs))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
 
     QTemporaryDir work;
@@ -98,50 +149,69 @@ int main(int argc, char** argv)
     }
     print("library_build", milliseconds(building) / 1000.0, "s");
     print("library_files", count, "files");
+    MusicFolder::setOverride(root);
 
+    QWidget host;
+    host.resize(1000, 700);
+    host.show();
+    processUntil([] { return false; }, 100);
+
+    StallMeter stalls;
+    stalls.start();
     QElapsedTimer timer;
     timer.start();
-    MusicLibrary::OpenResult opened = FolderMusicLibrary::open(root);
-    if (!opened.library) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.errorDescription));
+    // The browser's state opens the library when it is made, as the program's
+    // shared one does with the first sheet shown.
+    auto* library = new VelkMusicLibrary(&app);
+    VelkFlag flag;
+    auto* presented = new VelkMusicImporterModifier(&host, flag.binding(), true, [](const QList<QUrl>&) {}, library);
+    flag.setValue(true);
+    if (!presented->sheet() || !presented->sheet()->isVisible()) {
+        std::fprintf(stderr, "the sheet is not shown\n");
         return 1;
     }
-    MusicLibrary& library = *opened.library;
-    const QList<MusicTrackId> items = library.allMediaItems();
-    const QList<MusicTrack> firstRows = library.tracks(items.mid(0, 40));
-    print("library_first_list", milliseconds(timer), "ms");
-    if (items.size() != count || firstRows.isEmpty()) {
-        std::fprintf(stderr, "listed %lld of %d files\n", qlonglong(items.size()), count);
-        return 1;
-    }
+    print("library_sheet_shown", milliseconds(timer), "ms");
 
-    timer.restart();
+    auto* view = qobject_cast<VelkMusicLibraryView*>(presented->sheet()->content());
+    auto rows = [&] { return view && view->trackList() ? view->trackList()->model()->rowCount() : 0; };
+    if (!processUntil([&] { return rows() == count; }, 600000)) {
+        std::fprintf(stderr, "listed %d of %d files\n", rows(), count);
+        return 1;
+    }
+    print("library_lists_full", milliseconds(timer), "ms");
+    print("library_longest_stall", stalls.longest(), "ms");
+
+    MusicLibrary& tracks = *library->library();
+    const QList<MusicTrackId> items = tracks.allMediaItems();
+    // The rows on screen may have had theirs read already.
     QSet<MusicTrackId> loaded;
+    for (const MusicTrack& track : tracks.tracks(items)) {
+        if (track.detailsLoaded)
+            loaded.insert(track.id);
+    }
+    timer.restart();
     bool firstSeen = false;
-    QObject::connect(&library, &MusicLibrary::tracksChanged, [&](const QList<MusicTrackId>& ids) {
+    QObject::connect(&tracks, &MusicLibrary::tracksChanged, [&](const QList<MusicTrackId>& ids) {
         if (!firstSeen) {
             firstSeen = true;
             print("library_first_tags", milliseconds(timer), "ms");
         }
         for (const MusicTrackId& id : ids)
             loaded.insert(id);
-        if (loaded.size() == items.size())
-            app.quit();
     });
-    QTimer::singleShot(600000, &app, [&] { app.exit(1); });
-    library.loadDetails(items);
-    const int result = app.exec();
-    if (result != 0) {
+    tracks.loadDetails(items);
+    if (!processUntil([&] { return loaded.size() == items.size(); }, 600000)) {
         std::fprintf(stderr, "read %lld of %lld tracks\n", qlonglong(loaded.size()), qlonglong(items.size()));
-        return result;
+        return 1;
     }
     print("library_all_tags", milliseconds(timer), "ms");
 
-    const MusicTrack sample = *library.track(items.last());
+    const MusicTrack sample = *tracks.track(items.last());
     const QString expectedTitle = QStringLiteral("Song number %1").arg(count - 1, 5, 10, QChar(u'0'));
     if (sample.title != expectedTitle || sample.artwork.isEmpty() || sample.totalTime == 0) {
         std::fprintf(stderr, "tags not read: %s\n", qPrintable(sample.title));
         return 1;
     }
+    flag.setValue(false);
     return 0;
 }

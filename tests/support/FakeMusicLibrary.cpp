@@ -22,6 +22,55 @@ void FakeMusicLibrary::deliverDetails(const MusicTrack& track)
     emit tracksChanged({track.id});
 }
 
+void FakeMusicLibrary::beginLoading()
+{
+    loading_ = true;
+    complete_ = false;
+}
+
+void FakeMusicLibrary::insertTracks(qsizetype at, const QList<MusicTrack>& tracks)
+{
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        tracks_.insert(tracks[i].id, tracks[i]);
+        inAllItems_.insert(tracks[i].id);
+        allItems_.insert(at + i, tracks[i].id);
+    }
+    emit mediaItemsInserted({{at, tracks.size()}});
+}
+
+void FakeMusicLibrary::insertPlaylist(qsizetype at, const MusicPlaylist& playlist)
+{
+    playlists_.insert(at, playlist);
+    emit playlistsInserted({{at, 1}});
+}
+
+void FakeMusicLibrary::endLoading(const std::optional<QString>& failure)
+{
+    loading_ = false;
+    complete_ = true;
+    if (failure)
+        emit failed(*failure);
+    emit loadingEnded();
+}
+
+bool FakeMusicLibrary::isLoading() const
+{
+    return loading_;
+}
+
+bool FakeMusicLibrary::isComplete() const
+{
+    return complete_;
+}
+
+void FakeMusicLibrary::stopLoading()
+{
+    if (!loading_)
+        return;
+    loading_ = false;
+    ++stops;
+}
+
 QList<MusicPlaylist> FakeMusicLibrary::allPlaylists() const
 {
     return playlists_;

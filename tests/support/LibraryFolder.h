@@ -11,6 +11,7 @@ class LibraryFolder
 {
 public:
     LibraryFolder();
+    ~LibraryFolder();
 
     bool isValid() const { return dir_.isValid(); }
     QString root() const { return dir_.path(); }
@@ -29,6 +30,11 @@ public:
     QString makeAudioWithCover(const QString& relative, const QStringList& arguments = {});
     // A symbolic link at relative pointing to target (taken as is).
     QString link(const QString& target, const QString& relative);
+    // Many empty files named like songs, "<folder>/Folder <n>/<m>.mp3", so
+    // many to a folder (a folder's files are hard links to one): a folder too
+    // large to read in one go. Answers the files' paths relative to the root,
+    // in the library's order.
+    QStringList makeEmptySongs(const QString& folder, int count, int perFolder);
 
     static bool hasFfmpeg();
 

@@ -1,103 +1,75 @@
 #include "platform/library/FolderMusicLibrary.h"
 
-#include "platform/library/M3uPlaylist.h"
-#include "platform/library/MusicFolder.h"
-#include "platform/library/MusicFolderScanner.h"
-#include "platform/library/PlaylistEntryTarget.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSet>
-
-namespace {
-
-QString withoutExtension(const QString& fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot > 0 ? fileName.left(dot) : fileName;
-}
-
-QString fileNameOf(const QString& path)
-{
-    return path.section(u'/', -1);
-}
-
-} // namespace
+#include "platform/library/MusicFolderLoader.h"
+#include "platform/library/OrderedInsertion.h"
 
 MusicLibrary::OpenResult FolderMusicLibrary::open(const std::optional<QString>& folder, qsizetype artworkCacheBytes)
 {
-    if (std::optional<QString> reason = MusicFolder::unavailableReason(folder))
-        return {nullptr, *reason};
-    const MusicFolderScan scan = MusicFolderScanner::scan(*folder);
-    return {std::unique_ptr<MusicLibrary>(new FolderMusicLibrary(scan, artworkCacheBytes)), QString()};
+    return {std::unique_ptr<MusicLibrary>(new FolderMusicLibrary(folder, artworkCacheBytes)), QString()};
 }
 
-FolderMusicLibrary::FolderMusicLibrary(const MusicFolderScan& scan, qsizetype artworkCacheBytes)
+FolderMusicLibrary::FolderMusicLibrary(const std::optional<QString>& folder, qsizetype artworkCacheBytes)
     : artwork_(artworkCacheBytes)
 {
-    allItems_.reserve(scan.audioFiles.size());
-    records_.reserve(scan.audioFiles.size());
-    for (const ScannedFile& file : scan.audioFiles) {
+    connect(&details_, &TrackDetailsLoader::loaded, this, &FolderMusicLibrary::apply);
+    folderLoader_ = std::make_unique<MusicFolderLoader>(
+        folder, this, [this](MusicFolderBatch batch) { add(std::move(batch)); },
+        [this](const std::optional<QString>& failure) { end(failure); });
+}
+
+FolderMusicLibrary::~FolderMusicLibrary() = default;
+
+void FolderMusicLibrary::add(MusicFolderBatch batch)
+{
+    QList<OrderedEntry<MusicTrackId>> newItems;
+    newItems.reserve(batch.audioFiles.size());
+    QList<MusicTrackId> renamed;
+    for (ScannedFile& file : batch.audioFiles) {
         const MusicTrackId id(file.canonicalPath);
-        Record record;
-        record.path = file.canonicalPath;
-        record.fileTitle = withoutExtension(fileNameOf(file.relativePath));
-        records_.insert(id, std::move(record));
-        allItems_.append(id);
+        auto record = records_.find(id);
+        if (record == records_.end()) {
+            record = records_.insert(id, Record());
+            record->path = file.canonicalPath;
+        } else if (record->inFolder) {
+            continue;
+        } else if (record->fileTitle != file.nameWithoutExtension()) {
+            // A playlist named it first, by another route.
+            renamed.append(id);
+        }
+        record->fileTitle = file.nameWithoutExtension();
+        record->inFolder = true;
+        newItems.append({std::move(file.relativePath), id});
     }
-    for (const ScannedFile& file : scan.playlistFiles)
-        readPlaylist(file.canonicalPath, withoutExtension(fileNameOf(file.relativePath)));
 
-    connect(&loader_, &TrackDetailsLoader::loaded, this, &FolderMusicLibrary::apply);
+    QList<OrderedEntry<MusicPlaylist>> newPlaylists;
+    newPlaylists.reserve(batch.playlists.size());
+    for (ScannedPlaylist& scanned : batch.playlists) {
+        MusicPlaylist playlist{MusicPlaylistId(scanned.file.canonicalPath), scanned.name, {}};
+        playlist.items.reserve(scanned.entries.size());
+        for (const ScannedPlaylistEntry& entry : std::as_const(scanned.entries))
+            playlist.items.append(addEntry(entry));
+        newPlaylists.append({std::move(scanned.file.relativePath), std::move(playlist)});
+    }
+
+    if (!newItems.isEmpty())
+        emit mediaItemsInserted(insertInOrder(allItems_, itemOrder_, std::move(newItems)));
+    if (!newPlaylists.isEmpty())
+        emit playlistsInserted(insertInOrder(playlists_, playlistOrder_, std::move(newPlaylists)));
+    if (!renamed.isEmpty())
+        emit tracksChanged(renamed);
 }
 
-void FolderMusicLibrary::readPlaylist(const QString& path, const QString& name)
+MusicTrackId FolderMusicLibrary::addEntry(const ScannedPlaylistEntry& entry)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    MusicPlaylist playlist{MusicPlaylistId(path), name, {}};
-    const QString folder = QFileInfo(path).path();
-    QSet<MusicTrackId> listed;
-    for (const M3uEntry& entry : M3uPlaylist::parse(file.readAll())) {
-        const MusicTrackId id = addEntry(entry, folder);
-        if (!id.isNull() && !listed.contains(id)) {
-            listed.insert(id);
-            playlist.items.append(id);
-        }
-    }
-    playlists_.append(std::move(playlist));
-}
-
-MusicTrackId FolderMusicLibrary::addEntry(const M3uEntry& entry, const QString& playlistFolder)
-{
-    const PlaylistEntryTarget target = PlaylistEntryTarget::resolve(entry.target, playlistFolder);
-    std::optional<QString> path;
-    QString key = target.isLocal() ? target.localPath : entry.target;
-    if (target.isLocal()) {
-        const QFileInfo info(target.localPath);
-        if (info.exists()) {
-            // A folder or another playlist (this one, say) is no track; nested
-            // playlists are not opened, so a playlist naming itself ends here.
-            if (!info.isFile() || MusicFolderScanner::isPlaylistFileName(info.fileName()))
-                return {};
-            const QString canonical = info.canonicalFilePath();
-            if (canonical.isEmpty())
-                return {};
-            path = canonical;
-            key = canonical;
-        }
-    }
-
-    const MusicTrackId id(key);
+    const MusicTrackId id(entry.key);
     auto record = records_.find(id);
     if (record == records_.end()) {
         Record added;
-        added.path = path;
-        added.fileTitle = target.displayName;
+        added.path = entry.path;
+        added.fileTitle = entry.displayName;
         // Nothing to read for an entry without a file: what the playlist says
         // is all there is.
-        added.detailsLoaded = !path;
+        added.detailsLoaded = !entry.path;
         record = records_.insert(id, std::move(added));
     }
     if (record->playlistTitle.isEmpty())
@@ -105,6 +77,36 @@ MusicTrackId FolderMusicLibrary::addEntry(const M3uEntry& entry, const QString& 
     if (!record->playlistDuration)
         record->playlistDuration = entry.duration;
     return id;
+}
+
+void FolderMusicLibrary::end(const std::optional<QString>& failure)
+{
+    loading_ = Loading::complete;
+    itemOrder_ = {};
+    playlistOrder_ = {};
+    if (failure)
+        emit failed(*failure);
+    emit loadingEnded();
+}
+
+bool FolderMusicLibrary::isLoading() const
+{
+    return loading_ == Loading::underWay;
+}
+
+bool FolderMusicLibrary::isComplete() const
+{
+    return loading_ == Loading::complete;
+}
+
+void FolderMusicLibrary::stopLoading()
+{
+    if (loading_ != Loading::underWay)
+        return;
+    folderLoader_->stop();
+    loading_ = Loading::cutShort;
+    itemOrder_ = {};
+    playlistOrder_ = {};
 }
 
 QList<MusicPlaylist> FolderMusicLibrary::allPlaylists() const
@@ -153,7 +155,7 @@ void FolderMusicLibrary::loadDetails(const QList<MusicTrackId>& ids)
             jobs.append({id, *record->path});
     }
     if (!jobs.isEmpty())
-        loader_.enqueue(jobs);
+        details_.enqueue(jobs);
 }
 
 void FolderMusicLibrary::apply(const QList<LoadedTrackDetails>& details)

@@ -6,13 +6,16 @@
 #include <QCache>
 #include <QHash>
 
+#include <memory>
 #include <optional>
 
-struct M3uEntry;
-struct MusicFolderScan;
+class MusicFolderLoader;
+struct MusicFolderBatch;
+struct ScannedPlaylistEntry;
 
 // The music library of a folder: its audio files, found recursively, are the
-// tracks; its .m3u and .m3u8 files are the playlists.
+// tracks; its .m3u and .m3u8 files are the playlists. Both lists are in the
+// order of the files' paths within the folder, ignoring case.
 class FolderMusicLibrary final : public MusicLibrary
 {
     Q_OBJECT
@@ -22,17 +25,22 @@ public:
     // pictures pushed out are read again when their track is asked for again.
     static constexpr qsizetype defaultArtworkCacheBytes = 64 * 1024 * 1024;
 
-    // Lists the folder's tracks and reads its playlists, synchronously but
-    // without opening a single audio file. Fails, with the reason, when the
-    // folder is absent or cannot be read. A picture bigger than a quarter of
-    // the artwork cache is not kept at all: the track shows none.
+    // Returns an empty library at once and fills it as the folder is walked
+    // off the main thread, without opening a single audio file. A folder that
+    // is absent or cannot be read makes it fail with the reason. A picture
+    // bigger than a quarter of the artwork cache is not kept at all: the track
+    // shows none.
     static OpenResult open(const std::optional<QString>& folder,
                            qsizetype artworkCacheBytes = defaultArtworkCacheBytes);
+    ~FolderMusicLibrary() override;
 
     QList<MusicPlaylist> allPlaylists() const override;
     QList<MusicTrackId> allMediaItems() const override;
     std::optional<MusicTrack> track(const MusicTrackId& id) const override;
     void loadDetails(const QList<MusicTrackId>& ids) override;
+    bool isLoading() const override;
+    bool isComplete() const override;
+    void stopLoading() override;
 
 private:
     struct Record
@@ -42,21 +50,32 @@ private:
         QString fileTitle;
         QString playlistTitle;
         std::optional<quint64> playlistDuration;
+        // Among allMediaItems(), not only named by a playlist.
+        bool inFolder = false;
         bool detailsLoaded = false;
         QString tagTitle;
         quint64 tagDuration = 0;
         bool hasArtwork = false;
     };
+    enum class Loading { underWay, complete, cutShort };
 
-    FolderMusicLibrary(const MusicFolderScan& scan, qsizetype artworkCacheBytes);
-    void readPlaylist(const QString& path, const QString& name);
-    MusicTrackId addEntry(const M3uEntry& entry, const QString& playlistFolder);
+    FolderMusicLibrary(const std::optional<QString>& folder, qsizetype artworkCacheBytes);
+    void add(MusicFolderBatch batch);
+    void end(const std::optional<QString>& failure);
+    MusicTrackId addEntry(const ScannedPlaylistEntry& entry);
     bool needsReading(const MusicTrackId& id, const Record& record) const;
     void apply(const QList<LoadedTrackDetails>& details);
 
     QList<MusicTrackId> allItems_;
     QList<MusicPlaylist> playlists_;
+    // The relative paths both lists are ordered by, needed only while more
+    // may arrive.
+    QList<QString> itemOrder_;
+    QList<QString> playlistOrder_;
     QHash<MusicTrackId, Record> records_;
     QCache<MusicTrackId, QByteArray> artwork_;
-    TrackDetailsLoader loader_;
+    TrackDetailsLoader details_;
+    Loading loading_ = Loading::underWay;
+    // Last: it goes first, so nothing is delivered to a library half gone.
+    std::unique_ptr<MusicFolderLoader> folderLoader_;
 };

@@ -1,7 +1,6 @@
 #include "platform/library/MusicFolderScanner.h"
 
 #include <QFile>
-#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -16,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+using MusicFolderScanner::Kind;
+
 namespace {
 
 struct DirectoryCloser
@@ -29,7 +30,6 @@ struct Folder
     QByteArray rawPath;
     QString canonicalPath;
     QString relativePath;
-    bool viaLink = false;
 };
 
 std::optional<QString> decodedName(const char* bytes)
@@ -83,36 +83,198 @@ unsigned char typeOf(mode_t mode)
     return S_ISREG(mode) ? DT_REG : DT_UNKNOWN;
 }
 
-bool comesFirst(const ScannedFile& a, const ScannedFile& b)
+std::optional<Kind> kindOf(QStringView name)
 {
-    const int byCase = a.relativePath.compare(b.relativePath, Qt::CaseInsensitive);
-    return byCase != 0 ? byCase < 0 : a.relativePath < b.relativePath;
+    if (MusicFolderScanner::isAudioFileName(name))
+        return Kind::audioFile;
+    if (MusicFolderScanner::isPlaylistFileName(name))
+        return Kind::playlistFile;
+    return std::nullopt;
 }
 
-bool isBetterRoute(const ScannedFile& a, const ScannedFile& b)
+// An entry of a folder being walked: a folder, a link (to anything), or a
+// regular file with the name of an audio file or a playlist.
+struct Entry
 {
-    if (a.viaLink != b.viaLink)
-        return !a.viaLink;
-    return comesFirst(a, b);
+    QByteArray rawName;
+    QString name;
+    // Folders sort as their name with a slash, so that walking the entries
+    // in order lists files in the order of their relative paths.
+    QString orderKey;
+    bool isFolder = false;
+    bool isLink = false;
+};
+
+// A folder being walked and how far.
+struct Frame
+{
+    Folder folder;
+    std::vector<Entry> entries;
+    size_t next = 0;
+};
+
+// A link met on the way: followed only once every route without links is walked.
+struct Link
+{
+    QByteArray rawPath;
+    QString relativePath;
+};
+
+using Inode = std::pair<dev_t, ino_t>;
+
+Inode inodeOf(const struct stat& status)
+{
+    return {status.st_dev, status.st_ino};
 }
 
-// One entry per canonical path: the route without links, else the first.
-void sortAndDeduplicate(QList<ScannedFile>& files)
+// One walk of a tree: depth first, each folder's entries in order, links last.
+class Walk
 {
-    QHash<QString, ScannedFile> chosen;
-    chosen.reserve(files.size());
-    for (ScannedFile& file : files) {
-        auto existing = chosen.find(file.canonicalPath);
-        if (existing == chosen.end())
-            chosen.insert(file.canonicalPath, std::move(file));
-        else if (isBetterRoute(file, *existing))
-            *existing = std::move(file);
+public:
+    explicit Walk(MusicFolderScanner::Visitor& visitor) : visitor_(visitor) {}
+
+    void run(Folder root, const struct stat& rootStatus)
+    {
+        entered_.insert(inodeOf(rootStatus));
+        enter(std::move(root));
+        while (!stopped()) {
+            if (stack_.empty()) {
+                if (links_.empty())
+                    return;
+                followLinks();
+                continue;
+            }
+            Frame& top = stack_.back();
+            if (top.next == top.entries.size()) {
+                stack_.pop_back();
+                continue;
+            }
+            // Copies: taking an entry may push a frame, which moves the stack.
+            const Folder folder = top.folder;
+            const Entry entry = std::move(top.entries[top.next++]);
+            take(folder, entry);
+        }
     }
-    files = chosen.values();
-    std::sort(files.begin(), files.end(), comesFirst);
-}
+
+private:
+    // Asks the visitor until it says stop, then never again.
+    bool stopped()
+    {
+        stopped_ = stopped_ || !visitor_.goOn();
+        return stopped_;
+    }
+
+    // Reads the folder's entries and walks them next.
+    void enter(Folder folder)
+    {
+        const DirectoryStream stream(::opendir(folder.rawPath.constData()));
+        if (!stream)
+            return;
+        std::vector<Entry> entries;
+        while (const dirent* found = ::readdir(stream.get())) {
+            if (stopped())
+                return;
+            if (found->d_name[0] == '.')
+                continue;
+            std::optional<QString> name = decodedName(found->d_name);
+            if (!name)
+                continue;
+            unsigned char type = found->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat status {};
+                if (::lstat((folder.rawPath + '/' + found->d_name).constData(), &status) != 0)
+                    continue;
+                type = typeOf(status.st_mode);
+            }
+            if (type == DT_REG && !kindOf(*name))
+                continue;
+            if (type != DT_REG && type != DT_DIR && type != DT_LNK)
+                continue;
+            Entry entry{found->d_name, *name, *name, type == DT_DIR, type == DT_LNK};
+            if (entry.isFolder)
+                entry.orderKey += u'/';
+            entries.push_back(std::move(entry));
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return MusicFolderScanner::comesBefore(a.orderKey, b.orderKey);
+        });
+        stack_.push_back({std::move(folder), std::move(entries), 0});
+    }
+
+    void take(const Folder& folder, const Entry& entry)
+    {
+        const QByteArray rawPath = folder.rawPath + '/' + entry.rawName;
+        QString relativePath = joined(folder.relativePath, entry.name);
+        if (entry.isLink) {
+            links_.push_back({rawPath, std::move(relativePath)});
+            return;
+        }
+        if (entry.isFolder) {
+            struct stat status {};
+            if (::stat(rawPath.constData(), &status) == 0 && entered_.insert(inodeOf(status)).second)
+                enter({rawPath, joined(folder.canonicalPath, entry.name), std::move(relativePath)});
+            return;
+        }
+        report(*kindOf(entry.name), {joined(folder.canonicalPath, entry.name), std::move(relativePath)});
+    }
+
+    // Links in the order of their routes; the folders they lead to are
+    // entered together, so a folder reached by several links is walked by the
+    // first. Links met in those folders wait for the next round.
+    void followLinks()
+    {
+        std::vector<Link> links = std::exchange(links_, {});
+        std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) {
+            return MusicFolderScanner::comesBefore(a.relativePath, b.relativePath);
+        });
+        std::vector<Folder> folders;
+        for (Link& link : links) {
+            if (stopped())
+                return;
+            struct stat status {};
+            if (::stat(link.rawPath.constData(), &status) != 0)
+                continue; // dangling
+            if (S_ISDIR(status.st_mode)) {
+                const std::optional<QString> canonical = canonicalPathOf(link.rawPath);
+                if (canonical && entered_.insert(inodeOf(status)).second)
+                    folders.push_back({link.rawPath, *canonical, std::move(link.relativePath)});
+            } else if (S_ISREG(status.st_mode)) {
+                const std::optional<Kind> kind = kindOf(link.relativePath.section(u'/', -1));
+                const std::optional<QString> canonical = kind ? canonicalPathOf(link.rawPath) : std::nullopt;
+                if (canonical)
+                    report(*kind, {*canonical, std::move(link.relativePath)});
+            }
+        }
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+            enter(std::move(*folder));
+    }
+
+    void report(Kind kind, ScannedFile file)
+    {
+        if (seen_.contains(file.canonicalPath))
+            return;
+        seen_.insert(file.canonicalPath);
+        visitor_.found(kind, std::move(file));
+    }
+
+    MusicFolderScanner::Visitor& visitor_;
+    bool stopped_ = false;
+    std::vector<Frame> stack_;
+    std::vector<Link> links_;
+    // Device and inode of every folder entered: a link back to one of them
+    // (or a second link to the same folder) is not followed again.
+    std::set<Inode> entered_;
+    QSet<QString> seen_;
+};
 
 } // namespace
+
+QString ScannedFile::nameWithoutExtension() const
+{
+    const QString name = relativePath.section(u'/', -1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
 
 namespace MusicFolderScanner {
 
@@ -128,97 +290,20 @@ bool isPlaylistFileName(QStringView name)
     return hasSuffixIn(name, {u"m3u", u"m3u8"});
 }
 
-MusicFolderScan scan(const QString& root)
+bool comesBefore(QStringView relativePath, QStringView otherRelativePath)
 {
-    MusicFolderScan result;
+    const int byCase = relativePath.compare(otherRelativePath, Qt::CaseInsensitive);
+    return byCase != 0 ? byCase < 0 : relativePath < otherRelativePath;
+}
+
+void walk(const QString& root, Visitor& visitor)
+{
     const QByteArray rawRoot = QFile::encodeName(root);
     const std::optional<QString> canonicalRoot = canonicalPathOf(rawRoot);
     struct stat rootStatus {};
     if (!canonicalRoot || ::stat(rawRoot.constData(), &rootStatus) != 0 || !S_ISDIR(rootStatus.st_mode))
-        return result;
-
-    // Device and inode of every folder entered: a link back to one of them
-    // (or a second link to the same folder) is not followed again.
-    std::set<std::pair<dev_t, ino_t>> entered{{rootStatus.st_dev, rootStatus.st_ino}};
-    std::vector<Folder> pending{{rawRoot, *canonicalRoot, QString(), false}};
-    // Links to folders wait until every real folder is walked, so a folder is
-    // entered by its own route when it has one, whatever order readdir gives.
-    std::vector<Folder> linkedFolders;
-
-    auto enter = [&](Folder folder, const struct stat& status) {
-        if (!entered.insert({status.st_dev, status.st_ino}).second)
-            return;
-        pending.push_back(std::move(folder));
-    };
-
-    while (!pending.empty() || !linkedFolders.empty()) {
-        if (pending.empty()) {
-            std::sort(linkedFolders.begin(), linkedFolders.end(), [](const Folder& a, const Folder& b) {
-                return a.relativePath < b.relativePath;
-            });
-            for (Folder& folder : linkedFolders) {
-                struct stat status {};
-                std::optional<QString> canonical = canonicalPathOf(folder.rawPath);
-                if (!canonical || ::stat(folder.rawPath.constData(), &status) != 0)
-                    continue;
-                folder.canonicalPath = *canonical;
-                enter(std::move(folder), status);
-            }
-            linkedFolders.clear();
-            continue;
-        }
-
-        const Folder folder = std::move(pending.back());
-        pending.pop_back();
-        const DirectoryStream stream(::opendir(folder.rawPath.constData()));
-        if (!stream)
-            continue;
-        while (const dirent* entry = ::readdir(stream.get())) {
-            if (entry->d_name[0] == '.')
-                continue;
-            const std::optional<QString> name = decodedName(entry->d_name);
-            if (!name)
-                continue;
-            const QByteArray rawPath = folder.rawPath + '/' + entry->d_name;
-            const QString relativePath = joined(folder.relativePath, *name);
-
-            struct stat status {};
-            unsigned char type = entry->d_type;
-            if (type == DT_UNKNOWN) {
-                if (::lstat(rawPath.constData(), &status) != 0)
-                    continue;
-                type = typeOf(status.st_mode);
-            }
-            const bool isLink = type == DT_LNK;
-            if (isLink) {
-                if (::stat(rawPath.constData(), &status) != 0)
-                    continue; // dangling
-                type = typeOf(status.st_mode);
-            }
-
-            if (type == DT_DIR) {
-                if (isLink) {
-                    linkedFolders.push_back({rawPath, QString(), relativePath, true});
-                } else if (::stat(rawPath.constData(), &status) == 0) {
-                    enter({rawPath, joined(folder.canonicalPath, *name), relativePath, folder.viaLink}, status);
-                }
-            } else if (type == DT_REG) {
-                QList<ScannedFile>* list = isAudioFileName(*name)      ? &result.audioFiles
-                                           : isPlaylistFileName(*name) ? &result.playlistFiles
-                                                                       : nullptr;
-                if (!list)
-                    continue;
-                const std::optional<QString> canonical =
-                    isLink ? canonicalPathOf(rawPath) : std::optional(joined(folder.canonicalPath, *name));
-                if (canonical)
-                    list->append({*canonical, relativePath, folder.viaLink || isLink});
-            }
-        }
-    }
-
-    sortAndDeduplicate(result.audioFiles);
-    sortAndDeduplicate(result.playlistFiles);
-    return result;
+        return;
+    Walk(visitor).run({rawRoot, *canonicalRoot, QString()}, rootStatus);
 }
 
 } // namespace MusicFolderScanner

@@ -3,6 +3,7 @@
 #include "platform/BookmarkService.h"
 #include "platform/library/MusicFolder.h"
 #include "platform/library/MusicSelection.h"
+#include "uikit/VelkActivityIndicator.h"
 #include "uikit/VelkText.h"
 #include "uikit/VelkWorkspace.h"
 #include "uikit/library/VelkMusicLibrary.h"
@@ -49,9 +50,15 @@ VelkMusicLibraryView::VelkMusicLibraryView(VelkMusicLibrary* library, bool allow
     , error_(VelkText::plainLabel(this))
     , grantAccess_(new QWidget(this))
     , grantAccessButton_(VelkText::sheetButton(tr("Grant Music Library Access"), 0, grantAccess_))
+    , loading_(new QWidget(this))
+    , loadingIndicator_(new VelkActivityIndicator(loading_))
     , cancel_(VelkText::sheetButton(tr("Cancel"), buttonWidth, this))
     , ok_(VelkText::sheetButton(tr("OK"), buttonWidth, this))
 {
+    // Before anything reads the library: a reading cut short by an earlier
+    // sheet starts again.
+    if (library)
+        library->reopenIfCutShort();
     setMinimumSize(800, 450);
 
     error_->setObjectName(QStringLiteral("errorLabel"));
@@ -77,7 +84,17 @@ VelkMusicLibraryView::VelkMusicLibraryView(VelkMusicLibrary* library, bool allow
     connect(cancel_, &QPushButton::clicked, this, &VelkMusicLibraryView::cancel);
     connect(ok_, &QPushButton::clicked, this, &VelkMusicLibraryView::confirm);
 
+    loading_->setObjectName(QStringLiteral("loading"));
+    auto* loadingText = VelkText::plainLabel(loading_);
+    loadingText->setText(tr("Reading the music folder..."));
+    VelkText::makeSecondary(loadingText);
+    auto* loadingLayout = new QHBoxLayout(loading_);
+    loadingLayout->setContentsMargins(0, 0, 0, 0);
+    loadingLayout->addWidget(loadingIndicator_);
+    loadingLayout->addWidget(loadingText);
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(loading_);
     buttons->addStretch(1);
     buttons->addWidget(cancel_);
     buttons->addWidget(ok_);
@@ -93,8 +110,18 @@ VelkMusicLibraryView::VelkMusicLibraryView(VelkMusicLibrary* library, bool allow
     connect(library, &VelkMusicLibrary::libraryChanged, this, &VelkMusicLibraryView::showContent);
     connect(library, &VelkMusicLibrary::errorMessageChanged, this, &VelkMusicLibraryView::showContent);
     connect(library, &VelkMusicLibrary::selectedItemsChanged, this, &VelkMusicLibraryView::showCanConfirm);
+    connect(library, &VelkMusicLibrary::isLoadingChanged, this, &VelkMusicLibraryView::showLoading);
     showContent();
     showCanConfirm();
+    showLoading();
+}
+
+VelkMusicLibraryView::~VelkMusicLibraryView()
+{
+    // Closed by any means while the library is read: nobody is waiting for
+    // the rest, and a large folder would keep the disk busy for nothing.
+    if (library_)
+        library_->stopLoading();
 }
 
 void VelkMusicLibraryView::handleItemClick(const MusicTrackId& track, Qt::KeyboardModifiers modifiers)
@@ -138,6 +165,7 @@ QListView* VelkMusicLibraryView::playlistList() const { return playlists_; }
 VelkMusicPlayListView* VelkMusicLibraryView::trackList() const { return tracks_; }
 QPushButton* VelkMusicLibraryView::cancelButton() const { return cancel_; }
 QPushButton* VelkMusicLibraryView::okButton() const { return ok_; }
+QWidget* VelkMusicLibraryView::loadingIndicator() const { return loading_; }
 
 QString VelkMusicLibraryView::errorText(const QString& message)
 {
@@ -197,4 +225,9 @@ QWidget* VelkMusicLibraryView::makeBrowser()
 void VelkMusicLibraryView::showCanConfirm()
 {
     ok_->setEnabled(library_ && !library_->selectedItems().isEmpty());
+}
+
+void VelkMusicLibraryView::showLoading()
+{
+    loading_->setVisible(library_ && library_->isLoading());
 }

@@ -14,6 +14,7 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QStackedLayout;
+class VelkActivityIndicator;
 class VelkMusicLibrary;
 class VelkMusicPlayListView;
 class VelkMusicPlaylistListModel;
@@ -24,9 +25,14 @@ class VelkMusicPlaylistListModel;
 // opened, or, when it was not opened for want of access, a button that shows
 // the user where the music should be.
 //
+// While the library's contents are still arriving, the lists fill as they come
+// and a turning indicator beside the buttons says so; everything else works as
+// usual meanwhile.
+//
 // The chosen playlist and tracks belong to the shared VelkMusicLibrary, so
 // they outlive the sheet. The view writes to it only through clicks and its
-// buttons.
+// buttons, and through its own life: a view that goes while the library is
+// read stops the reading, and a view made after that has it read again.
 class VelkMusicLibraryView : public QWidget
 {
     Q_OBJECT
@@ -37,6 +43,7 @@ public:
 
     VelkMusicLibraryView(VelkMusicLibrary* library, bool allowMultipleSelection, VelkBinding<bool> isPresented,
                          OnDismiss onDismiss, QWidget* parent = nullptr);
+    ~VelkMusicLibraryView() override;
 
     // A click on a track, with the keys held: with several tracks allowed,
     // Ctrl or Shift adds or removes it; otherwise it becomes the only one
@@ -59,6 +66,8 @@ public:
     VelkMusicPlayListView* trackList() const;
     QPushButton* cancelButton() const;
     QPushButton* okButton() const;
+    // Shown while the library is read.
+    QWidget* loadingIndicator() const;
 
     static QString errorText(const QString& message);
 
@@ -66,6 +75,7 @@ private:
     void showContent();
     QWidget* makeBrowser();
     void showCanConfirm();
+    void showLoading();
 
     QPointer<VelkMusicLibrary> library_;
     bool allowMultipleSelection_;
@@ -80,6 +90,8 @@ private:
     QListView* playlists_ = nullptr;
     VelkMusicPlaylistListModel* playlistModel_ = nullptr;
     VelkMusicPlayListView* tracks_ = nullptr;
+    QWidget* loading_;
+    VelkActivityIndicator* loadingIndicator_;
     QPushButton* cancel_;
     QPushButton* ok_;
 };

@@ -35,6 +35,8 @@ VelkMusicPlayListView::VelkMusicPlayListView(VelkMusicLibrary* library, ItemClic
     connect(&detailsRequest_, &QTimer::timeout, this, &VelkMusicPlayListView::requestVisibleDetails);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &VelkMusicPlayListView::requestVisibleDetailsSoon);
     connect(model_, &QAbstractItemModel::modelReset, this, &VelkMusicPlayListView::requestVisibleDetailsSoon);
+    // Rows that arrive while the library is read may land in view.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &VelkMusicPlayListView::requestVisibleDetailsSoon);
 }
 
 VelkMusicTrackListModel* VelkMusicPlayListView::trackModel() const
@@ -69,6 +71,16 @@ void VelkMusicPlayListView::mousePressEvent(QMouseEvent* event)
     QListView::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && index.isValid() && onItemClicked_)
         onItemClicked_(model_->itemAt(index.row()), event->modifiers());
+}
+
+void VelkMusicPlayListView::paintEvent(QPaintEvent* event)
+{
+    // Inserted rows drop the list's layout until a timer lays it out again,
+    // and the list paints without laying out. While the library is read,
+    // batches keep coming before that timer's turn, and the list would stay
+    // blank until the last one; laying out here costs one layout per paint.
+    executeDelayedItemsLayout();
+    QListView::paintEvent(event);
 }
 
 void VelkMusicPlayListView::resizeEvent(QResizeEvent* event)

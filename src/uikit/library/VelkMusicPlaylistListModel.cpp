@@ -52,6 +52,24 @@ QString VelkMusicPlaylistListModel::allMusicTitle()
 void VelkMusicPlaylistListModel::reload()
 {
     beginResetModel();
-    playlists_ = vm_ && vm_->library() ? vm_->library()->allPlaylists() : QList<MusicPlaylist>();
+    if (library_)
+        disconnect(library_, nullptr, this, nullptr);
+    library_ = vm_ ? vm_->library() : nullptr;
+    if (library_)
+        connect(library_, &MusicLibrary::playlistsInserted, this, &VelkMusicPlaylistListModel::insertPlaylists);
+    playlists_ = library_ ? library_->allPlaylists() : QList<MusicPlaylist>();
     endResetModel();
+}
+
+void VelkMusicPlaylistListModel::insertPlaylists(const MusicLibraryInsertions& insertions)
+{
+    if (!library_)
+        return;
+    const QList<MusicPlaylist> now = library_->allPlaylists();
+    // Row 0 is "All Music".
+    for (const MusicLibraryInsertion& insertion : insertions) {
+        beginInsertRows(QModelIndex(), int(insertion.first + 1), int(insertion.first + insertion.count));
+        makeInsertion(playlists_, now, insertion);
+        endInsertRows();
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/library/MusicLibraryInsertion.h"
 #include "platform/library/MusicPlaylist.h"
 
 #include <QAbstractListModel>
@@ -7,10 +8,12 @@
 
 #include <optional>
 
+class MusicLibrary;
 class VelkMusicLibrary;
 
 // The browser's playlists: first "All Music", which stands for the whole
-// library, then every playlist of the library in its order. The row of the
+// library, then every playlist of the library in its order, those that arrive
+// while the library is read inserted in their places. The row of the
 // playlist being shown is the selected one.
 class VelkMusicPlaylistListModel : public QAbstractListModel
 {
@@ -33,7 +36,9 @@ public:
 
 private:
     void reload();
+    void insertPlaylists(const MusicLibraryInsertions& insertions);
 
     QPointer<VelkMusicLibrary> vm_;
+    QPointer<MusicLibrary> library_;
     QList<MusicPlaylist> playlists_;
 };

@@ -113,8 +113,10 @@ void VelkMusicTrackListModel::reload()
     if (library_)
         disconnect(library_, nullptr, this, nullptr);
     library_ = vm_ ? vm_->library() : nullptr;
-    if (library_)
+    if (library_) {
         connect(library_, &MusicLibrary::tracksChanged, this, &VelkMusicTrackListModel::refreshTracks);
+        connect(library_, &MusicLibrary::mediaItemsInserted, this, &VelkMusicTrackListModel::insertTracks);
+    }
     listedPlaylist_ = vm_ && vm_->selectedPlaylist() ? std::optional(vm_->selectedPlaylist()->id) : std::nullopt;
     items_ = vm_ ? vm_->displayedItems() : QList<MusicTrackId>();
     rows_.clear();
@@ -123,6 +125,22 @@ void VelkMusicTrackListModel::reload()
         rows_.insert(items_.at(row), row);
     artwork_.clear();
     endResetModel();
+}
+
+void VelkMusicTrackListModel::insertTracks(const MusicLibraryInsertions& insertions)
+{
+    // A playlist's rows stay as they are; the whole library's grow in place,
+    // so the rows on screen and the scrolling stay put.
+    if (listedPlaylist_ || !library_ || insertions.isEmpty())
+        return;
+    const QList<MusicTrackId> now = library_->allMediaItems();
+    for (const MusicLibraryInsertion& insertion : insertions) {
+        beginInsertRows(QModelIndex(), int(insertion.first), int(insertion.first + insertion.count - 1));
+        makeInsertion(items_, now, insertion);
+        endInsertRows();
+    }
+    for (int row = int(insertions.first().first); row < items_.size(); ++row)
+        rows_.insert(items_.at(row), row);
 }
 
 void VelkMusicTrackListModel::refreshTracks(const QList<MusicTrackId>& ids)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/library/MusicLibraryInsertion.h"
 #include "platform/library/MusicTrack.h"
 
 #include <QAbstractListModel>
@@ -16,7 +17,8 @@ class VelkMusicLibrary;
 // until it is drawn, so the whole library (tens of thousands of tracks) lists
 // at once. What a row shows is asked of the library when it is drawn; rows
 // are redrawn when the library reports new details of their tracks and when
-// the selection changes. A new playlist gives a new set of rows.
+// the selection changes. A new playlist gives a new set of rows; tracks that
+// arrive while the library is read are inserted in their places.
 class VelkMusicTrackListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -54,6 +56,7 @@ public:
 
 private:
     void reload();
+    void insertTracks(const MusicLibraryInsertions& insertions);
     void refreshTracks(const QList<MusicTrackId>& ids);
     void refreshSelection(const QList<MusicTrackId>& items);
     void emitRowsChanged(const QList<int>& rows, const QList<int>& roles);

@@ -1,5 +1,7 @@
 #include "platform/library/FolderMusicLibrary.h"
 #include "platform/library/MusicFolder.h"
+#include "platform/library/MusicFolderLoader.h"
+#include "platform/library/MusicFolderScanner.h"
 #include "support/FakeMusicLibrary.h"
 #include "support/LibraryFolder.h"
 #include "support/TestEnvironment.h"
@@ -13,6 +15,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 using halyard::test::waitUntil;
 
@@ -38,17 +42,40 @@ MusicTrackId idOf(const QString& path)
     return MusicTrackId(canonical(path));
 }
 
+// The library once it has read everything it will, and the reason it gave
+// when it could not read its folder.
+struct Read
+{
+    std::unique_ptr<MusicLibrary> library;
+    std::optional<QString> failure;
+};
+
+// Waits for the end of the reading of a library just opened.
+Read whenRead(MusicLibrary::OpenResult opened)
+{
+    Read read{std::move(opened.library), std::nullopt};
+    EXPECT_TRUE(read.library) << show(opened.errorDescription);
+    if (!read.library)
+        return read;
+    QObject::connect(read.library.get(), &MusicLibrary::failed, [&read](const QString& reason) { read.failure = reason; });
+    EXPECT_TRUE(waitUntil([&] { return !read.library->isLoading(); }));
+    QObject::disconnect(read.library.get(), &MusicLibrary::failed, nullptr, nullptr);
+    return read;
+}
+
 class FolderMusicLibraryTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-    std::unique_ptr<MusicLibrary> open()
+    std::unique_ptr<MusicLibrary> open(qsizetype artworkCacheBytes = FolderMusicLibrary::defaultArtworkCacheBytes)
     {
-        MusicLibrary::OpenResult result = FolderMusicLibrary::open(folder.root());
-        EXPECT_TRUE(result.library) << show(result.errorDescription);
-        EXPECT_TRUE(result.errorDescription.isEmpty());
-        return std::move(result.library);
+        Read read = whenRead(FolderMusicLibrary::open(folder.root(), artworkCacheBytes));
+        EXPECT_FALSE(read.failure) << show(read.failure.value_or(QString()));
+        if (read.library) {
+            EXPECT_TRUE(read.library->isComplete());
+        }
+        return std::move(read.library);
     }
 
     // The titles of the whole library, in its order.
@@ -89,9 +116,13 @@ TEST_F(FolderMusicLibraryTest, OpeningFailsWithAClearDescriptionWhenThereIsNoFol
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(show(c.location.value_or("(none)")));
-        const MusicLibrary::OpenResult result = FolderMusicLibrary::open(c.location);
-        EXPECT_FALSE(result.library);
-        EXPECT_TRUE(result.errorDescription.contains(c.descriptionHolds)) << show(result.errorDescription);
+        // Found where the folder is read, off the main thread: the library
+        // comes at once and says so when it has looked.
+        const Read read = whenRead(FolderMusicLibrary::open(c.location));
+        ASSERT_TRUE(read.failure);
+        EXPECT_TRUE(read.failure->contains(c.descriptionHolds)) << show(*read.failure);
+        EXPECT_TRUE(read.library->allMediaItems().isEmpty());
+        EXPECT_TRUE(read.library->allPlaylists().isEmpty());
     }
 }
 
@@ -100,7 +131,7 @@ TEST_F(FolderMusicLibraryTest, OpenGoesThroughTheInstalledOpenerOrElseTheMusicFo
     const QString song = folder.write("Song.mp3", "x");
 
     MusicFolder::setOverride(folder.root());
-    MusicLibrary::OpenResult fromFolder = MusicLibrary::open();
+    const Read fromFolder = whenRead(MusicLibrary::open());
     ASSERT_TRUE(fromFolder.library);
     EXPECT_EQ(fromFolder.library->allMediaItems(), QList<MusicTrackId>{idOf(song)});
     EXPECT_EQ(MusicFolder::placeToOpen(), QUrl::fromLocalFile(folder.root()));
@@ -116,9 +147,9 @@ TEST_F(FolderMusicLibraryTest, OpenGoesThroughTheInstalledOpenerOrElseTheMusicFo
 
     FakeMusicLibrary::uninstall();
     MusicFolder::setOverride(folder.path("nowhere"));
-    const MusicLibrary::OpenResult missing = MusicLibrary::open();
-    EXPECT_FALSE(missing.library);
-    EXPECT_TRUE(missing.errorDescription.contains(folder.path("nowhere"))) << show(missing.errorDescription);
+    const Read missing = whenRead(MusicLibrary::open());
+    ASSERT_TRUE(missing.failure);
+    EXPECT_TRUE(missing.failure->contains(folder.path("nowhere"))) << show(*missing.failure);
     EXPECT_EQ(MusicFolder::placeToOpen(), QUrl::fromLocalFile(QDir::homePath()));
     MusicFolder::setOverride(std::nullopt);
 }
@@ -142,6 +173,9 @@ TEST_F(FolderMusicLibraryTest, ScanListsEachAudioFileOnceAndSurvivesLoopsLinksAn
     folder.link(folder.path("gone.mp3"), "dangling.mp3");     // leads nowhere
     folder.link(folder.path("A"), "Z link to A");             // a folder entered before
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path("pipe.mp3")).constData(), 0644), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path("pipe.m3u")).constData(), 0644), 0);
+    folder.link(folder.path("pipe.mp3"), "link to a pipe.mp3");
+    folder.makeFolder("folder named like a playlist.m3u");
     // Not UTF-8: no other part of the program could name this file again.
     const QByteArray latin1Name = QFile::encodeName(folder.root()) + "/caf\xE9.mp3";
     {
@@ -272,8 +306,8 @@ TEST_F(FolderMusicLibraryTest, ArtworkPushedOutOfItsCacheIsReadAgainWhenAskedFor
     };
 
     // Room for four of the five pictures.
-    MusicLibrary::OpenResult opened = FolderMusicLibrary::open(folder.root(), 4 * pictureSize + pictureSize / 2);
-    MusicLibrary& library = *opened.library;
+    const std::unique_ptr<MusicLibrary> opened = open(4 * pictureSize + pictureSize / 2);
+    MusicLibrary& library = *opened;
     loadAll(library, library.allMediaItems());
     QList<MusicTrackId> shown = withArtwork(library);
     ASSERT_EQ(shown.size(), 4);
@@ -291,11 +325,11 @@ TEST_F(FolderMusicLibraryTest, ArtworkPushedOutOfItsCacheIsReadAgainWhenAskedFor
 
     // A budget of twice the picture: it would crowd out the rest, so it is
     // never kept, and asking again reads nothing.
-    MusicLibrary::OpenResult small = FolderMusicLibrary::open(folder.root(), 2 * pictureSize);
-    loadAll(*small.library, small.library->allMediaItems());
-    EXPECT_TRUE(withArtwork(*small.library).isEmpty());
-    QSignalSpy smallChanges(small.library.get(), &MusicLibrary::tracksChanged);
-    small.library->loadDetails(small.library->allMediaItems());
+    const std::unique_ptr<MusicLibrary> small = open(2 * pictureSize);
+    loadAll(*small, small->allMediaItems());
+    EXPECT_TRUE(withArtwork(*small).isEmpty());
+    QSignalSpy smallChanges(small.get(), &MusicLibrary::tracksChanged);
+    small->loadDetails(small->allMediaItems());
     EXPECT_FALSE(waitUntil([&] { return !smallChanges.isEmpty(); }, 300));
 }
 
@@ -474,6 +508,102 @@ TEST_F(FolderMusicLibraryTest, PlaylistsWithNamesOrEntriesThatAreNotUtf8)
     EXPECT_FALSE(tracks[1].location);
     EXPECT_EQ(show(tracks[1].title), "\u00FF\u00FE");
     ::unlink(badName.constData());
+}
+
+// A folder read while its sheet is up: what arrives goes where the library's
+// order puts it, and every announcement says where, so that a list shown
+// meanwhile stays the library's list at every step.
+TEST_F(FolderMusicLibraryTest, AFolderLargerThanABatchArrivesBatchByBatchEachEntryInItsPlace)
+{
+    const int songCount = int(MusicFolderLoader::batchMostFiles) + 100;
+    const QStringList routes = folder.makeEmptySongs("Songs", songCount, 700);
+    folder.write("Songs/late.m3u", "Folder 0000/000000.mp3\n");
+    // Found last, once the walk is done with everything without links, but
+    // first in the library's order: in place, before rows already there.
+    LibraryFolder elsewhere;
+    elsewhere.write("Linked/x.mp3", "x");
+    elsewhere.write("Linked/y.mp3", "x");
+    elsewhere.write("Linked/early.m3u", "x.mp3\n");
+    folder.link(elsewhere.path("Linked"), "0 link");
+
+    MusicLibrary::OpenResult opened = FolderMusicLibrary::open(folder.root());
+    MusicLibrary& library = *opened.library;
+    QList<MusicTrackId> shownItems;
+    QList<MusicPlaylist> shownPlaylists;
+    int itemBatches = 0;
+    bool someWentBeforeOthers = false;
+    QObject::connect(&library, &MusicLibrary::mediaItemsInserted, [&](const MusicLibraryInsertions& insertions) {
+        ++itemBatches;
+        for (const MusicLibraryInsertion& insertion : insertions) {
+            someWentBeforeOthers |= insertion.first < shownItems.size();
+            makeInsertion(shownItems, library.allMediaItems(), insertion);
+        }
+        EXPECT_EQ(shownItems, library.allMediaItems());
+    });
+    QObject::connect(&library, &MusicLibrary::playlistsInserted, [&](const MusicLibraryInsertions& insertions) {
+        for (const MusicLibraryInsertion& insertion : insertions)
+            makeInsertion(shownPlaylists, library.allPlaylists(), insertion);
+        EXPECT_EQ(shownPlaylists, library.allPlaylists());
+    });
+    EXPECT_TRUE(library.isLoading());
+    ASSERT_TRUE(waitUntil([&] { return !library.isLoading(); }, 60000));
+
+    EXPECT_TRUE(library.isComplete());
+    EXPECT_GE(itemBatches, 2);
+    EXPECT_TRUE(someWentBeforeOthers);
+    QList<MusicTrackId> expected = {idOf(elsewhere.path("Linked/x.mp3")), idOf(elsewhere.path("Linked/y.mp3"))};
+    for (int i = 0; i < songCount; ++i)
+        expected.append(idOf(folder.path(routes[i])));
+    EXPECT_EQ(library.allMediaItems(), expected);
+    QStringList playlistNames;
+    for (const MusicPlaylist& playlist : library.allPlaylists())
+        playlistNames.append(playlist.name);
+    EXPECT_EQ(playlistNames, QStringList({"early", "late"}));
+    EXPECT_EQ(library.allPlaylists().at(0).items, QList<MusicTrackId>{expected.at(0)});
+    EXPECT_EQ(library.allPlaylists().at(1).items, QList<MusicTrackId>{expected.at(2)});
+}
+
+// Stopped, or gone, while the folder is still being read: nothing more
+// arrives, not even what was already on its way, and nothing is touched.
+TEST_F(FolderMusicLibraryTest, NothingArrivesOnceTheReadingIsStoppedOrTheLibraryGone)
+{
+    folder.makeEmptySongs("Songs", 20000, 1000);
+    enum class End { stopAtFirstBatch, destroyAtOnce, destroyAfterFirstBatch };
+    struct Case { End end; const char* name; };
+    const Case cases[] = {
+        {End::stopAtFirstBatch, "stopped as the first batch arrives"},
+        {End::destroyAtOnce, "destroyed before anything arrived"},
+        {End::destroyAfterFirstBatch, "destroyed after the first batch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MusicLibrary> library = std::move(FolderMusicLibrary::open(folder.root()).library);
+        int announcements = 0;
+        auto count = [&announcements] { ++announcements; };
+        QObject::connect(library.get(), &MusicLibrary::loadingEnded, count);
+        QObject::connect(library.get(), &MusicLibrary::mediaItemsInserted, [&] {
+            // Whatever followed this batch may be queued already: it is
+            // dropped too.
+            if (++announcements == 1 && c.end == End::stopAtFirstBatch)
+                library->stopLoading();
+        });
+        if (c.end == End::destroyAtOnce)
+            library.reset();
+        else
+            ASSERT_TRUE(waitUntil([&] { return announcements > 0; }));
+        const qsizetype arrived = library ? library->allMediaItems().size() : 0;
+        if (c.end == End::destroyAfterFirstBatch)
+            library.reset();
+
+        // Long enough for the rest of the walk to come, were it coming.
+        EXPECT_FALSE(waitUntil([&] { return announcements > 1; }, 1000)) << announcements;
+        if (library) {
+            EXPECT_FALSE(library->isLoading());
+            EXPECT_FALSE(library->isComplete());
+            EXPECT_EQ(library->allMediaItems().size(), arrived);
+            EXPECT_LT(arrived, 20000);
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 BrowserFixture::BrowserFixture()
@@ -67,6 +68,27 @@ VelkMusicPlayListView* BrowserFixture::trackList() const
 {
     VelkMusicLibraryView* view = shownView();
     return view ? view->trackList() : nullptr;
+}
+
+void BrowserFixture::closeSheet(Closing way)
+{
+    VelkMusicLibraryView* view = shownView();
+    ASSERT_NE(view, nullptr);
+    switch (way) {
+    case Closing::cancel:
+        QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
+        break;
+    case Closing::ok:
+        QTest::mouseClick(view->okButton(), Qt::LeftButton);
+        break;
+    case Closing::escape:
+        QTest::keyClick(presenter->sheet(), Qt::Key_Escape);
+        break;
+    case Closing::closeButton:
+        presenter->sheet()->close();
+        break;
+    }
+    settle();
 }
 
 void BrowserFixture::clickTrack(const MusicTrackId& track, Qt::KeyboardModifiers modifiers)

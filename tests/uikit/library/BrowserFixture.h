@@ -47,6 +47,11 @@ protected:
     VelkMusicLibraryView* shownView() const;
     VelkMusicPlayListView* trackList() const;
 
+    // The ways a user closes the sheet.
+    enum class Closing { cancel, ok, escape, closeButton };
+    // Closes the sheet up now that way, and lets it go.
+    void closeSheet(Closing way);
+
     // Clicks the row of the track in the track list, with the keys held.
     void clickTrack(const MusicTrackId& track, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Clicks the playlist row with that name ("All Music" included).

@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 
 #include "platform/library/MusicFolder.h"
+#include "platform/library/MusicFolderLoader.h"
 #include "uikit/VelkFlag.h"
 #include "uikit/library/VelkMusicLibrary.h"
 #include "uikit/library/VelkMusicLibraryView.h"
@@ -10,9 +11,13 @@
 #include "support/LibraryFolder.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 using halyard::test::waitUntil;
 
@@ -25,8 +30,6 @@ class MusicFolderBrowserTest : public BrowserFixture
 protected:
     void SetUp() override
     {
-        if (!LibraryFolder::hasFfmpeg())
-            GTEST_SKIP() << "ffmpeg is needed on PATH";
         ASSERT_TRUE(folder.isValid());
         // The music folder itself, not the fake.
         FakeMusicLibrary::uninstall();
@@ -52,6 +55,8 @@ protected:
 
 TEST_F(MusicFolderBrowserTest, ListsTheFolderAndItsPlaylistAndHandsBackTheChosenFiles)
 {
+    if (!LibraryFolder::hasFfmpeg())
+        GTEST_SKIP() << "ffmpeg is needed on PATH";
     const QString first = folder.makeAudioWithCover(QStringLiteral("Artist/one.mp3"),
                                                     {"-metadata", "title=First Light"});
     const QString second = folder.makeAudio(QStringLiteral("two.flac"), {"-metadata", "title=Second Wind"});
@@ -93,6 +98,73 @@ TEST_F(MusicFolderBrowserTest, ListsTheFolderAndItsPlaylistAndHandsBackTheChosen
     EXPECT_EQ(dismissals[0], QList<QUrl>({QUrl::fromLocalFile(QFileInfo(first).canonicalFilePath()),
                                           QUrl::fromLocalFile(QFileInfo(second).canonicalFilePath())}));
     EXPECT_FALSE(flag->value());
+}
+
+// A hundred thousand entries, with pipes, folders and link loops where songs
+// are expected, as a home folder taken for the music folder may hold.
+class HugeMusicFolderBrowserTest : public MusicFolderBrowserTest
+{
+protected:
+    static constexpr int songCount = 100000;
+
+    void SetUp() override
+    {
+        MusicFolderBrowserTest::SetUp();
+        folder.makeEmptySongs(QStringLiteral("Songs"), songCount, 1000);
+        for (const char* pipe : {"Songs/pipe.mp3", "Songs/pipe.m3u"})
+            ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path(pipe)).constData(), 0644), 0);
+        folder.makeFolder("Songs/a folder.mp3");
+        folder.link(folder.root(), "Songs/Folder 0000/back to the top");
+        folder.link(folder.path("Songs/pipe.mp3"), "Songs/link to a pipe.mp3");
+    }
+
+    // Raises the flag without letting the event loop run: whatever the sheet
+    // shows then, it showed before any of the folder could arrive.
+    VelkMusicLibraryView* raise()
+    {
+        flag->setValue(true);
+        return shownView();
+    }
+};
+
+// The sheet is up before any of the folder arrives; Cancel then stops the
+// reading, and the next sheet reads it all again while the event loop goes on.
+TEST_F(HugeMusicFolderBrowserTest, TheSheetShowsAtOnceCancelStopsTheReadingAndTheNextSheetReadsItAll)
+{
+    attach(true);
+    VelkMusicLibraryView* view = raise();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(library->isLoading());
+    EXPECT_TRUE(view->loadingIndicator()->isVisible());
+    QPointer<MusicLibrary> cutShort = library->library();
+    QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(cutShort);
+    EXPECT_FALSE(cutShort->isLoading());
+    EXPECT_FALSE(cutShort->isComplete());
+    // Nothing of the walk arrives any more.
+    EXPECT_FALSE(waitUntil([&] { return !cutShort->allMediaItems().isEmpty(); }, 500));
+    EXPECT_EQ(dismissals, QList<QList<QUrl>>({{}}));
+
+    view = raise();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(cutShort.isNull());
+    EXPECT_TRUE(library->isLoading());
+    int insertions = 0;
+    QObject::connect(trackList()->model(), &QAbstractItemModel::rowsInserted, [&insertions] { ++insertions; });
+    // Counts the turns of the event loop taken while the folder is read.
+    int turnsWhileReading = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { turnsWhileReading += library->isLoading() ? 1 : 0; });
+    turn.start();
+
+    ASSERT_TRUE(waitUntil([&] { return !library->isLoading(); }, 120000));
+    EXPECT_TRUE(library->library()->isComplete());
+    EXPECT_GT(turnsWhileReading, 0);
+    EXPECT_GE(insertions, songCount / MusicFolderLoader::batchMostFiles);
+    EXPECT_EQ(trackList()->model()->rowCount(), songCount);
+    EXPECT_FALSE(view->loadingIndicator()->isVisible());
 }
 
 } // namespace

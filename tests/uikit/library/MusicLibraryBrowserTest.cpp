@@ -4,6 +4,7 @@
 
 #include "platform/library/MusicFolder.h"
 #include "uikit/VelkFlag.h"
+#include "uikit/VelkSheetDialog.h"
 #include "uikit/library/VelkMusicImporterModifier.h"
 #include "uikit/library/VelkMusicLibrary.h"
 #include "uikit/library/VelkMusicLibraryView.h"
@@ -67,35 +68,56 @@ using MusicLibraryBrowserTest = BrowserFixture;
 
 TEST_F(MusicLibraryBrowserTest, OpeningDecidesWhetherTheSheetShowsTheLibraryAnErrorOrTheWayToGrantAccess)
 {
-    enum class Opening { succeeds, failsWithReason, failsWithoutReason };
+    enum class Opening { succeeds, failsWithReason, failsWithoutReason, failsOnceRead };
     struct Case { Opening opening; const char* name; };
     const Case cases[] = {
         {Opening::succeeds, "opened"},
         {Opening::failsWithReason, "failed with a reason"},
         {Opening::failsWithoutReason, "failed without a reason"},
+        {Opening::failsOnceRead, "failed once its folder was looked at"},
     };
     const QString reason = QStringLiteral("The music folder \u201C/home/u/Music\u201D does not exist. <b>x</b>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.opening == Opening::failsWithReason)
+        QPointer<FakeMusicLibrary> reading;
+        if (c.opening == Opening::failsWithReason) {
             FakeMusicLibrary::installFailingOpener(reason);
-        else if (c.opening == Opening::failsWithoutReason)
+        } else if (c.opening == Opening::failsWithoutReason) {
             FakeMusicLibrary::installFailingOpener(QString());
-        else
+        } else if (c.opening == Opening::failsOnceRead) {
+            FakeMusicLibrary::installOpener([&reading] {
+                auto library = std::make_unique<FakeMusicLibrary>();
+                library->beginLoading();
+                reading = library.get();
+                return library;
+            });
+        } else {
             fake->addPlaylist({MusicPlaylistId(QStringLiteral("/music/Road.m3u")), QStringLiteral("Road"), {}});
+        }
         delete presenter;
         attach(true);
         VelkMusicLibraryView* view = present();
         ASSERT_NE(view, nullptr);
+        if (c.opening == Opening::failsOnceRead) {
+            ASSERT_TRUE(reading);
+            EXPECT_TRUE(view->loadingIndicator()->isVisible());
+            reading->endLoading(reason);
+            settle();
+            // The library that failed is let go.
+            EXPECT_TRUE(reading.isNull());
+            EXPECT_EQ(library->library(), nullptr);
+        }
+        const bool failedWithReason = c.opening == Opening::failsWithReason || c.opening == Opening::failsOnceRead;
 
-        EXPECT_EQ(view->errorLabel()->isVisible(), c.opening == Opening::failsWithReason);
+        EXPECT_FALSE(view->loadingIndicator()->isVisible());
+        EXPECT_EQ(view->errorLabel()->isVisible(), failedWithReason);
         EXPECT_EQ(view->grantAccessButton()->isVisible(), c.opening == Opening::failsWithoutReason);
         EXPECT_EQ(view->trackList() != nullptr && view->trackList()->isVisible(), c.opening == Opening::succeeds);
         // The buttons are always there; "OK" waits for a track.
         EXPECT_TRUE(view->cancelButton()->isVisible());
         EXPECT_TRUE(view->okButton()->isVisible());
         EXPECT_FALSE(view->okButton()->isEnabled());
-        if (c.opening == Opening::failsWithReason) {
+        if (failedWithReason) {
             EXPECT_EQ(view->errorLabel()->text(), QStringLiteral("Error: ") + reason);
             EXPECT_EQ(view->errorLabel()->textFormat(), Qt::PlainText);
             EXPECT_EQ(view->errorLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
@@ -107,6 +129,113 @@ TEST_F(MusicLibraryBrowserTest, OpeningDecidesWhetherTheSheetShowsTheLibraryAnEr
         QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
         EXPECT_EQ(dismissals.takeLast(), QList<QUrl>());
     }
+}
+
+// The library's contents arrive while the sheet is up: it shows at once, says
+// it is reading, and its lists grow in place, with the choice, the rows and
+// the playlist shown staying what the user sees.
+TEST_F(MusicLibraryBrowserTest, WhileTheLibraryIsReadTheSheetShowsAtOnceAndItsListsFillInPlace)
+{
+    fake->beginLoading();
+    attach(true);
+    VelkMusicLibraryView* view = present();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->loadingIndicator()->isVisible());
+    EXPECT_EQ(playlistTitles(), QStringList({"All Music"}));
+    ASSERT_NE(trackList(), nullptr);
+    EXPECT_TRUE(trackList()->displayedItems().isEmpty());
+
+    MusicTrack withCover = fileTrack(QStringLiteral("b"));
+    withCover.artwork = pictureBytes(Qt::red, "PNG");
+    fake->insertTracks(0, {withCover, fileTrack(QStringLiteral("d"))});
+    EXPECT_EQ(shown(trackList()->displayedItems()), shown(ids({"b", "d"})));
+    // Drawn as they come, also when the next batch is already waiting: the
+    // list is painted before anything else gets a turn.
+    const QImage drawn = trackList()->viewport()->grab().toImage();
+    const QRect firstRow = trackList()->visualRect(trackList()->model()->index(0, 0));
+    EXPECT_TRUE(isReddish(drawn.pixelColor(VelkMusicMediaItemView::artworkRect(firstRow).center())));
+    clickTrack(trackId(QStringLiteral("b")));
+    fake->insertTracks(1, {fileTrack(QStringLiteral("c"))});
+    fake->insertTracks(0, {fileTrack(QStringLiteral("a"))});
+    EXPECT_EQ(shown(trackList()->displayedItems()), shown(ids({"a", "b", "c", "d"})));
+    EXPECT_EQ(shown(rowsDrawnSelected()), shown(ids({"b"})));
+    clickTrack(trackId(QStringLiteral("c")), Qt::ControlModifier);
+    EXPECT_EQ(shown(rowsDrawnSelected()), shown(ids({"b", "c"})));
+    // Rows that come into view ask for their details like the others.
+    ASSERT_TRUE(waitUntil([&] {
+        return !fake->detailRequests.isEmpty() && fake->detailRequests.last().contains(trackId(QStringLiteral("a")));
+    }));
+
+    fake->insertPlaylist(0, {MusicPlaylistId(QStringLiteral("/music/Mix.m3u")), QStringLiteral("Mix"),
+                             {trackId(QStringLiteral("d"))}});
+    EXPECT_EQ(playlistTitles(), QStringList({"All Music", "Mix"}));
+    clickPlaylist(QStringLiteral("Mix"));
+    fake->insertTracks(4, {fileTrack(QStringLiteral("e"))});
+    EXPECT_EQ(shown(trackList()->displayedItems()), shown(ids({"d"})));
+    clickPlaylist(QStringLiteral("All Music"));
+    EXPECT_EQ(shown(trackList()->displayedItems()), shown(ids({"a", "b", "c", "d", "e"})));
+
+    EXPECT_TRUE(view->loadingIndicator()->isVisible());
+    fake->endLoading();
+    EXPECT_FALSE(view->loadingIndicator()->isVisible());
+    EXPECT_EQ(fake->stops, 0);
+    QTest::mouseClick(view->okButton(), Qt::LeftButton);
+    EXPECT_EQ(dismissals.takeLast(), QList<QUrl>({urlOf("b"), urlOf("c")}));
+}
+
+// Nobody waits for a library whose sheet is gone: closing it by any means
+// stops the reading, and the next sheet reads the library again, keeping the
+// playlist and the choice. A library read to its end is not read again.
+TEST_F(MusicLibraryBrowserTest, ClosingTheSheetWhileTheLibraryIsReadStopsItAndTheNextSheetReadsItAgain)
+{
+    QList<QPointer<FakeMusicLibrary>> opened;
+    FakeMusicLibrary::installOpener([&opened] {
+        auto library = std::make_unique<FakeMusicLibrary>();
+        library->beginLoading();
+        opened.append(library.get());
+        return library;
+    });
+    attach(true);
+    struct Case { Closing way; const char* name; };
+    const Case cases[] = {
+        {Closing::cancel, "Cancel"},
+        {Closing::ok, "OK"},
+        {Closing::escape, "Escape"},
+        {Closing::closeButton, "close button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VelkMusicLibraryView* view = present();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(opened.size(), &c - cases + 1);
+        // The library cut short before goes with its reading.
+        if (opened.size() > 1) {
+            EXPECT_TRUE(opened[opened.size() - 2].isNull());
+        }
+        FakeMusicLibrary* reading = opened.last();
+        EXPECT_TRUE(view->loadingIndicator()->isVisible());
+        reading->insertTracks(0, {fileTrack(QStringLiteral("a"))});
+        if (library->selectedItems().isEmpty())
+            clickTrack(trackId(QStringLiteral("a")));
+
+        QPointer<VelkSheetDialog> sheet = presenter->sheet();
+        closeSheet(c.way);
+        EXPECT_TRUE(sheet.isNull());
+        EXPECT_EQ(reading->stops, 1);
+        EXPECT_FALSE(library->isLoading());
+        EXPECT_EQ(shown(library->selectedItems()), shown(ids({"a"})));
+    }
+
+    VelkMusicLibraryView* view = present();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(opened.size(), std::size(cases) + 1);
+    opened.last()->endLoading();
+    QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(opened.last()->stops, 0);
+    ASSERT_NE(present(), nullptr);
+    EXPECT_EQ(opened.size(), std::size(cases) + 1);
+    EXPECT_FALSE(shownView()->loadingIndicator()->isVisible());
 }
 
 TEST_F(MusicLibraryBrowserTest, GrantingAccessShowsTheMusicFolderOrElseTheHomeFolder)
@@ -239,31 +368,18 @@ TEST_F(MusicLibraryBrowserTest, CancelEscapeAndTheCloseButtonEachCloseTheSheetAn
 {
     fake->addTrack(fileTrack(QStringLiteral("a")));
     attach(false);
-    enum class Way { cancel, escape, closeButton };
-    struct Case { Way way; bool callsBack; const char* name; };
+    struct Case { Closing way; bool callsBack; const char* name; };
     const Case cases[] = {
-        {Way::cancel, true, "Cancel"},
-        {Way::escape, false, "Escape"},
-        {Way::closeButton, false, "close button"},
+        {Closing::cancel, true, "Cancel"},
+        {Closing::escape, false, "Escape"},
+        {Closing::closeButton, false, "close button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VelkMusicLibraryView* view = present();
-        ASSERT_NE(view, nullptr);
+        ASSERT_NE(present(), nullptr);
         clickTrack(trackId(QStringLiteral("a")));
         QPointer<VelkSheetDialog> sheet = presenter->sheet();
-        switch (c.way) {
-        case Way::cancel:
-            QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
-            break;
-        case Way::escape:
-            QTest::keyClick(sheet.data(), Qt::Key_Escape);
-            break;
-        case Way::closeButton:
-            sheet->close();
-            break;
-        }
-        settle();
+        closeSheet(c.way);
         EXPECT_FALSE(flag->value());
         EXPECT_TRUE(sheet.isNull());
         if (c.callsBack) {
