@@ -13,6 +13,7 @@
 //
 //     halyard_bench_converter [number of files to import, default 1000]
 #include "BenchmarkComparison.h"
+#include "ResidentMemory.h"
 #include "converter/ConverterServices.h"
 #include "converter/ConvertingListModel.h"
 #include "converter/ConvertingListView.h"
@@ -40,7 +41,6 @@
 #include <malloc.h>
 #include <mutex>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -243,15 +243,6 @@ void benchmarkImport(const QDir& folder, int count)
     print(name + "_longest_stall", double(longestStallMs), "ms", 0);
     print(name + "_progress_steps", double(progressSteps), "count", 0);
     print(name + "_cancel_to_sheet_gone", double(cancelToHiddenMs), "ms", 0);
-}
-
-double residentMiB()
-{
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 // Resident memory added by `count` items of the probe result given, each

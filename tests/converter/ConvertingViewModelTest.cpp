@@ -9,10 +9,10 @@
 #include "services/tools/MediaProbe.h"
 #include "support/InMemoryKeyValueStore.h"
 #include "support/TestEnvironment.h"
+#include "support/uikit/PictureBytes.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkProgressVM.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -349,15 +349,6 @@ TEST_F(ConvertingViewModelTest, CoverArtShowsWhenItsBytesAreAPictureElseTheNote)
 TEST_F(ConvertingViewModelTest, CoversAreKeptAtTheSizeTheRowDrawsThem)
 {
     makeViewModel(1);
-    const auto encoded = [](QSize size, const char* format) {
-        QImage picture(size, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, format);
-        return bytes;
-    };
     const struct
     {
         const char* what;
@@ -375,7 +366,7 @@ TEST_F(ConvertingViewModelTest, CoversAreKeptAtTheSizeTheRowDrawsThem)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         VelkMediaInfo info = mediaInfoOf(1);
-        info.artwork = encoded(c.picture, c.format);
+        info.artwork = pictureBytes(Qt::blue, c.format, c.picture);
         const ConvertingItem item(QUrl::fromLocalFile(sourceFolder.filePath("covered.mp3")), info);
         vm->mediaList().append(item);
         const std::optional<QImage> kept = control(item)->artwork(c.side);

@@ -1,24 +1,15 @@
 // Covers as rows keep them: a picture of thousands of pixels costs kilobytes.
 #include "uikit/CoverThumbnail.h"
 
+#include "support/uikit/PictureBytes.h"
+
 #include <gtest/gtest.h>
 
-#include <QBuffer>
+#include <QImage>
 
 #include <vector>
 
 namespace {
-
-QByteArray encoded(QSize size, const char* format, bool transparent = false)
-{
-    QImage picture(size, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    picture.fill(transparent ? QColor(0, 0, 255, 128) : QColor(Qt::blue));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
-}
 
 QImage read(const QByteArray& bytes)
 {
@@ -37,11 +28,11 @@ struct Cover
 const std::vector<Cover>& covers()
 {
     static const std::vector<Cover> made{
-        {"a large square JPEG", encoded({3000, 3000}, "JPG"), 48, {48, 48}},
-        {"the same for two pixels a point", encoded({3000, 3000}, "JPG"), 96, {96, 96}},
-        {"a wide PNG", encoded({2400, 1200}, "PNG"), 48, {48, 24}},
-        {"a tall JPEG", encoded({1000, 3000}, "JPG"), 144, {48, 144}},
-        {"a small picture", encoded({20, 30}, "PNG"), 48, {20, 30}},
+        {"a large square JPEG", pictureBytes(Qt::blue, "JPG", {3000, 3000}), 48, {48, 48}},
+        {"the same for two pixels a point", pictureBytes(Qt::blue, "JPG", {3000, 3000}), 96, {96, 96}},
+        {"a wide PNG", pictureBytes(Qt::blue, "PNG", {2400, 1200}), 48, {48, 24}},
+        {"a tall JPEG", pictureBytes(Qt::blue, "JPG", {1000, 3000}), 144, {48, 144}},
+        {"a small picture", pictureBytes(Qt::blue, "PNG", {20, 30}), 48, {20, 30}},
     };
     return made;
 }
@@ -70,7 +61,7 @@ TEST(CoverThumbnail, KeepsALargeCoverOnlyAsLargeAsItIsShown)
     EXPECT_LT(CoverThumbnail::shrunk(covers().front().bytes, 144).size(), 32 * 1024);
 
     // Transparency stays.
-    const QByteArray seeThrough = CoverThumbnail::shrunk(encoded({1000, 1000}, "PNG", true), 48);
+    const QByteArray seeThrough = CoverThumbnail::shrunk(pictureBytes(QColor(0, 0, 255, 128), "PNG", {1000, 1000}), 48);
     EXPECT_TRUE(seeThrough.startsWith("\x89PNG"));
     EXPECT_LT(read(seeThrough).pixelColor(24, 24).alpha(), 200);
 
