@@ -8,6 +8,7 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QThread>
 
 #include <cmath>
 #include <limits>
@@ -271,6 +272,52 @@ TEST_F(FFmpegAudioEngineTest, EveryPlayFindsTheSoundServerAfresh)
         for (const QString& problem : problems)
             EXPECT_TRUE(problem.contains("sound server")) << problem.toStdString();
         engine.stop();
+    }
+}
+
+// A quit can come at any moment of a play: while the engine connects, while
+// it plays, or with the news of the server's end on its way to the main
+// thread. What arrives after the engine has gone reaches nothing.
+TEST_F(FFmpegAudioEngineTest, GoesAtAnyMomentOfAPlay)
+{
+    if (!PrivateSoundServer::canRun())
+        GTEST_SKIP() << "PulseAudio is needed to run a sound server of the test's own";
+    enum class Moment { connecting, playing, serverGone };
+    const struct
+    {
+        const char* what;
+        Moment moment;
+    } cases[] = {
+        {"while it connects", Moment::connecting},
+        {"while it plays", Moment::playing},
+        {"with the server's end being told", Moment::serverGone},
+    };
+    PrivateSoundServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int told = 0;
+        {
+            FFmpegAudioEngine engine;
+            engine.setProblemHandler([&told](const QString&) { ++told; });
+            engine.setVolume(quiet);
+            openTone(engine);
+            engine.schedule(0, frames(3.0));
+            engine.play();
+            if (c.moment != Moment::connecting) {
+                ASSERT_TRUE(waitUntil([&] { return !engine.channelPowers().isEmpty(); }));
+            }
+            if (c.moment == Moment::serverGone) {
+                server.stop();
+                // Long enough for the connection's thread to notice, without
+                // letting the news reach the engine.
+                QThread::msleep(300);
+            }
+        }
+        keepRunning(300);
+        EXPECT_EQ(told, 0);
+        ASSERT_TRUE(server.start(&error)) << error.toStdString();
     }
 }
 
