@@ -36,10 +36,10 @@ class AudioEngine
 public:
     virtual ~AudioEngine() = default;
 
-    // Takes hold of the output device. Without a device this fails and the
-    // engine plays in silence: its clock then follows the wall clock, so
-    // ranges still come to their end and playheads still move. A failed start
-    // may be tried again.
+    // Readies the engine for the output device. Without a device to try this
+    // fails and the engine plays in silence: its clock then follows the wall
+    // clock, so ranges still come to their end and playheads still move. A
+    // failed start may be tried again.
     virtual bool start(QString* error = nullptr) = 0;
     // True after a successful start for as long as the device works. Every
     // play from a stop tries the device afresh: a play that cannot reach it
