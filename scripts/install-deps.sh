@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libgtest-dev
   ffmpeg libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libtag1-dev libssl-dev xvfb xauth locales shared-mime-info
-  pulseaudio pulseaudio-utils
+  libpulse-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -4,12 +4,19 @@
 //    here as a script would;
 //  - a thousand files imported into the converter's screen, against ffprobe
 //    run on them one after another, with the longest pause of the screen's
-//    event loop meanwhile.
+//    event loop meanwhile;
+//  - the resident memory that 500 items with 3000-pixel covers add once
+//    listed and once every row has been drawn, against the same items
+//    without covers.
 // The files are made with ffmpeg in a temporary folder when it starts; the
 // settings, the log and the system log are kept away from the user's.
 //
 //     halyard_bench_converter [number of files to import, default 1000]
 #include "BenchmarkComparison.h"
+#include "ResidentMemory.h"
+#include "converter/ConverterServices.h"
+#include "converter/ConvertingListModel.h"
+#include "converter/ConvertingListView.h"
 #include "converter/ConvertingView.h"
 #include "converter/ConvertingViewModel.h"
 #include "platform/KeyValueStore.h"
@@ -30,9 +37,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-
 #include <algorithm>
+#include <malloc.h>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -237,6 +245,79 @@ void benchmarkImport(const QDir& folder, int count)
     print(name + "_cancel_to_sheet_gone", double(cancelToHiddenMs), "ms", 0);
 }
 
+// Resident memory added by `count` items of the probe result given, each
+// with its own copy of the cover bytes as an import gives them: once listed,
+// and then once every row has been drawn.
+struct RowsMemory
+{
+    double listedMiB = 0;
+    double drawnMiB = 0;
+};
+
+RowsMemory rowsMemory(const VelkMediaInfo& info, int count)
+{
+    // What earlier work freed goes back to the system, so it is not taken
+    // again unseen.
+    malloc_trim(0);
+    const double before = residentMiB();
+    ConvertingViewModel vm;
+    QList<ConvertingItem> items;
+    for (int i = 0; i < count; ++i) {
+        VelkMediaInfo own = info;
+        if (info.artwork)
+            own.artwork = QByteArray(info.artwork->constData(), info.artwork->size());
+        items.append(ConvertingItem(QUrl::fromLocalFile(QStringLiteral("/music/song %1.mp3").arg(i)), own));
+    }
+    vm.mediaList().append(items);
+    items.clear();
+    QCoreApplication::processEvents();
+    const double listed = residentMiB();
+
+    ConvertingView view(&vm);
+    view.resize(1100, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    ConvertingListView* list = view.listView();
+    for (int row = 0; row < count; ++row) {
+        const QModelIndex index = view.listModel()->index(row);
+        if (list->viewport()->rect().contains(list->visualRect(index)))
+            continue;
+        list->scrollTo(index, QAbstractItemView::PositionAtTop);
+        list->viewport()->grab();
+    }
+    list->viewport()->grab();
+    QCoreApplication::processEvents();
+    return RowsMemory{listed - before, residentMiB() - listed};
+}
+
+void benchmarkCovers(const QDir& folder, int count)
+{
+    // A song with a 3000-pixel cover, probed as the converter probes what it
+    // imports.
+    const QString cover = folder.filePath("cover.jpg");
+    makeFile({"-f", "lavfi", "-i", "mandelbrot=s=3000x3000", "-frames:v", "1", cover});
+    const QString song = folder.filePath("covered.mp3");
+    makeFile({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-i", cover, "-map", "0",
+              "-map", "1", "-c:v", "copy", "-disposition:v", "attached_pic", song});
+    const VelkMediaInfo covered = ConverterServices::standard().probe(QUrl::fromLocalFile(song));
+    if (!covered.artwork)
+        qFatal("the cover was not found");
+    VelkMediaInfo plain = covered;
+    plain.artwork.reset();
+
+    // Fonts, symbols and the screen's buffers are made once, by a few rows.
+    rowsMemory(covered, 20);
+    const RowsMemory withCovers = rowsMemory(covered, count);
+    const RowsMemory withoutCovers = rowsMemory(plain, count);
+
+    const QByteArray name = QByteArray("rows_") + QByteArray::number(count);
+    print(name + "_without_covers_listed_growth", withoutCovers.listedMiB, "MiB", 1);
+    print(name + "_with_3000px_covers_listed_growth", withCovers.listedMiB, "MiB", 1);
+    print(name + "_without_covers_drawn_growth", withoutCovers.drawnMiB, "MiB", 1);
+    print(name + "_with_3000px_covers_drawn_growth", withCovers.drawnMiB, "MiB", 1);
+    print("cover_3000px_kept_bytes", double(covered.artwork->size()) / 1024.0, "KiB", 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -258,6 +339,7 @@ int main(int argc, char** argv)
     const QDir folder(temp.path());
     benchmarkConversions(folder, 3);
     benchmarkImport(folder, importCount);
+    benchmarkCovers(folder, 500);
 
     KeyValueStore::setStandard(nullptr);
     SystemLog::setStandard(nullptr);

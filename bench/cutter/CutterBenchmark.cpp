@@ -20,7 +20,6 @@
 #include "services/tools/FFMpegService.h"
 #include "uikit/VelkProgressVM.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -71,7 +70,7 @@ std::unique_ptr<CutterViewModel> modelFor(CutterJob& job, ToolRunner* runner = n
 {
     CutterViewModel::Services services;
     services.toolRunner = runner;
-    services.audioEngine = [] { return std::make_unique<FFmpegAudioEngine>(QAudioDevice()); };
+    services.audioEngine = [] { return std::make_unique<FFmpegAudioEngine>(FFmpegAudioEngine::Output::none); };
     return std::make_unique<CutterViewModel>(&job, services);
 }
 

@@ -8,11 +8,11 @@
 // What comes out of the device is recorded back from its monitor (PulseAudio
 // gives every output one) with parec, so the first two need PulseAudio;
 // scripts/bench.sh starts a private sound server when none runs.
+#include "ResidentMemory.h"
 #include "platform/audio/FFmpegAudioEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,15 +67,6 @@ bool runUntil(const std::function<bool()>& condition, double timeoutMs, const st
         QThread::usleep(200);
     }
     return true;
-}
-
-double residentMegabytes()
-{
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 double median(std::vector<double> values)
@@ -203,12 +193,12 @@ void measureLatencyAndOffset(FFmpegAudioEngine& engine, const QString& marker, D
 
 void measureMemory(FFmpegAudioEngine& engine, const QString& longFile)
 {
-    const double before = residentMegabytes();
+    const double before = residentMiB();
     const std::optional<AudioFileInfo> info = engine.open(longFile);
     if (!info)
         return;
     double most = before;
-    const auto watch = [&] { most = std::max(most, residentMegabytes()); };
+    const auto watch = [&] { most = std::max(most, residentMiB()); };
     // The start, the middle and the end of the hour.
     for (const qint64 start : {qint64(0), info->lengthFrames / 2, info->lengthFrames - 5 * qint64(info->sampleRate)}) {
         engine.schedule(start, info->lengthFrames - start);

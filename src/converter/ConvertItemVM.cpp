@@ -3,6 +3,7 @@
 #include "converter/ConversionRun.h"
 #include "converter/ConvertingViewModel.h"
 #include "services/documents/VelkOutputFolder.h"
+#include "uikit/CoverThumbnail.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkSymbol.h"
 
@@ -35,27 +36,29 @@ std::optional<ConvertingItem> ConvertItemVM::item() const
     return viewModel_->mediaList().item(itemID_);
 }
 
-std::optional<QImage> ConvertItemVM::artwork() const
+std::optional<QImage> ConvertItemVM::artwork(int side) const
 {
-    // The probe result of an item never changes: decode the bytes once.
-    if (!artwork_) {
+    // The probe result of an item never changes: the bytes are decoded once
+    // for each size asked for, which changes only with the screen.
+    if (!artwork_ || artworkSide_ != side) {
         const std::optional<ConvertingItem> current = item();
         if (!current)
             return std::nullopt;
         std::optional<QImage> decoded;
         if (const std::optional<QByteArray>& bytes = current->mediaInfo().artwork) {
-            const QImage image = QImage::fromData(*bytes);
+            const QImage image = CoverThumbnail::decode(*bytes, side);
             if (!image.isNull())
                 decoded = image;
         }
         artwork_ = decoded;
+        artworkSide_ = side;
     }
     return *artwork_;
 }
 
-QIcon ConvertItemVM::artworkImage() const
+QIcon ConvertItemVM::artworkImage(int side) const
 {
-    if (const std::optional<QImage> image = artwork())
+    if (const std::optional<QImage> image = artwork(side))
         return QIcon(QPixmap::fromImage(*image));
     return VelkSymbol::icon(QStringLiteral("music.quarternote.3"));
 }

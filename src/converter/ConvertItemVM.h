@@ -48,10 +48,13 @@ public:
 
     // The list's current copy of the item; nothing once it left the list.
     std::optional<ConvertingItem> item() const;
-    // The item's cover picture, when its bytes form an image.
-    std::optional<QImage> artwork() const;
-    // The cover picture, else the music-note symbol.
-    QIcon artworkImage() const;
+    // The item's cover picture fitted within side × side pixels, when its
+    // bytes form an image. Decoded straight to that size and kept for the
+    // next call of the same size: a row asks for its size on its screen, and
+    // a cover of thousands of pixels then costs kilobytes.
+    std::optional<QImage> artwork(int side) const;
+    // The cover picture as above, else the music-note symbol.
+    QIcon artworkImage(int side) const;
 
     // Whether the item is there and neither waits nor converts, so that a
     // new name or format would not be written over by its run.
@@ -100,5 +103,7 @@ private:
     QList<QPointer<ConversionRun>> runs_;
     // Compared with, never followed: the run started last.
     const ConversionRun* newestRun_ = nullptr;
+    // The picture last decoded, and the side it was decoded for.
     mutable std::optional<std::optional<QImage>> artwork_;
+    mutable int artworkSide_ = 0;
 };

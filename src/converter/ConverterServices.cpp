@@ -1,10 +1,20 @@
 #include "converter/ConverterServices.h"
 
+#include "converter/ConvertingRowLayout.h"
 #include "converter/FFMpegConversionTool.h"
 #include "services/pipeline/VelkResourceLimiter.h"
 #include "services/tools/MediaProbe.h"
+#include "uikit/CoverThumbnail.h"
 
 #include <QTimer>
+
+namespace {
+
+// Covers are kept large enough for rows on screens of up to three device
+// pixels a point.
+constexpr int keptCoverSide = 3 * ConvertingRowLayout::artworkSide;
+
+} // namespace
 
 ConverterServices ConverterServices::standard()
 {
@@ -14,6 +24,13 @@ ConverterServices ConverterServices::standard()
     services.scheduleSlotRetry = [](QObject* context, std::function<void()> retry) {
         QTimer::singleShot(slotRetryMs, context, std::move(retry));
     };
-    services.probe = [](const QUrl& url) { return FFMpegService::mediaInfo(url); };
+    services.probe = [](const QUrl& url) {
+        VelkMediaInfo info = FFMpegService::mediaInfo(url);
+        // Rows are all that show a cover here: a list of large covers kept
+        // whole would cost a megabyte or more an item.
+        if (info.artwork)
+            info.artwork = CoverThumbnail::shrunk(*info.artwork, keptCoverSide);
+        return info;
+    };
     return services;
 }

@@ -28,7 +28,8 @@ struct ConverterServices
     RetryScheduler scheduleSlotRetry;
     Probe probe;
 
-    // ffmpeg and ffprobe, two slots, a try every 200 ms.
+    // ffmpeg and ffprobe, two slots, a try every 200 ms; the probe keeps a
+    // cover only as large as the rows show it.
     static ConverterServices standard();
 
     static constexpr int slotCount = 2;

@@ -83,10 +83,14 @@ double ConvertingItem::speedFactor(VelkCodecID codec)
 
 float ConvertingItem::estimatedProgress(double elapsedSeconds) const
 {
-    const double seconds = mediaInfo_.format.duration / speedFactor(outputFormat_.codecID);
+    // A source of no known length gives no estimate: any time passed would
+    // count as done at once, and a full ring over a run that goes on tells
+    // the user something false. It shows 0 until the run ends.
+    const double duration = mediaInfo_.format.duration;
+    if (!(duration > 0) || !std::isfinite(duration))
+        return 0;
+    const double seconds = duration / speedFactor(outputFormat_.codecID);
     const float estimate = static_cast<float>(elapsedSeconds / seconds);
-    // 0 / 0 for a source of no known length before any time has passed: a
-    // ring can draw nothing sensible from "not a number".
     if (std::isnan(estimate))
         return 0;
     return estimate > 1 ? 1.0f : estimate;

@@ -77,8 +77,8 @@ public:
 
     // The share of the conversion done after that many seconds, estimated
     // from the encoder's speed and the source's duration, at most 1. A source
-    // without a known duration (0) gives 0 when no time has passed and 1
-    // after, never a value that is not a number.
+    // without a known duration (0) gives no estimate: always 0, never a value
+    // that is not a number.
     float estimatedProgress(double elapsedSeconds) const;
 
     // Converts the source into the file at the destination with this item's

@@ -14,6 +14,8 @@
 #include <QToolTip>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 
 // A red and a green of the desktop's kind; moved towards the text colour
@@ -166,8 +168,10 @@ void ConvertingItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->fillPath(background, selected ? option.palette.color(QPalette::Highlight)
                                            : style.surface.resolve(option.palette));
 
-    // Artwork, or the music note.
-    if (const std::optional<QImage> artwork = control ? control->artwork() : std::nullopt) {
+    // Artwork, or the music note. The picture is decoded for the pixels the
+    // square covers on this screen.
+    const int artworkPixels = int(std::ceil(ConvertingRowLayout::artworkSide * painter->device()->devicePixelRatioF()));
+    if (const std::optional<QImage> artwork = control ? control->artwork(artworkPixels) : std::nullopt) {
         const QSize fitted = artwork->size().scaled(layout.artwork.size(), Qt::KeepAspectRatio);
         QRect target(QPoint(0, 0), fitted);
         target.moveCenter(layout.artwork.center());

@@ -57,7 +57,10 @@ ConvertingView::ConvertingView(ConvertingViewModel* vm, QWidget* parent)
 
     // Before the list view takes the model, so these run before its
     // selection model reacts to rows going away.
-    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { showingSelection_ = true; });
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        showingSelection_ = true;
+        forgetRings(first, last);
+    });
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { showingSelection_ = true; });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
         showingSelection_ = false;
@@ -66,6 +69,7 @@ ConvertingView::ConvertingView(ConvertingViewModel* vm, QWidget* parent)
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         showingSelection_ = false;
         showListSelection();
+        keepRingsOfListedItems();
         followRings(0, model_->rowCount() - 1);
     });
     connect(model_, &QAbstractItemModel::dataChanged, this,
@@ -284,6 +288,21 @@ void ConvertingView::followRings(int first, int last)
         const ConvertingItem& item = model_->itemAt(row);
         rings_->setTarget(item.id(), item.progress());
     }
+}
+
+void ConvertingView::forgetRings(int first, int last)
+{
+    for (int row = qMax(0, first); row <= last && row < model_->rowCount(); ++row)
+        rings_->forget(model_->itemAt(row).id());
+}
+
+void ConvertingView::keepRingsOfListedItems()
+{
+    QSet<QUuid> listed;
+    listed.reserve(model_->rowCount());
+    for (int row = 0; row < model_->rowCount(); ++row)
+        listed.insert(model_->itemAt(row).id());
+    rings_->keepOnly(listed);
 }
 
 void ConvertingView::onRowButton(const QUuid& id, RowButton button)

@@ -86,6 +86,9 @@ private:
     void onRowButton(const QUuid& id, RowButton button);
     void presentFormatSheet(const std::shared_ptr<ConvertItemVM>& control);
     void followRings(int first, int last);
+    // The rings of items that left the list go with them.
+    void forgetRings(int first, int last);
+    void keepRingsOfListedItems();
 
     QPointer<ConvertingViewModel> vm_;
     ProgressRingAnimator* rings_;

@@ -60,3 +60,15 @@ void ProgressRingAnimator::forget(const QUuid& id)
     delete found->animation;
     rings_.erase(found);
 }
+
+void ProgressRingAnimator::keepOnly(const QSet<QUuid>& ids)
+{
+    for (auto ring = rings_.begin(); ring != rings_.end();) {
+        if (ids.contains(ring.key())) {
+            ++ring;
+            continue;
+        }
+        delete ring->animation;
+        ring = rings_.erase(ring);
+    }
+}

@@ -3,6 +3,7 @@
 #include <QEasingCurve>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 
 class QVariantAnimation;
@@ -23,8 +24,10 @@ public:
     void setTarget(const QUuid& id, float target);
     // What the ring shows at this moment; `fallback` for a ring never seen.
     float shown(const QUuid& id, float fallback) const;
-    // Forgets rings of items that have gone.
+    // Forgets rings of items that have gone, with their animations.
     void forget(const QUuid& id);
+    // Forgets every ring but those of the items given.
+    void keepOnly(const QSet<QUuid>& ids);
 
     static constexpr int durationMs = 300;
     // The usual ease-in-ease-out curve of desktop animations.

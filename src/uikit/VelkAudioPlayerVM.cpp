@@ -69,12 +69,17 @@ void VelkAudioPlayerVM::stop()
 void VelkAudioPlayerVM::startTimer()
 {
     dropTimer();
+    // A play that failed (a file that cannot be opened, an output that
+    // cannot be started) leaves nothing to follow and no completion to end
+    // the refresh.
+    if (!player_->isPlaying())
+        return;
     timer_ = new QTimer(this);
     timer_->setInterval(refreshIntervalMs);
     connect(timer_, &QTimer::timeout, this, [this] {
         setState(player_->state());
         setCurrentTime(player_->currentTime());
-        if (state_ == VelkAudioPlayer::State::finished)
+        if (state_ != VelkAudioPlayer::State::playing)
             stopTimer();
     });
     timer_->start();

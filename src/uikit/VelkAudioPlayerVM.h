@@ -13,7 +13,8 @@
 class AudioEngine;
 
 // A view's side of one audio player: publishes the player's state and
-// position, refreshing them every 50 ms while playback runs. Main thread only.
+// position, refreshing them every 50 ms while the player plays, and only
+// then. Main thread only.
 class VelkAudioPlayerVM : public QObject
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -151,8 +152,10 @@ TEST(ConvertingItem, ProgressIsEstimatedFromTheEncodersSpeed)
         {60, VelkCodecID::libmp3lame, {0, 0.4f, 0.8f, 1, 1}},
         {60, VelkCodecID::flac, {0, 0.6666667f, 1, 1}},
         {600, VelkCodecID::mp2, {0, 0.0266666673f, 0.0533333346f}},
-        // No known length: nothing before time passes, then done.
-        {0, VelkCodecID::libmp3lame, {0, 1, 1}},
+        // No known length: no estimate, however long the run.
+        {0, VelkCodecID::libmp3lame, {0, 0, 0, 0, 0, 0}},
+        {-1, VelkCodecID::flac, {0, 0, 0}},
+        {std::numeric_limits<double>::quiet_NaN(), VelkCodecID::libopus, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         VelkMediaFormat format;

@@ -9,6 +9,7 @@
 #include "services/tools/MediaProbe.h"
 #include "support/InMemoryKeyValueStore.h"
 #include "support/TestEnvironment.h"
+#include "support/uikit/PictureBytes.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkProgressVM.h"
 
@@ -324,22 +325,56 @@ TEST_F(ConvertingViewModelTest, CoverArtShowsWhenItsBytesAreAPictureElseTheNote)
 {
     useRealProbe();
     importAndWait({ConverterMedia::url("covered.mp3")});
-    const std::optional<QImage> cover = control(vm->mediaList().items().first())->artwork();
+    const std::optional<QImage> cover = control(vm->mediaList().items().first())->artwork(48);
     ASSERT_TRUE(cover.has_value());
-    EXPECT_EQ(cover->size(), QSize(64, 64));
-    const QColor middle = cover->pixelColor(32, 32);
+    EXPECT_EQ(cover->size(), QSize(48, 48));
+    const QColor middle = cover->pixelColor(24, 24);
     EXPECT_GT(middle.red(), 240); // red, within what the picture's encoding keeps
     EXPECT_LT(middle.green(), 20);
-    EXPECT_FALSE(control(vm->mediaList().items().first())->artworkImage().isNull());
+    EXPECT_FALSE(control(vm->mediaList().items().first())->artworkImage(48).isNull());
 
     VelkMediaInfo damaged = mediaInfoOf(1);
     damaged.artwork = QByteArray("\x89PNG but not really");
     const ConvertingItem item(QUrl::fromLocalFile(sourceFolder.filePath("x.mp3")), damaged);
     vm->mediaList().append(item);
-    EXPECT_FALSE(control(item)->artwork().has_value());
-    EXPECT_FALSE(control(item)->artworkImage().isNull()) << "the music note";
+    EXPECT_FALSE(control(item)->artwork(48).has_value());
+    EXPECT_FALSE(control(item)->artworkImage(48).isNull()) << "the music note";
     vm->mediaList().remove(item);
-    EXPECT_FALSE(control(item)->artwork().has_value());
+    EXPECT_FALSE(control(item)->artwork(48).has_value());
+}
+
+// A row keeps its cover at the size it draws it (48 points, at the screen's
+// pixel ratio), never the whole picture: 3000 pixels square would cost
+// 34 MiB a row.
+TEST_F(ConvertingViewModelTest, CoversAreKeptAtTheSizeTheRowDrawsThem)
+{
+    makeViewModel(1);
+    const struct
+    {
+        const char* what;
+        QSize picture;
+        const char* format;
+        int side;
+        QSize kept;
+    } cases[] = {
+        {"a large square JPEG", {3000, 3000}, "JPG", 48, {48, 48}},
+        {"the same on a screen of pixel ratio 2", {3000, 3000}, "JPG", 96, {96, 96}},
+        {"a wide PNG", {2400, 1200}, "PNG", 48, {48, 24}},
+        {"a tall JPEG", {1000, 3000}, "JPG", 48, {16, 48}},
+        {"a small picture, not enlarged", {20, 30}, "PNG", 48, {20, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VelkMediaInfo info = mediaInfoOf(1);
+        info.artwork = pictureBytes(Qt::blue, c.format, c.picture);
+        const ConvertingItem item(QUrl::fromLocalFile(sourceFolder.filePath("covered.mp3")), info);
+        vm->mediaList().append(item);
+        const std::optional<QImage> kept = control(item)->artwork(c.side);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->size(), c.kept);
+        EXPECT_GT(kept->pixelColor(kept->width() / 2, kept->height() / 2).blue(), 240);
+        vm->mediaList().removeAt(0);
+    }
 }
 
 } // namespace

@@ -38,6 +38,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -546,6 +547,60 @@ TEST_F(ConvertingViewTest, TheRingStartsAtTheTopAndRunsClockwise)
     EXPECT_TRUE(isAccent(QPoint(ring.right() - inset, ring.center().y()))) << "three o'clock is drawn";
     EXPECT_TRUE(isAccent(QPoint(ring.center().x() + 4, ring.top() + inset))) << "it begins at the top";
     EXPECT_FALSE(isAccent(QPoint(ring.left() + inset, ring.center().y()))) << "nine o'clock is not reached";
+}
+
+// A conversion of a source of no known length gives no estimate: the ring
+// stays empty however long the run goes, and the row shows the end when it comes.
+TEST_F(ConvertingViewTest, ARunOfUnknownLengthShowsAnEmptyRingUntilItEnds)
+{
+    setOutputFolder();
+    showView();
+    const ConvertingItem item = addItem("Stream.wav", 0);
+    control(item)->start();
+    tool->tickTimes(0, 10);
+    EXPECT_EQ(current(item).state(), State::processing);
+    EXPECT_EQ(current(item).progress(), 0.0f);
+    QTest::qWait(2 * ProgressRingAnimator::durationMs);
+    EXPECT_EQ(view->findChild<ProgressRingAnimator*>()->shown(item.id(), -1), 0.0f);
+
+    tool->succeed(0);
+    EXPECT_EQ(current(item).state(), State::complete);
+    EXPECT_FALSE(current(item).errorMessage().has_value());
+}
+
+// Every item ever listed would otherwise keep its ring and animation.
+TEST_F(ConvertingViewTest, RingsOfItemsThatLeaveTheListAreForgotten)
+{
+    setOutputFolder();
+    showView();
+    auto* rings = view->findChild<ProgressRingAnimator*>();
+    const auto known = [&](const ConvertingItem& item) { return rings->shown(item.id(), -1) != -1; };
+    const auto animations = [&] { return rings->findChildren<QVariantAnimation*>().size(); };
+    const ConvertingItem a = addItem("a.wav");
+    const ConvertingItem b = addItem("b.wav");
+    const ConvertingItem c = addItem("c.wav");
+    control(a)->start();
+    control(b)->start();
+    tool->tick(0, 0.25);
+    tool->tick(1, 0.25);
+    ASSERT_TRUE(known(a) && known(b) && known(c));
+    ASSERT_EQ(animations(), 2);
+
+    // Rows removed: one of them while its ring still moves.
+    control(a)->stop();
+    control(b)->stop();
+    control(a)->remove();
+    control(b)->remove();
+    EXPECT_FALSE(known(a));
+    EXPECT_FALSE(known(b));
+    EXPECT_TRUE(known(c));
+    EXPECT_EQ(animations(), 0);
+
+    // A change the list model shows by starting over.
+    const ConvertingItem d(QUrl::fromLocalFile(sourceFolder.filePath("d.wav")), mediaInfoOf(60));
+    vm->mediaList().setItems({d});
+    EXPECT_FALSE(known(c));
+    EXPECT_TRUE(known(d));
 }
 
 } // namespace

@@ -93,3 +93,10 @@ void FakeAudioEngine::halt()
     time_ = 0;
     scheduled_.reset();
 }
+
+void FakeAudioEngine::reportProblem(const QString& reason)
+{
+    running_ = false;
+    if (problemHandler_)
+        problemHandler_(reason);
+}

@@ -15,6 +15,7 @@ class FakeAudioEngine final : public AudioEngine
 public:
     bool start(QString* error = nullptr) override;
     bool isRunning() const override { return running_; }
+    void setProblemHandler(ProblemHandler handler) override { problemHandler_ = std::move(handler); }
 
     std::optional<AudioFileInfo> open(const QString& filePath, QString* error = nullptr) override;
     std::optional<AudioFileInfo> fileInfo() const override;
@@ -45,6 +46,9 @@ public:
     // seconds at the open file's rate, if playing.
     void advance(qint64 frames);
     void advanceSeconds(double seconds);
+    // Tells the problem handler, as the real engine does when the device
+    // cannot be reached.
+    void reportProblem(const QString& reason);
 
     // What was asked, one line a call: "start", "open <path>",
     // "schedule <start> <count>", "play", "pause", "stop", "volume <value>".
@@ -62,6 +66,7 @@ private:
     QHash<QString, AudioFileInfo> files_;
     QString openPath_;
     bool running_ = false;
+    ProblemHandler problemHandler_;
     State state_ = State::stopped;
     float volume_ = 1.0f;
     qint64 time_ = 0;

@@ -32,7 +32,9 @@ void keepRunning(int ticks)
 class VelkAudioPlayerVMTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { makeViewModel(); }
+
+    void makeViewModel()
     {
         auto engine = std::make_unique<FakeAudioEngine>();
         engine_ = engine.get();
@@ -104,6 +106,37 @@ TEST_F(VelkAudioPlayerVMTest, PlayingTwiceLeavesOneTimerRunning)
     EXPECT_EQ(runningTimers(), 1);
     vm_->stop();
     EXPECT_EQ(runningTimers(), 0);
+}
+
+// A play that does not start leaves nothing to follow: no timer announcing
+// the same state and time 20 times a second.
+TEST_F(VelkAudioPlayerVMTest, APlayThatDoesNotStartLeavesNoRefreshRunning)
+{
+    const struct
+    {
+        const char* what;
+        QString path;
+        QString startError;
+    } cases[] = {
+        {"a file that cannot be opened", QStringLiteral("/sounds/missing.wav"), {}},
+        {"an output that cannot be started", clipPath, QStringLiteral("No audio output here.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeViewModel();
+        engine_->startError = c.startError;
+        QSignalSpy states(vm_.get(), &VelkAudioPlayerVM::stateChanged);
+        QSignalSpy times(vm_.get(), &VelkAudioPlayerVM::currentTimeChanged);
+        vm_->play(QUrl::fromLocalFile(c.path));
+        EXPECT_NE(vm_->state(), State::playing);
+        EXPECT_FALSE(vm_->isRefreshing());
+        const qsizetype statesAnnounced = states.size();
+        const qsizetype timesAnnounced = times.size();
+        keepRunning(4);
+        EXPECT_EQ(states.size(), statesAnnounced) << "the state is still announced";
+        EXPECT_EQ(times.size(), timesAnnounced) << "the time is still announced";
+        EXPECT_EQ(runningTimers(), 0);
+    }
 }
 
 TEST_F(VelkAudioPlayerVMTest, AnnouncesEveryAssignment)

@@ -13,6 +13,10 @@ CutterPreviewPlayer::CutterPreviewPlayer(std::unique_ptr<AudioEngine> engine, QO
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &CutterPreviewPlayer::tick);
 
+    engine_->setProblemHandler([](const QString& reason) {
+        VelkLogger::shared().error(QStringLiteral("[CutterPreviewPlayer] Audio output failed, playing in silence: ")
+                                   + reason);
+    });
     QString error;
     if (!engine_->start(&error))
         VelkLogger::shared().error(QStringLiteral("[CutterPreviewPlayer] Engine start failed: ") + error);

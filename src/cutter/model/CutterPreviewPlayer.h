@@ -42,7 +42,9 @@ public:
     static constexpr std::chrono::milliseconds tickInterval{33};
 
     // Starts the engine; a failure is logged and the player works all the
-    // same (the engine's clock then follows the wall clock).
+    // same (the engine's clock then follows the wall clock). Each play tries
+    // the output device again; when a play cannot reach it, or it fails while
+    // playing, that is logged once until a play reaches it again.
     explicit CutterPreviewPlayer(std::unique_ptr<AudioEngine> engine, QObject* parent = nullptr);
     ~CutterPreviewPlayer() override;
 

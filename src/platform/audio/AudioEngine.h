@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // What an audio file holds, as far as playing it goes.
@@ -35,13 +36,24 @@ class AudioEngine
 public:
     virtual ~AudioEngine() = default;
 
-    // Takes hold of the output device. Without a device this fails and the
-    // engine plays in silence: its clock then follows the wall clock, so
-    // ranges still come to their end and playheads still move. A failed start
-    // may be tried again.
+    // Readies the engine for the output device. Without a device to try this
+    // fails and the engine plays in silence: its clock then follows the wall
+    // clock, so ranges still come to their end and playheads still move. A
+    // failed start may be tried again.
     virtual bool start(QString* error = nullptr) = 0;
-    // True after a successful start for as long as the device works.
+    // True after a successful start for as long as the device works. Every
+    // play from a stop tries the device afresh: a play that cannot reach it
+    // (or a device that fails while playing) makes this false and plays that
+    // playback in silence on the wall clock; a play that reaches it makes
+    // this true again.
     virtual bool isRunning() const = 0;
+
+    // Called on the main thread with the reason when playback cannot reach
+    // the output device, or the device fails while playing: once for a
+    // stretch of trouble, not again until a play has reached the device (a
+    // failed start() counts as told). Replaces the handler given before.
+    using ProblemHandler = std::function<void(const QString& reason)>;
+    virtual void setProblemHandler(ProblemHandler handler) = 0;
 
     // Opens the file to play from now on and answers what it holds. Success
     // stops playback and drops the schedule first; on failure the file open

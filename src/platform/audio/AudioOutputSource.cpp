@@ -14,9 +14,8 @@ constexpr float silencePower = -160.0f;
 
 } // namespace
 
-AudioOutputSource::AudioOutputSource(AudioRingBuffer& ring, const PcmFormat& format, QObject* parent)
-    : QIODevice(parent)
-    , ring_(ring)
+AudioOutputSource::AudioOutputSource(AudioRingBuffer& ring, const PcmFormat& format)
+    : ring_(ring)
     , format_(format)
 {
 }
@@ -46,18 +45,12 @@ QList<float> AudioOutputSource::channelPowers() const
     return powers_;
 }
 
-qint64 AudioOutputSource::bytesAvailable() const
-{
-    // Silence never runs out.
-    return QIODevice::bytesAvailable() + qint64(format_.bytesPerFrame()) * format_.sampleRate;
-}
-
-qint64 AudioOutputSource::readData(char* data, qint64 maxSize)
+qsizetype AudioOutputSource::read(char* data, qsizetype maxSize)
 {
     const int frameBytes = format_.bytesPerFrame();
     if (frameBytes <= 0)
         return 0;
-    const qint64 size = maxSize - maxSize % frameBytes;
+    const qsizetype size = maxSize - maxSize % frameBytes;
     const qint64 before = served_.load();
     // Whole frames only: the decoder may be halfway through writing one.
     const qint64 queued = ring_.size();
@@ -68,12 +61,8 @@ qint64 AudioOutputSource::readData(char* data, qint64 maxSize)
     const qint64 frames = size / frameBytes;
     served_ = before + frames;
     measure(data, frames);
+    applyVolume(data, frames);
     return size;
-}
-
-qint64 AudioOutputSource::writeData(const char*, qint64)
-{
-    return -1;
 }
 
 void AudioOutputSource::measure(const char* data, qint64 frames)
@@ -101,4 +90,21 @@ void AudioOutputSource::measure(const char* data, qint64 frames)
     }
     std::lock_guard lock(powersMutex_);
     powers_ = powers;
+}
+
+void AudioOutputSource::applyVolume(char* data, qint64 frames) const
+{
+    const float volume = volume_.load();
+    if (volume == 1.0f)
+        return;
+    const qint64 samples = frames * format_.channelCount;
+    if (format_.sampleType == PcmFormat::SampleType::float32) {
+        auto* values = reinterpret_cast<float*>(data);
+        for (qint64 i = 0; i < samples; ++i)
+            values[i] *= volume;
+    } else {
+        auto* values = reinterpret_cast<qint16*>(data);
+        for (qint64 i = 0; i < samples; ++i)
+            values[i] = qint16(std::lround(values[i] * volume));
+    }
 }

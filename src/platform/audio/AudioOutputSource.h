@@ -2,8 +2,8 @@
 
 #include "platform/audio/PcmFormat.h"
 
-#include <QIODevice>
 #include <QList>
+#include <QtGlobal>
 
 #include <atomic>
 #include <mutex>
@@ -15,12 +15,13 @@ class AudioRingBuffer;
 // then silence for as long as the device asks, so that the device's clock runs
 // on after the range. It counts the frames handed over and remembers where the
 // range began among them, which is what the player clock is measured from.
-class AudioOutputSource final : public QIODevice
+//
+// The device pulls on a thread of its own; everything else is called on the
+// main thread.
+class AudioOutputSource final
 {
-    Q_OBJECT
-
 public:
-    AudioOutputSource(AudioRingBuffer& ring, const PcmFormat& format, QObject* parent = nullptr);
+    AudioOutputSource(AudioRingBuffer& ring, const PcmFormat& format);
 
     const PcmFormat& format() const { return format_; }
 
@@ -35,18 +36,20 @@ public:
     // The number of frames handed over before the range's first frame, once known.
     std::optional<qint64> rangeStart() const;
 
-    // The average power in dBFS of each channel over the last hand-over.
+    // The average power in dBFS of each channel over the last hand-over,
+    // before the volume.
     QList<float> channelPowers() const;
 
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override;
+    // Linear gain of what is handed over from now on, from 0 to 1.
+    void setVolume(float volume) { volume_ = volume; }
 
-protected:
-    qint64 readData(char* data, qint64 maxSize) override;
-    qint64 writeData(const char* data, qint64 maxSize) override;
+    // Fills `size` bytes (whole frames; a partial frame at the end is left
+    // untouched) and answers how many bytes that is. Called by the device.
+    qsizetype read(char* data, qsizetype size);
 
 private:
     void measure(const char* data, qint64 frames);
+    void applyVolume(char* data, qint64 frames) const;
 
     static constexpr qint64 unknown = -1;
 
@@ -54,6 +57,7 @@ private:
     const PcmFormat format_;
     std::atomic<qint64> served_ = 0;
     std::atomic<qint64> rangeStart_ = unknown;
+    std::atomic<float> volume_ = 1.0f;
     mutable std::mutex powersMutex_;
     QList<float> powers_;
 };

@@ -2,43 +2,33 @@
 
 #include "platform/audio/AudioOutputSource.h"
 #include "platform/audio/AudioRingBuffer.h"
-
-#include <QAudioSink>
-#include <QMediaDevices>
+#include "platform/audio/PulseAudioOutput.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
 // How much decoded audio waits ahead of the device: enough to ride out a busy
 // moment of the decoder, small enough to cost little memory.
 constexpr double queueSeconds = 0.5;
-// How much the device holds ahead of what is heard. The sink is fed from the
-// main thread, so this also bounds how long the main thread may be busy before
-// a gap is heard.
+// How much the sound server holds ahead of what is heard: a pause or a volume
+// step takes about this long to be heard.
 constexpr double deviceBufferSeconds = 0.1;
 // The rate the wall clock counts at when no file is open.
 constexpr double defaultRate = 44100.0;
-// Channels beyond this are mixed down by the decoder.
+// Channels beyond this are mixed down to stereo by the decoder.
 constexpr int mostDeviceChannels = 8;
 
-QAudioFormat qtFormat(const PcmFormat& format)
+QString noDevice()
 {
-    QAudioFormat qt;
-    qt.setSampleRate(format.sampleRate);
-    qt.setChannelCount(format.channelCount);
-    qt.setSampleFormat(format.sampleType == PcmFormat::SampleType::int16 ? QAudioFormat::Int16 : QAudioFormat::Float);
-    return qt;
+    return QStringLiteral("No audio output device is available");
 }
 
 } // namespace
 
-FFmpegAudioEngine::FFmpegAudioEngine() = default;
-
-FFmpegAudioEngine::FFmpegAudioEngine(const QAudioDevice& device)
-    : chosenDevice_(device)
+FFmpegAudioEngine::FFmpegAudioEngine(Output output)
+    : outputKind_(output)
 {
 }
 
@@ -49,19 +39,17 @@ FFmpegAudioEngine::~FFmpegAudioEngine()
 
 bool FFmpegAudioEngine::start(QString* error)
 {
-    const QAudioDevice device = chosenDevice_ ? *chosenDevice_ : QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
+    if (outputKind_ == Output::none) {
         running_ = false;
+        // The caller hears of it here.
+        problemTold_ = true;
         if (error)
-            *error = QStringLiteral("No audio output device is available");
+            *error = noDevice();
         return false;
     }
-    if (device != device_) {
-        stop();
-        device_ = device;
-        useFormat(PcmFormat{});
-    }
-    running_ = true;
+    // Whether the server answers is found out by each play; after a play that
+    // could not reach it, only a play that does says that it works again.
+    running_ = !problemTold_;
     return true;
 }
 
@@ -86,7 +74,7 @@ std::optional<AudioFileInfo> FFmpegAudioEngine::fileInfo() const
 void FFmpegAudioEngine::schedule(qint64 startFrame, qint64 frameCount)
 {
     stop();
-    if (!file_ || !running_ || frameCount <= 0)
+    if (!file_ || outputKind_ == Output::none || frameCount <= 0)
         return;
     // Only frames from the file's start on exist.
     if (startFrame < 0) {
@@ -109,14 +97,14 @@ void FFmpegAudioEngine::play()
     if (state_ == State::paused) {
         state_ = State::playing;
         if (clock_ == Clock::device)
-            sink_->resume();
+            output_->resume();
         else
             wallSinceResume_.start();
         return;
     }
     state_ = State::playing;
     lastTime_ = 0;
-    clock_ = running_ && startDevice() ? Clock::device : Clock::wall;
+    clock_ = startDevice() ? Clock::device : Clock::wall;
     if (clock_ == Clock::wall) {
         wallPlayedNs_ = 0;
         wallSinceResume_.start();
@@ -130,7 +118,7 @@ void FFmpegAudioEngine::pause()
     lastTime_ = playerTime();
     state_ = State::paused;
     if (clock_ == Clock::device) {
-        sink_->suspend();
+        output_->suspend();
     } else {
         wallPlayedNs_ += wallSinceResume_.nsecsElapsed();
         wallSinceResume_.invalidate();
@@ -140,11 +128,8 @@ void FFmpegAudioEngine::pause()
 void FFmpegAudioEngine::stop()
 {
     state_ = State::stopped;
-    if (sink_) {
-        sinkWatcher_.reset();
-        sink_->stop();
-        sink_.reset();
-    }
+    // The output goes first: it reads the source from a thread of its own.
+    output_.reset();
     // The decoder goes before its ring is emptied: it may be writing to it.
     decoder_.reset();
     if (ring_) {
@@ -161,8 +146,8 @@ void FFmpegAudioEngine::stop()
 void FFmpegAudioEngine::setVolume(float volume)
 {
     volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    if (sink_)
-        sink_->setVolume(volume_);
+    if (source_)
+        source_->setVolume(volume_);
 }
 
 qint64 FFmpegAudioEngine::playerTime() const
@@ -188,7 +173,7 @@ QList<float> FFmpegAudioEngine::channelPowers() const
     if (state_ != State::playing || clock_ != Clock::device)
         return {};
     QList<float> powers = source_->channelPowers();
-    // What is heard passes through the sink's volume.
+    // What is heard passes through the volume.
     const float gain = volume_ > 0 ? 20.0f * std::log10(volume_) : -160.0f;
     for (float& power : powers)
         power = std::max(-160.0f, power + gain);
@@ -207,21 +192,13 @@ qsizetype FFmpegAudioEngine::queuedBytes() const
 
 PcmFormat FFmpegAudioEngine::formatFor(const std::optional<AudioFileInfo>& file) const
 {
-    // The device's own rate, so that the resampling is ours and exact; the
-    // file's channels when the device takes them, so that levels are the
-    // file's.
-    const QAudioFormat preferred = device_.preferredFormat();
+    // The file's own rate and channels: the sound server converts for its
+    // output, and every frame handed over is a frame of the file, which keeps
+    // the clock exact.
     PcmFormat format;
-    format.sampleRate = preferred.sampleRate() > 0 ? preferred.sampleRate() : int(file ? file->sampleRate : defaultRate);
-    format.channelCount = preferred.channelCount() > 0 ? preferred.channelCount() : 2;
-    if (file && file->channelCount <= mostDeviceChannels) {
-        PcmFormat own = format;
-        own.channelCount = file->channelCount;
-        if (device_.isFormatSupported(qtFormat(own)))
-            format.channelCount = own.channelCount;
-    }
-    if (!device_.isFormatSupported(qtFormat(format)))
-        format.sampleType = PcmFormat::SampleType::int16;
+    format.sampleRate = file && file->sampleRate >= 1 ? int(std::lround(file->sampleRate)) : int(defaultRate);
+    format.channelCount =
+        file && file->channelCount > 0 && file->channelCount <= mostDeviceChannels ? file->channelCount : 2;
     return format;
 }
 
@@ -230,8 +207,7 @@ void FFmpegAudioEngine::useFormat(const PcmFormat& format)
     if (format == format_ && ring_)
         return;
     // Called while stopped: nothing reads or writes the parts replaced here.
-    sinkWatcher_.reset();
-    sink_.reset();
+    output_.reset();
     source_.reset();
     ring_.reset();
     format_ = format;
@@ -241,43 +217,60 @@ void FFmpegAudioEngine::useFormat(const PcmFormat& format)
     ring_ = std::make_unique<AudioRingBuffer>(qsizetype(queueSeconds * format_.sampleRate) * frameBytes);
     ring_->finishWriting();
     source_ = std::make_unique<AudioOutputSource>(*ring_, format_);
-    source_->open(QIODevice::ReadOnly);
+    source_->setVolume(volume_);
 }
 
 bool FFmpegAudioEngine::startDevice()
 {
+    if (outputKind_ == Output::none) {
+        noteProblem(noDevice());
+        return false;
+    }
     if (!source_)
         useFormat(formatFor(fileInfo()));
     if (!source_)
         return false;
-    // A sink of its own for every start: a Qt sink stopped and started again
-    // may stop pulling after a few rounds.
-    sink_ = std::make_unique<QAudioSink>(device_, qtFormat(format_));
-    sink_->setBufferSize(qsizetype(deviceBufferSeconds * format_.sampleRate) * format_.bytesPerFrame());
-    sink_->setVolume(volume_);
-    sinkWatcher_ = std::make_unique<QObject>();
-    QObject::connect(sink_.get(), &QAudioSink::stateChanged, sinkWatcher_.get(), [this] { deviceStateChanged(); });
     source_->restart();
-    sink_->start(source_.get());
-    if (sink_->error() == QAudio::NoError && sink_->state() != QAudio::StoppedState)
+    // A connection of its own for every play, so that a sound server that
+    // went away and came back, or came up late, is found.
+    QString error;
+    output_ = PulseAudioOutput::open(*source_, deviceBufferSeconds,
+                                     {[this] { deviceStarted(); }, [this](const QString& reason) { deviceFailed(reason); }},
+                                     &error);
+    if (output_)
         return true;
-    running_ = false;
+    noteProblem(error);
     return false;
 }
 
-void FFmpegAudioEngine::deviceStateChanged()
+void FFmpegAudioEngine::deviceStarted()
 {
+    running_ = true;
+    problemTold_ = false;
+}
+
+void FFmpegAudioEngine::deviceFailed(const QString& reason)
+{
+    noteProblem(reason);
     // A device that fails while playing (unplugged, its server gone) leaves
     // the clock to the wall, so that playback still comes to its end.
-    if (state_ != State::stopped && clock_ == Clock::device && sink_->state() == QAudio::StoppedState
-        && sink_->error() != QAudio::NoError)
+    if (state_ != State::stopped && clock_ == Clock::device)
         fallBackToWallClock();
+}
+
+void FFmpegAudioEngine::noteProblem(const QString& reason)
+{
+    running_ = false;
+    if (problemTold_)
+        return;
+    problemTold_ = true;
+    if (problemHandler_)
+        problemHandler_(reason);
 }
 
 void FFmpegAudioEngine::fallBackToWallClock()
 {
     const qint64 time = playerTime();
-    running_ = false;
     clock_ = Clock::wall;
     wallPlayedNs_ = qint64(double(time) * 1e9 / fileRate());
     if (state_ == State::playing)
@@ -288,14 +281,12 @@ void FFmpegAudioEngine::fallBackToWallClock()
 
 qint64 FFmpegAudioEngine::heardDeviceFrames() const
 {
-    // What has left the device: the frames handed over less those still in
-    // its buffer, and never more than the device says it has played (which
-    // also counts a sound server's own latency).
-    const int frameBytes = format_.bytesPerFrame();
-    const qint64 buffered = std::max<qint64>(0, sink_->bufferSize() - sink_->bytesFree()) / frameBytes;
-    const qint64 handedOver = source_->servedFrames() - buffered;
-    const qint64 played = qint64(double(sink_->processedUSecs()) * format_.sampleRate / 1e6);
-    return std::min(handedOver, played);
+    // What the server says has been heard, never more than was handed over.
+    const std::optional<qint64> heardUs = output_ ? output_->heardMicroseconds() : std::nullopt;
+    if (!heardUs)
+        return 0;
+    const qint64 heard = qint64(double(*heardUs) * format_.sampleRate / 1e6);
+    return std::min(heard, source_->servedFrames());
 }
 
 double FFmpegAudioEngine::fileRate() const

@@ -4,30 +4,35 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/PcmFormat.h"
 
-#include <QAudioDevice>
 #include <QElapsedTimer>
-#include <QObject>
 
 #include <memory>
 #include <optional>
 
 class AudioOutputSource;
 class AudioRingBuffer;
-class QAudioSink;
+class PulseAudioOutput;
 
 // The audio engine of this machine: FFmpeg decodes the file on a thread of
 // its own (see AudioDecoding, loaded with the first file) into a bounded ring
-// buffer, in the device's format, and a Qt audio
-// sink pulls it out to the output device. The clock counts what has left the
-// device, converted to the file's rate; without a device it follows a
-// monotonic wall clock instead.
+// buffer, at the file's rate, and the sound server pulls it out to its default
+// output (see PulseAudioOutput). The clock counts what has been heard; without
+// a device it follows a monotonic wall clock instead.
+//
+// Every play from a stop connects to the sound server afresh, so a server
+// that restarted, died while playing or came up late is found again by the
+// next play; a play that cannot reach it runs on the wall clock in silence.
 class FFmpegAudioEngine final : public AudioEngine
 {
 public:
-    // Plays on the system's default output as it is when start() is called.
-    FFmpegAudioEngine();
-    // Plays on the given output; a null device stands for a machine without one.
-    explicit FFmpegAudioEngine(const QAudioDevice& device);
+    enum class Output {
+        // The sound server's default output, as it is at each play.
+        system,
+        // None: a machine without an output device.
+        none,
+    };
+
+    explicit FFmpegAudioEngine(Output output = Output::system);
     ~FFmpegAudioEngine() override;
 
     FFmpegAudioEngine(const FFmpegAudioEngine&) = delete;
@@ -35,6 +40,7 @@ public:
 
     bool start(QString* error = nullptr) override;
     bool isRunning() const override { return running_; }
+    void setProblemHandler(ProblemHandler handler) override { problemHandler_ = std::move(handler); }
 
     std::optional<AudioFileInfo> open(const QString& filePath, QString* error = nullptr) override;
     std::optional<AudioFileInfo> fileInfo() const override;
@@ -65,14 +71,18 @@ private:
     PcmFormat formatFor(const std::optional<AudioFileInfo>& file) const;
     void useFormat(const PcmFormat& format);
     bool startDevice();
-    void deviceStateChanged();
+    void deviceStarted();
+    void deviceFailed(const QString& reason);
+    void noteProblem(const QString& reason);
     void fallBackToWallClock();
     qint64 heardDeviceFrames() const;
     double fileRate() const;
 
-    std::optional<QAudioDevice> chosenDevice_;
-    QAudioDevice device_;
+    const Output outputKind_;
     bool running_ = false;
+    // A problem was told and no play has reached the device since.
+    bool problemTold_ = false;
+    ProblemHandler problemHandler_;
 
     std::unique_ptr<AudioDecoding::File> file_;
     PcmFormat format_;
@@ -80,9 +90,7 @@ private:
     std::unique_ptr<AudioOutputSource> source_;
     // Declared after what they use, so that they go first.
     std::unique_ptr<AudioDecoding::Range> decoder_;
-    std::unique_ptr<QAudioSink> sink_;
-    // Receives the sink's signals; goes before the sink.
-    std::unique_ptr<QObject> sinkWatcher_;
+    std::unique_ptr<PulseAudioOutput> output_;
 
     State state_ = State::stopped;
     Clock clock_ = Clock::wall;

@@ -2,10 +2,8 @@
 
 #include "platform/library/MusicDurationText.h"
 #include "platform/library/MusicLibrary.h"
+#include "uikit/CoverThumbnail.h"
 #include "uikit/library/VelkMusicLibrary.h"
-
-#include <QBuffer>
-#include <QImageReader>
 
 #include <algorithm>
 
@@ -13,28 +11,6 @@ namespace {
 
 // Enough small pictures for several screens of rows.
 constexpr int artworkCacheEntries = 600;
-
-// Decodes the picture at the row's size rather than at full size and then
-// scaling: a JPEG is then decoded at a fraction of its size, which keeps
-// scrolling smooth through large covers.
-QPixmap smallPicture(const QByteArray& bytes, int side)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QSize size = reader.size();
-    if (size.isValid()) {
-        size.scale(side, side, Qt::KeepAspectRatio);
-        reader.setScaledSize(size);
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (image.width() > side || image.height() > side)
-        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return QPixmap::fromImage(image);
-}
 
 } // namespace
 
@@ -193,7 +169,7 @@ QPixmap VelkMusicTrackListModel::artworkFor(const MusicTrack& track) const
         return *made;
     if (track.artwork.isEmpty())
         return {};
-    const QPixmap picture = smallPicture(track.artwork, artworkPixels);
+    const QPixmap picture = QPixmap::fromImage(CoverThumbnail::decode(track.artwork, artworkPixels));
     artwork_.insert(track.id, new QPixmap(picture));
     return picture;
 }

@@ -11,6 +11,9 @@ halyard::test::MediaFixtureFolder& folder()
         {"covered.mp3",
          {"-f", "lavfi", "-i", "sine=duration=1", "-f", "lavfi", "-i", "color=c=red:s=64x64:d=1", "-map", "0:a",
           "-map", "1:v", "-frames:v", "1", "-c:v", "png", "-disposition:v", "attached_pic", "-c:a", "libmp3lame"}},
+        {"large cover.mp3",
+         {"-f", "lavfi", "-i", "sine=duration=1", "-f", "lavfi", "-i", "testsrc2=s=3000x3000:d=0.04", "-map", "0:a", "-map",
+          "1:v", "-frames:v", "1", "-c:v", "mjpeg", "-disposition:v", "attached_pic", "-c:a", "libmp3lame"}},
     });
     static const bool wroteText = [] {
         files.write(QStringLiteral("notes.txt"), "not audio at all\n");

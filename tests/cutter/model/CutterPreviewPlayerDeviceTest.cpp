@@ -4,11 +4,13 @@
 
 #include "platform/audio/FFmpegAudioEngine.h"
 #include "support/MediaFixture.h"
+#include "support/PrivateSoundServer.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
 #include <QMediaDevices>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 namespace {
 
 using halyard::test::MediaFixtureFolder;
+using halyard::test::PrivateSoundServer;
 using halyard::test::waitUntil;
 
 // 40 dB down, for a developer whose own speakers serve as the device.
@@ -76,7 +79,7 @@ TEST_F(CutterPreviewPlayerRealEngine, PlaysFromOneSecondWithThePlayheadMoving)
 TEST_F(CutterPreviewPlayerRealEngine, WithoutADeviceTheClockFallsBackAndTheRangeEnds)
 {
     halyard::test::systemLog().clear();
-    CutterPreviewPlayer player(std::make_unique<FFmpegAudioEngine>(QAudioDevice()));
+    CutterPreviewPlayer player(std::make_unique<FFmpegAudioEngine>(FFmpegAudioEngine::Output::none));
     const QList<RecordingSystemLog::Entry> entries = halyard::test::systemLog().entries();
     EXPECT_TRUE(std::any_of(entries.cbegin(), entries.cend(), [](const RecordingSystemLog::Entry& entry) {
         return entry.message.startsWith("[CutterPreviewPlayer] Engine start failed: ");
@@ -85,6 +88,39 @@ TEST_F(CutterPreviewPlayerRealEngine, WithoutADeviceTheClockFallsBackAndTheRange
     const double furthest = playToTheEnd(player, 0.5, 0.9);
     EXPECT_GT(furthest, 0.7);
     EXPECT_EQ(player.currentTime(), 0.5);
+}
+
+// A project opened while no sound server ran: its plays are silent and say so
+// in the log once, and the first play after a server came up is heard.
+TEST_F(CutterPreviewPlayerRealEngine, MadeWithoutASoundServerItIsHeardOnceOneStarts)
+{
+    if (!PrivateSoundServer::canRun())
+        GTEST_SKIP() << "PulseAudio is needed to run a sound server of the test's own";
+    PrivateSoundServer server;
+    halyard::test::systemLog().clear();
+    const auto failuresLogged = [] {
+        const QList<RecordingSystemLog::Entry> entries = halyard::test::systemLog().entries();
+        return std::count_if(entries.cbegin(), entries.cend(), [](const RecordingSystemLog::Entry& entry) {
+            return entry.message.startsWith("[CutterPreviewPlayer] Audio output failed, playing in silence: ");
+        });
+    };
+    auto engine = std::make_unique<FFmpegAudioEngine>();
+    const FFmpegAudioEngine* output = engine.get();
+    CutterPreviewPlayer player(std::move(engine));
+
+    for (int play = 0; play < 2; ++play)
+        EXPECT_GT(playToTheEnd(player, 0.5, 0.9), 0.7) << "the range ends on the wall clock";
+    EXPECT_EQ(failuresLogged(), 1);
+
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    player.play(0, 3, quiet, false, 0, false, 0, tone());
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<float> powers = output->channelPowers();
+        return powers.size() == 2 && powers[0] > -80.0f;
+    })) << "the tone never reached the sound server";
+    player.stop();
+    EXPECT_EQ(failuresLogged(), 1);
 }
 
 } // namespace

@@ -89,6 +89,19 @@ TEST_F(CutterPreviewPlayerTest, StartsItsEngineOrLogsWhyNot)
     EXPECT_TRUE(engine_->calls.contains("schedule 44100 44100"));
 }
 
+// The engine tells once per stretch of trouble; the player logs what it is told.
+TEST_F(CutterPreviewPlayerTest, AnOutputThatCannotBeReachedIsLoggedAndPlaybackGoesOn)
+{
+    systemLog().clear();
+    playSegment(1, 2);
+    engine_->reportProblem(QStringLiteral("The sound server cannot be reached: Connection refused"));
+    EXPECT_TRUE(logged("[CutterPreviewPlayer] Audio output failed, playing in silence: The sound server cannot be "
+                       "reached: Connection refused"));
+    EXPECT_TRUE(player_->isPlaying());
+    playOn(1.0);
+    EXPECT_FALSE(player_->isPlaying()) << "the range still ends on the engine's clock";
+}
+
 struct Frames
 {
     const char* name;

@@ -1,19 +1,24 @@
 #include "platform/audio/FFmpegAudioEngine.h"
 
 #include "support/MediaFixture.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
 #include <QMediaDevices>
+#include <QThread>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
 using halyard::test::MediaFixtureFolder;
+using halyard::test::PrivateSoundServer;
 using halyard::test::waitUntil;
 
 constexpr double rate = 44100.0;
@@ -185,11 +190,142 @@ TEST_F(FFmpegAudioEngineOnDevice, AFileThatCannotBeOpenedLeavesTheOpenOneInPlace
     EXPECT_TRUE(waitUntil([&] { return engine_.playerTime() >= frames(0.2); }));
 }
 
+// A sound server that restarts, dies while playing or comes up after the
+// engine was made: every play tries it afresh and is heard once it answers;
+// a play that cannot reach it runs on the wall clock in silence, and the
+// trouble is told once until a play reaches the server again.
+TEST_F(FFmpegAudioEngineTest, EveryPlayFindsTheSoundServerAfresh)
+{
+    if (!PrivateSoundServer::canRun())
+        GTEST_SKIP() << "PulseAudio is needed to run a sound server of the test's own";
+    enum class Step {
+        serverUp,
+        serverDown,
+        // Plays the tone from its start.
+        play,
+        stop,
+        // The device's clock moves and the tone reaches the device.
+        heard,
+        // The wall clock moves and nothing reaches the device.
+        silent,
+    };
+    using enum Step;
+    const struct
+    {
+        const char* what;
+        std::vector<Step> steps;
+        int problemsTold;
+    } cases[] = {
+        {"a server restarted between two plays", {serverUp, play, heard, stop, serverDown, serverUp, play, heard}, 0},
+        {"no server when the engine was made, started later", {play, silent, play, silent, serverUp, play, heard}, 1},
+        {"a server gone while playing, then back, then gone again",
+         {serverUp, play, heard, serverDown, silent, play, silent, serverUp, play, heard, serverDown, play, silent},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivateSoundServer server;
+        FFmpegAudioEngine engine;
+        QStringList problems;
+        engine.setProblemHandler([&](const QString& reason) { problems.append(reason); });
+        ASSERT_TRUE(engine.start());
+        engine.setVolume(quiet);
+        openTone(engine);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "step " << i);
+            switch (c.steps[i]) {
+            case serverUp: {
+                QString error;
+                ASSERT_TRUE(server.start(&error)) << error.toStdString();
+                break;
+            }
+            case serverDown:
+                server.stop();
+                break;
+            case play:
+                engine.schedule(0, frames(3.0));
+                engine.play();
+                break;
+            case stop:
+                engine.stop();
+                break;
+            case heard: {
+                EXPECT_TRUE(waitUntil([&] {
+                    const QList<float> powers = engine.channelPowers();
+                    return powers.size() == 2 && powers[0] > -80.0f && engine.playerTime() >= frames(0.3);
+                })) << "the clock stood at " << engine.playerTime();
+                EXPECT_TRUE(engine.isRunning());
+                break;
+            }
+            case silent: {
+                const qint64 before = engine.playerTime();
+                EXPECT_TRUE(waitUntil([&] { return engine.playerTime() >= before + frames(0.3); }))
+                    << "the clock stood at " << engine.playerTime();
+                EXPECT_TRUE(engine.channelPowers().isEmpty());
+                EXPECT_FALSE(engine.isRunning());
+                EXPECT_TRUE(engine.isPlaying());
+                break;
+            }
+            }
+        }
+        EXPECT_EQ(problems.size(), c.problemsTold) << problems.join(" | ").toStdString();
+        for (const QString& problem : problems)
+            EXPECT_TRUE(problem.contains("sound server")) << problem.toStdString();
+        engine.stop();
+    }
+}
+
+// A quit can come at any moment of a play: while the engine connects, while
+// it plays, or with the news of the server's end on its way to the main
+// thread. What arrives after the engine has gone reaches nothing.
+TEST_F(FFmpegAudioEngineTest, GoesAtAnyMomentOfAPlay)
+{
+    if (!PrivateSoundServer::canRun())
+        GTEST_SKIP() << "PulseAudio is needed to run a sound server of the test's own";
+    enum class Moment { connecting, playing, serverGone };
+    const struct
+    {
+        const char* what;
+        Moment moment;
+    } cases[] = {
+        {"while it connects", Moment::connecting},
+        {"while it plays", Moment::playing},
+        {"with the server's end being told", Moment::serverGone},
+    };
+    PrivateSoundServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int told = 0;
+        {
+            FFmpegAudioEngine engine;
+            engine.setProblemHandler([&told](const QString&) { ++told; });
+            engine.setVolume(quiet);
+            openTone(engine);
+            engine.schedule(0, frames(3.0));
+            engine.play();
+            if (c.moment != Moment::connecting) {
+                ASSERT_TRUE(waitUntil([&] { return !engine.channelPowers().isEmpty(); }));
+            }
+            if (c.moment == Moment::serverGone) {
+                server.stop();
+                // Long enough for the connection's thread to notice, without
+                // letting the news reach the engine.
+                QThread::msleep(300);
+            }
+        }
+        keepRunning(300);
+        EXPECT_EQ(told, 0);
+        ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    }
+}
+
 // Without an output device nothing is heard, but start() says why, and the
 // clock follows the wall clock so that a range still comes to its end.
 TEST_F(FFmpegAudioEngineTest, WithoutADeviceTheClockFollowsTheWallClock)
 {
-    FFmpegAudioEngine engine{QAudioDevice()};
+    FFmpegAudioEngine engine{FFmpegAudioEngine::Output::none};
     QString error;
     EXPECT_FALSE(engine.start(&error));
     EXPECT_FALSE(error.isEmpty());
@@ -215,7 +351,7 @@ TEST_F(FFmpegAudioEngineTest, WithoutADeviceTheClockFollowsTheWallClock)
 
 TEST_F(FFmpegAudioEngineTest, VolumeStaysBetweenSilenceAndFull)
 {
-    FFmpegAudioEngine engine{QAudioDevice()};
+    FFmpegAudioEngine engine{FFmpegAudioEngine::Output::none};
     const struct
     {
         float given;

@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 
 #include "support/TestEnvironment.h"
+#include "support/uikit/PictureBytes.h"
 
 #include "platform/library/MusicFolder.h"
 #include "uikit/VelkFlag.h"
@@ -12,7 +13,6 @@
 #include "uikit/library/VelkMusicPlayListView.h"
 #include "uikit/library/VelkMusicTrackListModel.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -46,17 +46,6 @@ QList<MusicTrackId> ids(std::initializer_list<const char*> names)
 QUrl urlOf(const char* name)
 {
     return QUrl::fromLocalFile(BrowserFixture::trackId(QString::fromUtf8(name)).key());
-}
-
-QByteArray pictureBytes(const QColor& colour, const char* format)
-{
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 bool isReddish(const QColor& colour)

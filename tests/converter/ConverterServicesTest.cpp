@@ -1,0 +1,35 @@
+// The converter's own probe of the files it imports, with the real ffprobe.
+#include "converter/ConverterServices.h"
+
+#include "converter/ConvertingRowLayout.h"
+#include "converter/support/ConverterMedia.h"
+#include "services/tools/MediaProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace {
+
+// Rows are all that show a cover: a list of 3000-pixel covers kept whole
+// would cost a megabyte or more an item.
+TEST(ConverterServices, TheProbeKeepsACoverOnlyAsLargeAsTheRowsShowIt)
+{
+    if (!halyard::test::hasFfmpeg())
+        GTEST_SKIP() << "ffmpeg is needed on PATH to make the test files";
+    const ConverterServices::Probe probe = ConverterServices::standard().probe;
+
+    const VelkMediaInfo large = probe(ConverterMedia::url("large cover.mp3"));
+    ASSERT_TRUE(large.artwork.has_value());
+    const QImage kept = QImage::fromData(*large.artwork);
+    // Sharp on screens of up to three device pixels a point.
+    EXPECT_EQ(kept.size(), QSize(3 * ConvertingRowLayout::artworkSide, 3 * ConvertingRowLayout::artworkSide));
+    EXPECT_LT(large.artwork->size(), 64 * 1024);
+    EXPECT_EQ(large.format.duration, FFMpegService::mediaInfo(ConverterMedia::url("large cover.mp3")).format.duration);
+
+    // A cover already that small is kept as it came.
+    const QUrl small = ConverterMedia::url("covered.mp3");
+    EXPECT_EQ(probe(small).artwork, FFMpegService::mediaInfo(small).artwork);
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "support/PrivateSoundServer.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace halyard::test {
+
+namespace {
+
+constexpr int startLimitMs = 10000;
+constexpr int stopLimitMs = 10000;
+
+} // namespace
+
+PrivateSoundServer::PrivateSoundServer()
+    : socketPath_(folder_.filePath(QStringLiteral("native")))
+{
+    if (qEnvironmentVariableIsSet("PULSE_SERVER"))
+        formerServer_ = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(socketPath_));
+}
+
+PrivateSoundServer::~PrivateSoundServer()
+{
+    stop();
+    if (formerServer_)
+        qputenv("PULSE_SERVER", *formerServer_);
+    else
+        qunsetenv("PULSE_SERVER");
+}
+
+bool PrivateSoundServer::canRun()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
+}
+
+bool PrivateSoundServer::start(QString* error)
+{
+    if (isRunning())
+        return true;
+    // A folder of its own for home and runtime files keeps it away from any
+    // other PulseAudio set-up on the machine; as root it runs with a warning,
+    // which goes to its log file like everything else it says.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {QStringLiteral("HOME"), QStringLiteral("XDG_RUNTIME_DIR"),
+                                QStringLiteral("PULSE_RUNTIME_PATH")})
+        environment.insert(name, folder_.path());
+    environment.remove(QStringLiteral("PULSE_SERVER"));
+    server_.setProcessEnvironment(environment);
+    server_.setStandardInputFile(QProcess::nullDevice());
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    server_.setStandardErrorFile(QProcess::nullDevice());
+    server_.start(QStringLiteral("pulseaudio"),
+                  {QStringLiteral("--daemonize=no"), QStringLiteral("--use-pid-file=no"), QStringLiteral("-n"),
+                   QStringLiteral("--exit-idle-time=-1"),
+                   QStringLiteral("--log-target=file:") + folder_.filePath(QStringLiteral("server.log")),
+                   QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=test_null"), QStringLiteral("-L"),
+                   QStringLiteral("module-native-protocol-unix socket=") + socketPath_ + QStringLiteral(" auth-anonymous=1")});
+    const QDeadlineTimer deadline(startLimitMs);
+    while (!takesConnections()) {
+        // Waiting for its end also notices a server that gave up.
+        if (server_.waitForFinished(20) || !isRunning() || deadline.hasExpired()) {
+            QFile log(folder_.filePath(QStringLiteral("server.log")));
+            const QString said = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+            stop();
+            if (error)
+                *error = QStringLiteral("The private PulseAudio server did not start: ") + said;
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrivateSoundServer::stop()
+{
+    if (!isRunning())
+        return;
+    server_.terminate();
+    if (!server_.waitForFinished(stopLimitMs)) {
+        server_.kill();
+        server_.waitForFinished(stopLimitMs);
+    }
+}
+
+bool PrivateSoundServer::takesConnections() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    const bool connected = socket.waitForConnected(100);
+    socket.abort();
+    return connected;
+}
+
+} // namespace halyard::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace halyard::test {
+
+// A PulseAudio server of the test's own with a silent output, which the test
+// stops and starts again as a user's sound server restarts or comes up late.
+// While it exists, every new connection of this process to a sound server
+// goes to it (through PULSE_SERVER), whether or not another server runs on
+// the machine; it need not run for that, so a test can connect first and
+// start it later. Qt Multimedia's own connection, made once per process, is
+// not moved.
+class PrivateSoundServer
+{
+public:
+    PrivateSoundServer();
+    // Stops it and gives PULSE_SERVER back its former value.
+    ~PrivateSoundServer();
+
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    // Whether a PulseAudio server can be run here; tests skip without one.
+    static bool canRun();
+
+    // Starts it and waits until it takes connections; false, with the reason
+    // in *error, when it does not within a hang limit.
+    bool start(QString* error = nullptr);
+    // Ends it as a sound server ends when it is restarted: its clients lose
+    // their connections.
+    void stop();
+    bool isRunning() const { return server_.state() != QProcess::NotRunning; }
+
+private:
+    bool takesConnections() const;
+
+    QTemporaryDir folder_;
+    QString socketPath_;
+    std::optional<QByteArray> formerServer_;
+    QProcess server_;
+};
+
+} // namespace halyard::test
