@@ -245,10 +245,12 @@ QFuture<CutterViewModel::Item> CutterViewModel::createItem(const QUrl& url)
     return VelkImporter::makeItem(
         this,
         [url, runner = toolRunner_, tick = tickOwnedBy(this)] {
-            ReadFile file;
-            file.info = FFMpegService::mediaInfo(url, *runner);
-            file.samples = FFMpegService::extractSamples(url, CutterJob::samplesPerSecond, tick, *runner);
-            return file;
+            return QtConcurrent::run([url, runner, tick] {
+                ReadFile file;
+                file.info = FFMpegService::mediaInfo(url, *runner);
+                file.samples = FFMpegService::extractSamples(url, CutterJob::samplesPerSecond, tick, *runner);
+                return file;
+            });
         },
         [this, url](const ReadFile& file) {
             const std::shared_ptr<CutterItem> item = CutterItem::create(url, file.info);

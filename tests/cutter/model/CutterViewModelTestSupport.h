@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -36,6 +37,8 @@ protected:
         runner_.release();
         vm_.reset();
         ASSERT_TRUE(halyard::test::waitUntil([&] { return runner_.holding() == 0; }));
+        // Work that outlived its model still holds the runner.
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     // A new model on the fixture's job; `runner` null runs the real tools.
