@@ -82,7 +82,8 @@ public:
 
 void makeFile(const QStringList& arguments)
 {
-    FFMpegService::run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
+    BenchmarkComparison::awaitResult(
+        FFMpegService::run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments));
 }
 
 // Copies of one file under numbered names.
@@ -125,7 +126,7 @@ void benchmarkConversions(const QDir& folder, int runs)
               "anoisesrc=d=60:c=pink:r=44100:a=0.1", "-filter_complex",
               "[0][1]amix=inputs=2,pan=stereo|c0=c0|c1=c0", "-c:a", "flac", minute});
     const QList<QUrl> sources = copies(minute, QDir(folder.filePath("sources")), 20, QStringLiteral("flac"));
-    const VelkMediaInfo info = FFMpegService::mediaInfo(sources.first());
+    const VelkMediaInfo info = BenchmarkComparison::awaitResult(FFMpegService::mediaInfo(sources.first()));
 
     std::vector<double> script;
     std::vector<double> viewModel;
@@ -299,7 +300,8 @@ void benchmarkCovers(const QDir& folder, int count)
     const QString song = folder.filePath("covered.mp3");
     makeFile({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-i", cover, "-map", "0",
               "-map", "1", "-c:v", "copy", "-disposition:v", "attached_pic", song});
-    const VelkMediaInfo covered = ConverterServices::standard().probe(QUrl::fromLocalFile(song));
+    const VelkMediaInfo covered
+        = BenchmarkComparison::awaitResult(ConverterServices::standard().probe(QUrl::fromLocalFile(song)));
     if (!covered.artwork)
         qFatal("the cover was not found");
     VelkMediaInfo plain = covered;

@@ -1,7 +1,5 @@
 #include "converter/ConvertingViewModel.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include "converter/ConversionRun.h"
 #include "converter/ConvertItemVM.h"
 #include "core/PlatformError.h"
@@ -99,7 +97,7 @@ bool ConvertingViewModel::hasActiveExports() const
 QFuture<ConvertingItem> ConvertingViewModel::createItem(const QUrl& url)
 {
     return VelkImporter::makeItem(
-        this, [probe = services_.probe, url] { return QtConcurrent::run([probe, url] { return probe(url); }); },
+        this, [probe = services_.probe, url] { return probe(url); },
         [this, url](const VelkMediaInfo& mediaInfo) { return ConvertingItem(url, mediaInfo, defOutputFormat_); });
 }
 

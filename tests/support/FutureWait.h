@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 namespace halyard::test {
 
@@ -28,6 +29,26 @@ T awaitFuture(QFuture<T> future, int timeoutMs = 120000)
         std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>)
         return future.result();
+}
+
+// Starts the work of every index, `start(i)` answering its future, with at
+// most `atOnce` of them under way at a time, and waits with the event loop
+// running until all have ended (a hang limit for the whole). What each work
+// gives or fails with is its own to record. Answers whether all ended.
+template <typename Start>
+bool awaitEach(qsizetype count, int atOnce, Start start, int timeoutMs = 600000)
+{
+    qsizetype next = 0;
+    std::vector<QFuture<void>> underWay;
+    const auto topUp = [&] {
+        std::erase_if(underWay, [](const QFuture<void>& work) { return work.isFinished(); });
+        while (next < count && qsizetype(underWay.size()) < atOnce)
+            underWay.push_back(QFuture<void>(start(next++)));
+        return next == count && underWay.empty();
+    };
+    const bool ended = waitUntil(topUp, timeoutMs);
+    EXPECT_TRUE(ended) << "the work did not end within " << timeoutMs << " ms";
+    return ended;
 }
 
 } // namespace halyard::test

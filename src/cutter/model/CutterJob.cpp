@@ -12,7 +12,6 @@
 #include "services/tools/WaveformSamples.h"
 
 #include <QJsonObject>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -98,12 +97,9 @@ QFuture<void> CutterJob::loadData(const Progress& progress, ToolRunner& runner)
         loaded->fail(std::make_exception_ptr(VelkError::userCancelled()));
         return loaded->future();
     }
-    const QUrl url = item->fileURL();
     // The tick never asks to stop while the job lives.
     const QFuture<QList<float>> reading
-        = QtConcurrent::run([url, tick = tickOwnedBy(this), tools = &runner] {
-              return FFMpegService::extractSamples(url, samplesPerSecond, tick, *tools);
-          });
+        = FFMpegService::extractSamples(item->fileURL(), samplesPerSecond, tickOwnedBy(this), runner);
     whenFinished(reading, this, [this, loaded, progress](const QFuture<QList<float>>& done) {
         if (const std::exception_ptr error = FutureError::errorOf(done)) {
             loaded->fail(error);

@@ -3,7 +3,7 @@
 #include "cutter/model/CutterJob.h"
 #include "cutter/model/CutterProjectType.h"
 
-#include "ScriptedCutterRunner.h"
+#include "services/tools/ScriptedToolRunner.h"
 #include "core/JsonCoding.h"
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
@@ -155,7 +155,7 @@ TEST_F(CutterJobTest, BrokenProjectFilesFailToRead)
 TEST_F(CutterJobTest, LoadingAnEmptyJobAsksNothingAndRunsNothing)
 {
     CutterJob job;
-    ScriptedCutterRunner runner;
+    ScriptedToolRunner runner;
     int asked = 0;
     halyard::test::awaitFuture(job.loadData([&](float) { return ++asked, false; }, runner));
     EXPECT_EQ(asked, 0);
@@ -166,7 +166,7 @@ TEST_F(CutterJobTest, LoadingStopsBeforeAnyToolWhenCancelledAtTheStart)
 {
     std::unique_ptr<CutterJob> job = jobFor(QUrl::fromLocalFile("/music/take.wav"));
     job->setSamples({0.1f});
-    ScriptedCutterRunner runner;
+    ScriptedToolRunner runner;
     QList<float> asked;
     try {
         halyard::test::awaitFuture(job->loadData([&](float fraction) { return asked << fraction, true; }, runner));

@@ -170,14 +170,18 @@ TEST(VelkProject, LoadingRunsTheDocumentsLoadWithTheSameCallback)
     EXPECT_EQ(seen, (QList<float>{0.25f, 1.0f}));
     EXPECT_TRUE(answered);
 
-    project.document().load = [](const Loadable::Progress&) { return failedLoad(VelkError::toolRunFailed("no such file")); };
+    project.document().load = [](const Loadable::Progress&) {
+        return failedLoad(VelkError::toolRunFailed("no such file"));
+    };
     try {
         halyard::test::awaitFuture(project.loadAll([](float) { return false; }));
         ADD_FAILURE() << "the load's error was swallowed";
     } catch (const VelkError& error) {
         EXPECT_EQ(error, VelkError::toolRunFailed("no such file"));
     }
-    project.document().load = [](const Loadable::Progress&) { return failedLoad(PlatformError("The disk went away.")); };
+    project.document().load = [](const Loadable::Progress&) {
+        return failedLoad(PlatformError("The disk went away."));
+    };
     EXPECT_THROW(halyard::test::awaitFuture(project.loadAll([](float) { return false; })), PlatformError);
 }
 

@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -40,7 +39,7 @@ public:
     {
         probed.append(url.fileName());
         return VelkImporter::makeItem(
-            this, [url] { return QtConcurrent::run([url] { return FFMpegService::mediaInfo(url); }); },
+            this, [url] { return FFMpegService::mediaInfo(url); },
             [url](const VelkMediaInfo& info) {
                 return ProbedFile{url.fileName(), info.format.duration,
                                   QThread::currentThread() == QCoreApplication::instance()->thread()};
