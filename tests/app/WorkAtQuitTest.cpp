@@ -2,6 +2,8 @@
 // ends, and no child outlives it. Watched from outside, through a small
 // program that lives and quits as the application does (quitting cannot be
 // undone inside this test program).
+#include "support/ChildProcesses.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -15,29 +17,14 @@
 
 namespace {
 
+using halyard::test::processExists;
+using halyard::test::recordedPids;
+
 struct QuitCase
 {
     QString work;
     QString moment;
 };
-
-QList<qint64> recordedPids(const QString& record)
-{
-    QFile file(record);
-    QList<qint64> pids;
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.trimmed().isEmpty())
-                pids.append(line.trimmed().toLongLong());
-        }
-    }
-    return pids;
-}
-
-bool processExists(qint64 pid)
-{
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
-}
 
 // One program run: its own folder with stand-ins for the tools that ignore
 // the polite request to terminate and would otherwise sleep for ten minutes.

@@ -4,6 +4,7 @@
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
 #include "services/tools/ProcessToolRunner.h"
+#include "support/ChildProcesses.h"
 #include "support/FutureWait.h"
 #include "support/TestEnvironment.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using ToolRunnerTest = StubToolFixture;
 using halyard::test::awaitFuture;
+using halyard::test::processExists;
 using halyard::test::waitUntil;
 
 // One run through the shared runner, waited for with the event loop running.
@@ -44,11 +46,6 @@ qint64 readPid(const QString& pidFile)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return file.readAll().trimmed().toLongLong();
-}
-
-bool processExists(qint64 pid)
-{
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
 VelkError::Kind velkErrorKindOf(const std::function<void()>& action)
