@@ -84,8 +84,8 @@ private:
 TEST(WorkAtQuit, TheProcessEndsWithNoChildLeftWheneverItQuits)
 {
     // An import whose item is made by a while of work without a tool, then
-    // everything that runs tools. (The music library's reading of the music
-    // folder joins them once it runs off the main thread.)
+    // everything that runs tools. (The reading of the music folder has a
+    // scenario program of its own, watched by the music library's tests.)
     const QStringList works{"slow-item-import", "import", "conversion", "detection", "export", "waveform",
                             "project-open"};
     const QStringList moments{"loop", "teardown", "at-once", "destruction"};

@@ -127,9 +127,9 @@ struct Work
 
 using WorkStarter = std::function<Work()>;
 
-// The background work of the application that runs tools. The music
-// library's reading of the music folder belongs here too, once it runs off
-// the main thread.
+// The background work of the application that runs tools, and an import
+// whose items take a while without one. (The reading of the music folder has
+// a scenario program of its own.)
 const std::map<QString, WorkStarter>& works()
 {
     static const std::map<QString, WorkStarter> starters{
