@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,9 @@ struct Timings
 template <typename T>
 T awaitResult(QFuture<T> future)
 {
+    // The watcher wakes the loop when the work ends on another thread.
+    QFutureWatcher<T> watcher;
+    watcher.setFuture(future);
     while (!future.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     try {
