@@ -9,11 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QFutureWatcher>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 
 #include <sys/resource.h>
 
@@ -23,21 +20,9 @@ namespace {
 
 using namespace BenchmarkComparison;
 
-// As the program runs a tool: off the main thread, ticks on the main thread,
-// whose event loop keeps running meanwhile.
-void runOffTheMainThread(const std::function<void()>& work)
-{
-    QFutureWatcher<void> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(work));
-    loop.exec();
-    watcher.waitForFinished();
-}
-
 void makeFile(const QStringList& arguments)
 {
-    FFMpegService::run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
+    awaitResult(FFMpegService::run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments));
 }
 
 long peakResidentKiB()
@@ -51,7 +36,7 @@ long peakResidentKiB()
 // ffmpeg run and a run through the service, and prints the medians.
 QUrl benchmarkConversion(const QString& name, const QUrl& source, const QDir& folder, int runs)
 {
-    const VelkMediaInfo info = FFMpegService::mediaInfo(source);
+    const VelkMediaInfo info = awaitResult(FFMpegService::mediaInfo(source));
     const VelkMediaFormat format;
     const QUrl output = QUrl::fromLocalFile(folder.filePath(name + ".mp3"));
     const QStringList arguments = FFMpegService::conversionArguments(source, info, format, output);
@@ -65,8 +50,7 @@ QUrl benchmarkConversion(const QString& name, const QUrl& source, const QDir& fo
     };
     const auto runService = [&] {
         QFile::remove(output.toLocalFile());
-        service.add(timingOf(
-            [&] { runOffTheMainThread([&] { FFMpegService::convert(source, info, format, output, tick); }); }));
+        service.add(timingOf([&] { awaitResult(FFMpegService::convert(source, info, format, output, tick)); }));
     };
     sideBySide(runs, runDirect, runService);
     printComparison(name, "direct", direct, "service", service);
@@ -83,8 +67,7 @@ void benchmarkWaveform(const QUrl& hour, int runs)
     qsizetype count = 0;
     const auto decodeOnce = [&] { decoding.add(timingOf([&] { runDirectly(QStringLiteral("ffmpeg"), decode); })); };
     const auto samplesOnce = [&] {
-        reading.add(timingOf(
-            [&] { runOffTheMainThread([&] { count = FFMpegService::extractSamples(hour, 1200, tick).size(); }); }));
+        reading.add(timingOf([&] { count = awaitResult(FFMpegService::extractSamples(hour, 1200, tick)).size(); }));
     };
     sideBySide(runs, decodeOnce, samplesOnce);
     printComparison(QStringLiteral("waveform_1h"), "decode", decoding, "samples", reading);

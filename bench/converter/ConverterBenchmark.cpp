@@ -7,7 +7,10 @@
 //    event loop meanwhile;
 //  - the resident memory that 500 items with 3000-pixel covers add once
 //    listed and once every row has been drawn, against the same items
-//    without covers.
+//    without covers;
+//  - how long a background task (the log viewer's load) takes from its start
+//    to its end while two conversions run, against the same with none, with
+//    the process kept to two processors.
 // The files are made with ffmpeg in a temporary folder when it starts; the
 // settings, the log and the system log are kept away from the user's.
 //
@@ -26,6 +29,8 @@
 #include "services/pipeline/VelkImporter.h"
 #include "services/tools/FFMpegConversion.h"
 #include "services/tools/MediaProbe.h"
+#include "support/ProcessorPinning.h"
+#include "uikit/VelkLoggerVM.h"
 #include "uikit/VelkProgressVM.h"
 
 #include <QApplication>
@@ -82,7 +87,8 @@ public:
 
 void makeFile(const QStringList& arguments)
 {
-    FFMpegService::run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
+    BenchmarkComparison::awaitResult(
+        FFMpegService::run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments));
 }
 
 // Copies of one file under numbered names.
@@ -125,7 +131,7 @@ void benchmarkConversions(const QDir& folder, int runs)
               "anoisesrc=d=60:c=pink:r=44100:a=0.1", "-filter_complex",
               "[0][1]amix=inputs=2,pan=stereo|c0=c0|c1=c0", "-c:a", "flac", minute});
     const QList<QUrl> sources = copies(minute, QDir(folder.filePath("sources")), 20, QStringLiteral("flac"));
-    const VelkMediaInfo info = FFMpegService::mediaInfo(sources.first());
+    const VelkMediaInfo info = BenchmarkComparison::awaitResult(FFMpegService::mediaInfo(sources.first()));
 
     std::vector<double> script;
     std::vector<double> viewModel;
@@ -299,7 +305,8 @@ void benchmarkCovers(const QDir& folder, int count)
     const QString song = folder.filePath("covered.mp3");
     makeFile({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-i", cover, "-map", "0",
               "-map", "1", "-c:v", "copy", "-disposition:v", "attached_pic", song});
-    const VelkMediaInfo covered = ConverterServices::standard().probe(QUrl::fromLocalFile(song));
+    const VelkMediaInfo covered
+        = BenchmarkComparison::awaitResult(ConverterServices::standard().probe(QUrl::fromLocalFile(song)));
     if (!covered.artwork)
         qFatal("the cover was not found");
     VelkMediaInfo plain = covered;
@@ -316,6 +323,55 @@ void benchmarkCovers(const QDir& folder, int count)
     print(name + "_without_covers_drawn_growth", withoutCovers.drawnMiB, "MiB", 1);
     print(name + "_with_3000px_covers_drawn_growth", withCovers.drawnMiB, "MiB", 1);
     print("cover_3000px_kept_bytes", double(covered.artwork->size()) / 1024.0, "KiB", 1);
+}
+
+// From the start of the log viewer's load to its end, seen on the main
+// thread, in milliseconds.
+double backgroundTaskLatency()
+{
+    VelkLoggerVM log([] { return std::optional<QString>(QStringLiteral("a line of the log")); });
+    QElapsedTimer clock;
+    clock.start();
+    log.loadLog();
+    processEventsUntil([&] { return !log.isLoading(); });
+    return clock.nsecsElapsed() / 1e6;
+}
+
+void benchmarkBackgroundLatency(const QDir& folder)
+{
+    if (halyard::test::pinToProcessors(2) != 2)
+        qFatal("the benchmark could not be kept to two processors");
+    const QList<QUrl> sources = copies(folder.filePath("minute.flac"), QDir(folder.filePath("busy")), 2,
+                                       QStringLiteral("flac"));
+
+    std::vector<double> idle;
+    for (int i = 0; i < 20; ++i)
+        idle.push_back(backgroundTaskLatency());
+
+    auto vm = loadedViewModel(sources, folder.filePath(QStringLiteral("busy-out")));
+    vm->mediaList().selectAll();
+    vm->convertSelected();
+    const auto bothConverting = [&] {
+        const QList<ConvertingItem> items = vm->mediaList().items();
+        return std::all_of(items.begin(), items.end(),
+                           [](const ConvertingItem& item) { return item.state() == VelkTaskState::processing; });
+    };
+    processEventsUntil(bothConverting);
+    std::vector<double> busy;
+    while (bothConverting()) {
+        busy.push_back(backgroundTaskLatency());
+        QElapsedTimer pause;
+        pause.start();
+        processEventsUntil([&] { return pause.elapsed() >= 100; });
+    }
+    processEventsUntil([&] { return vm->liveRunCount() == 0; });
+    if (busy.empty())
+        qFatal("the conversions ended before any task was timed");
+
+    print("background_task_latency_idle", median(idle), "ms", 1);
+    print("background_task_latency_two_conversions", median(busy), "ms", 1);
+    print("background_task_latency_two_conversions_max", *std::max_element(busy.begin(), busy.end()), "ms", 1);
+    print("background_task_latency_two_conversions_samples", double(busy.size()), "count", 0);
 }
 
 } // namespace
@@ -340,6 +396,8 @@ int main(int argc, char** argv)
     benchmarkConversions(folder, 3);
     benchmarkImport(folder, importCount);
     benchmarkCovers(folder, 500);
+    // Last: the process stays on two processors from here on.
+    benchmarkBackgroundLatency(folder);
 
     KeyValueStore::setStandard(nullptr);
     SystemLog::setStandard(nullptr);

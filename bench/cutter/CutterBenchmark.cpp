@@ -44,13 +44,13 @@ struct Command
 class RecordingRunner final : public ToolRunner
 {
 public:
-    ToolOutput run(const QString& tool, const QStringList& arguments, const ToolTick& tick) override
+    QFuture<ToolOutput> start(const QString& tool, const QStringList& arguments, const ToolTick& tick) override
     {
         {
             const std::lock_guard lock(mutex_);
             commands_.push_back({tool, arguments});
         }
-        return FFMpegService::processRunner().run(tool, arguments, tick);
+        return FFMpegService::processRunner().start(tool, arguments, tick);
     }
 
     std::vector<Command> commands() const

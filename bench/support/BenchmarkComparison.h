@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +40,29 @@ struct Timings
 
     void add(const Timing& timing);
 };
+
+// Waits for the work as the program's own receivers do, with the event loop
+// running (tool runs and their ticks live there); a failure stops the
+// benchmark.
+template <typename T>
+T awaitResult(QFuture<T> future)
+{
+    // The watcher wakes the loop when the work ends on another thread.
+    QFutureWatcher<T> watcher;
+    watcher.setFuture(future);
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    try {
+        if constexpr (std::is_void_v<T>)
+            future.waitForFinished();
+        else
+            return future.result();
+    } catch (const std::exception& error) {
+        qFatal("the work failed: %s", error.what());
+    }
+    if constexpr (!std::is_void_v<T>)
+        return T();
+}
 
 // Both, run after run, taking turns at going first, so that neither gains from
 // what the other left in the caches.

@@ -10,8 +10,8 @@
 class ConvertingItem;
 class QObject;
 
-// How a conversion run has its file written: the tool runs off the main
-// thread and reports back on it. The converter's runs use ffmpeg; tests put a
+// How a conversion run has its file written: the tool works on its own and
+// reports back on the main thread. The converter's runs use ffmpeg; tests put a
 // tool in its place that they tick and finish by hand.
 class ConversionTool
 {

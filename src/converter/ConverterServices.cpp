@@ -25,12 +25,14 @@ ConverterServices ConverterServices::standard()
         QTimer::singleShot(slotRetryMs, context, std::move(retry));
     };
     services.probe = [](const QUrl& url) {
-        VelkMediaInfo info = FFMpegService::mediaInfo(url);
         // Rows are all that show a cover here: a list of large covers kept
-        // whole would cost a megabyte or more an item.
-        if (info.artwork)
-            info.artwork = CoverThumbnail::shrunk(*info.artwork, keptCoverSide);
-        return info;
+        // whole would cost a megabyte or more an item. The picture is decoded
+        // and scaled off the main thread.
+        return FFMpegService::mediaInfo(url).then(QtFuture::Launch::Async, [](VelkMediaInfo info) {
+            if (info.artwork)
+                info.artwork = CoverThumbnail::shrunk(*info.artwork, keptCoverSide);
+            return info;
+        });
     };
     return services;
 }

@@ -2,6 +2,7 @@
 
 #include "services/media/VelkMediaInfo.h"
 
+#include <QFuture>
 #include <QUrl>
 
 #include <functional>
@@ -20,8 +21,9 @@ struct ConverterServices
     // Calls `retry` once, on the main thread, after a run found no free slot;
     // never once `context` is destroyed.
     using RetryScheduler = std::function<void(QObject* context, std::function<void()> retry)>;
-    // Probes a file off the main thread; throws what the probe fails with.
-    using Probe = std::function<VelkMediaInfo(const QUrl& url)>;
+    // Starts probing a file; the future ends with the probe result or with
+    // what the probe failed with.
+    using Probe = std::function<QFuture<VelkMediaInfo>(const QUrl& url)>;
 
     std::shared_ptr<ConversionTool> tool;
     std::shared_ptr<VelkResourceProvider> slotPool;

@@ -96,14 +96,14 @@ float ConvertingItem::estimatedProgress(double elapsedSeconds) const
     return estimate > 1 ? 1.0f : estimate;
 }
 
-void ConvertingItem::exportTo(const QUrl& destination, const std::function<bool(float)>& progress,
-                              ToolRunner& runner) const
+QFuture<void> ConvertingItem::exportTo(const QUrl& destination, const std::function<bool(float)>& progress,
+                                       ToolRunner& runner) const
 {
     // The estimate follows the item as it was when the export began.
     const ConvertingItem start = *this;
-    FFMpegService::convert(start.fileURL_, start.mediaInfo_, start.outputFormat_, destination,
-                           [start, progress](double elapsed) { return progress(start.estimatedProgress(elapsed)); },
-                           runner);
+    return FFMpegService::convert(
+        start.fileURL_, start.mediaInfo_, start.outputFormat_, destination,
+        [start, progress](double elapsed) { return progress(start.estimatedProgress(elapsed)); }, runner);
 }
 
 QJsonValue ConvertingItem::toJson() const

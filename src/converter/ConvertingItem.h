@@ -82,12 +82,12 @@ public:
     float estimatedProgress(double elapsedSeconds) const;
 
     // Converts the source into the file at the destination with this item's
-    // format, as the item stands now. Blocks until ffmpeg ends, so call it off
-    // the main thread. `progress` is called on the main thread with the
-    // estimate and answers true to stop, which ends the run with
-    // VelkError::userCancelled. The item itself is left as it is.
-    void exportTo(const QUrl& destination, const std::function<bool(float)>& progress,
-                  ToolRunner& runner = FFMpegService::processRunner()) const;
+    // format, as the item stands now; the future ends when ffmpeg has.
+    // `progress` is called on the main thread with the estimate and answers
+    // true to stop, which ends the run with VelkError::userCancelled. The
+    // item itself is left as it is.
+    QFuture<void> exportTo(const QUrl& destination, const std::function<bool(float)>& progress,
+                           ToolRunner& runner = FFMpegService::processRunner()) const;
 
     // All ten fields, "outputURL" and "errorMessage" only when present.
     QJsonValue toJson() const;

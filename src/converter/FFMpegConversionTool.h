@@ -3,8 +3,8 @@
 #include "converter/ConversionTool.h"
 #include "services/tools/FFMpegService.h"
 
-// Conversions with ffmpeg (FFMpegService::convert) on Qt's global thread
-// pool. The conversion slots keep the number of blocked threads at two.
+// Conversions with ffmpeg (FFMpegService::convert), each a tool run on the
+// main thread that holds no thread while ffmpeg works.
 class FFMpegConversionTool final : public ConversionTool
 {
 public:

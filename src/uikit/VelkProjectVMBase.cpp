@@ -1,5 +1,7 @@
 #include "uikit/VelkProjectVMBase.h"
 
+#include "core/FutureError.h"
+#include "core/FutureWatch.h"
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
 #include "core/VelkLogger.h"
@@ -14,12 +16,9 @@
 
 #include <QCoreApplication>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QKeySequence>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <atomic>
 
 namespace {
 
@@ -28,18 +27,17 @@ constexpr int maxRecentProjects = 9;
 
 } // namespace
 
-// One open on its way: the project read from the file, loading on a worker
-// thread. Owned by the controller on the main thread; the worker sees only
-// the project and the cancel flag, and the controller waits for it before it
-// goes, so neither outlives what the worker uses.
+// One open on its way: the project read from the file, loading what the file
+// does not hold. Owned by the controller; a controller that goes away takes
+// its pending opens with it, and with them their projects, whose documents
+// stop their loads.
 struct VelkProjectVMBase::PendingOpen
 {
     std::shared_ptr<VelkProjectBase> project;
     QUrl url;
-    // Set on the main thread by the progress sheet's "Cancel"; read by the
-    // document's progress callback on the worker.
-    std::atomic<bool> cancelled{false};
-    QFuture<std::exception_ptr> loading;
+    // Set by the progress sheet's "Cancel"; read by the document's progress
+    // callback and by the end of the open.
+    bool cancelled = false;
 };
 
 VelkProjectVMBase::VelkProjectVMBase(const QString& recentFilesKey, QObject* parent)
@@ -51,15 +49,7 @@ VelkProjectVMBase::VelkProjectVMBase(const QString& recentFilesKey, QObject* par
 {
 }
 
-VelkProjectVMBase::~VelkProjectVMBase()
-{
-    // A load still running works on a project this controller owns: ask it
-    // to stop and wait for it.
-    for (const std::shared_ptr<PendingOpen>& open : std::as_const(opens_))
-        open->cancelled = true;
-    for (const std::shared_ptr<PendingOpen>& open : std::as_const(opens_))
-        open->loading.waitForFinished();
-}
+VelkProjectVMBase::~VelkProjectVMBase() = default;
 
 void VelkProjectVMBase::start(std::shared_ptr<VelkProjectBase> first)
 {
@@ -385,8 +375,8 @@ void VelkProjectVMBase::loadProject(const QUrl& url)
         }
     });
 
-    // The file is read and decoded here, on the main thread; only the
-    // document's own loading goes to a worker.
+    // The file is read and decoded here, on the main thread; the document's
+    // own loading then runs as tool runs and reports back here.
     try {
         open->project = readProject(url);
     } catch (const std::exception& error) {
@@ -395,43 +385,32 @@ void VelkProjectVMBase::loadProject(const QUrl& url)
         return;
     }
 
-    VelkProjectBase* const project = open->project.get();
-    std::atomic<bool>* const cancelled = &open->cancelled;
-    // Called on the worker: the fraction goes to the sheet through the event
-    // loop (never blocking on the main thread), the answer is the flag as it
-    // stands.
-    const Loadable::Progress progress = [weak, key, cancelled](float fraction) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak, key, fraction] {
-                if (weak && !weak->opens_.isEmpty() && weak->opens_.last().get() == key && !key->cancelled)
-                    weak->progressVM_->update(fraction);
-            },
-            Qt::QueuedConnection);
-        return cancelled->load();
+    // The fraction goes to the sheet of the newest open only; the answer is
+    // the open's own cancel flag.
+    const Loadable::Progress progress = [weak, pending = std::weak_ptr<PendingOpen>(open)](float fraction) {
+        const std::shared_ptr<PendingOpen> current = pending.lock();
+        if (!weak || !current)
+            return true;
+        if (!weak->opens_.isEmpty() && weak->opens_.last() == current && !current->cancelled)
+            weak->progressVM_->update(fraction);
+        return current->cancelled;
     };
-    open->loading = QtConcurrent::run([project, progress]() -> std::exception_ptr {
-        try {
-            project->loadAll(progress);
-            return nullptr;
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
-    // The watcher goes with the controller, so an end that comes after it
-    // reaches nobody.
-    auto* watcher = new QFutureWatcher<std::exception_ptr>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, key, watcher] {
-        const std::exception_ptr error = watcher->result();
-        watcher->deleteLater();
+    QFuture<void> loading;
+    try {
+        loading = open->project->loadAll(progress);
+    } catch (...) {
+        finishOpen(open, std::current_exception());
+        return;
+    }
+    // Followed by the controller, so an end that comes after it reaches nobody.
+    whenFinished(loading, this, [this, key](const QFuture<void>& done) {
         for (const std::shared_ptr<PendingOpen>& pending : std::as_const(opens_)) {
             if (pending.get() == key) {
-                finishOpen(pending, error);
+                finishOpen(pending, FutureError::errorOf(done));
                 return;
             }
         }
     });
-    watcher->setFuture(open->loading);
 }
 
 void VelkProjectVMBase::finishOpen(const std::shared_ptr<PendingOpen>& open, const std::exception_ptr& error)

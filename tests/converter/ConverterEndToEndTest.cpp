@@ -4,18 +4,21 @@
 #include "converter/ConvertingViewModel.h"
 #include "converter/FFMpegConversionTool.h"
 #include "converter/support/ConverterMedia.h"
+#include "core/SettledPromise.h"
 #include "core/VelkError.h"
 #include "services/documents/VelkOutputFolder.h"
 #include "services/pipeline/VelkImporter.h"
 #include "services/pipeline/VelkResourceLimiter.h"
 #include "services/tools/MediaProbe.h"
 #include "services/tools/ToolOutputText.h"
+#include "support/FutureWait.h"
 #include "support/InMemoryKeyValueStore.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,7 +114,7 @@ TEST_F(ConverterEndToEndTest, ThreeFilesInTwoFormatsLandInTheFolderAndProbeBackR
             ASSERT_FALSE(item.isFailed());
             const QString expected = QDir(output.path()).filePath(bases[i] + "." + pass.container.fileExtension());
             ASSERT_EQ(item.outputURL(), QUrl::fromLocalFile(expected));
-            const VelkMediaInfo probed = FFMpegService::mediaInfo(*item.outputURL());
+            const VelkMediaInfo probed = halyard::test::awaitFuture(FFMpegService::mediaInfo(*item.outputURL()));
             const std::optional<VelkStreamInfo> audio = probed.stream(VelkStreamType::audio);
             ASSERT_TRUE(audio.has_value());
             EXPECT_EQ(audio->codecName, QString::fromLatin1(pass.codecName)) << expected.toStdString();
@@ -210,11 +213,19 @@ TEST_F(ConverterEndToEndTest, AMissingFfmpegFailsTheRowWithTheToolsName)
 class FullDiskRunner final : public ToolRunner
 {
 public:
-    ToolOutput run(const QString&, const QStringList&, const ToolTick& tick) override
+    QFuture<ToolOutput> start(const QString&, const QStringList&, const ToolTick& tick) override
     {
-        tick(0);
-        throw VelkError::toolRunFailed(
-            QStringLiteral("[out#0/mp3] Error writing trailer: No space left on device"));
+        // Answered on the main thread from the event loop, as a run's end is.
+        auto result = std::make_shared<SettledPromise<ToolOutput>>();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [tick, result] {
+                tick(0);
+                result->fail(std::make_exception_ptr(VelkError::toolRunFailed(
+                    QStringLiteral("[out#0/mp3] Error writing trailer: No space left on device"))));
+            },
+            Qt::QueuedConnection);
+        return result->future();
     }
 };
 
@@ -228,7 +239,8 @@ TEST_F(ConverterEndToEndTest, AFullDiskFailsTheRunAndFreesItsSlot)
     convertAllAndWait();
     for (const ConvertingItem& item : vm->mediaList().items()) {
         ASSERT_TRUE(item.isFailed());
-        EXPECT_TRUE(item.errorMessage()->contains(QStringLiteral("No space left on device")));
+        EXPECT_TRUE(item.errorMessage()->contains(QStringLiteral("No space left on device")))
+            << item.errorMessage()->toStdString();
     }
     EXPECT_EQ(failureLines().size(), 3);
     EXPECT_TRUE(QDir(output.path()).entryList(QDir::Files).isEmpty());

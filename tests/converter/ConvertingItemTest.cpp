@@ -3,6 +3,7 @@
 #include "core/JsonCoding.h"
 #include "core/VelkError.h"
 #include "services/tools/ScriptedToolRunner.h"
+#include "support/FutureWait.h"
 
 #include <gtest/gtest.h>
 
@@ -229,15 +230,15 @@ TEST_F(ConvertingItemExport, ReportsTheEstimateOfTheItemAsItWasWhenItBegan)
     std::vector<float> reported;
     runner.thenTick({0, 0.2, 0.4});
     const ConvertingItem item(source, lasting(60));
-    item.exportTo(QUrl::fromLocalFile(folder.filePath("out.mp3")),
-                  [&](float progress) {
-                      reported.push_back(progress);
-                      return false;
-                  },
-                  runner);
+    halyard::test::awaitFuture(item.exportTo(QUrl::fromLocalFile(folder.filePath("out.mp3")),
+                                             [&](float progress) {
+                                                 reported.push_back(progress);
+                                                 return false;
+                                             },
+                                             runner));
     EXPECT_EQ(reported, (std::vector<float>{0, 0.4f, 0.8f}));
-    ASSERT_EQ(runner.calls.size(), 1u);
-    EXPECT_TRUE(runner.calls[0].arguments.contains(QStringLiteral("libmp3lame")));
+    ASSERT_EQ(runner.calls().size(), 1u);
+    EXPECT_TRUE(runner.calls()[0].arguments.contains(QStringLiteral("libmp3lame")));
     EXPECT_TRUE(QFile::exists(folder.filePath("out.mp3"))) << "a finished export keeps its file";
 }
 
@@ -253,7 +254,8 @@ TEST_F(ConvertingItemExport, AProgressAnsweringTrueStopsTheRun)
     int calls = 0;
     const ConvertingItem item(source, lasting(60));
     try {
-        item.exportTo(QUrl::fromLocalFile(folder.filePath("out.mp3")), [&](float) { return ++calls == 2; }, runner);
+        const QUrl out = QUrl::fromLocalFile(folder.filePath("out.mp3"));
+        halyard::test::awaitFuture(item.exportTo(out, [&](float) { return ++calls == 2; }, runner));
         ADD_FAILURE() << "the export went on";
     } catch (const VelkError& error) {
         EXPECT_EQ(error.kind(), VelkError::Kind::userCancelled);

@@ -7,38 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace {
 
-TEST(MainThread, RunsDirectlyWhenAlreadyOnTheMainThread)
+TEST(MainThread, IsCurrentOnlyOnTheApplicationsThread)
 {
     EXPECT_TRUE(MainThread::isCurrent());
-    EXPECT_EQ(MainThread::runAndWait([] { return 7; }), 7);
-}
-
-TEST(MainThread, WorkersGetTheAnswerFromTheMainThread)
-{
-    QThread* const mainThread = QThread::currentThread();
-    QFuture<bool> onMain = QtConcurrent::run([mainThread] {
-        return MainThread::runAndWait([mainThread] { return QThread::currentThread() == mainThread; });
-    });
-    ASSERT_TRUE(halyard::test::waitUntil([&] { return onMain.isFinished(); }));
-    EXPECT_TRUE(onMain.result());
-}
-
-TEST(MainThread, ExceptionsReachTheWorker)
-{
-    QFuture<QString> failure = QtConcurrent::run([] {
-        try {
-            MainThread::runAndWait([] { throw std::runtime_error("refused"); });
-        } catch (const std::runtime_error& error) {
-            return QString::fromUtf8(error.what());
-        }
-        return QString();
-    });
-    ASSERT_TRUE(halyard::test::waitUntil([&] { return failure.isFinished(); }));
-    EXPECT_EQ(failure.result(), QStringLiteral("refused"));
+    QFuture<bool> onWorker = QtConcurrent::run([] { return MainThread::isCurrent(); });
+    ASSERT_TRUE(halyard::test::waitUntil([&] { return onWorker.isFinished(); }));
+    EXPECT_FALSE(onWorker.result());
 }
 
 } // namespace

@@ -520,7 +520,7 @@ TEST_F(ProjectControllerTest, AFailedOpenChangesNothingAndSaysWhy)
         QFile::remove(bad.toLocalFile());
         if (!c.text.isNull())
             write(bad, c.text);
-        NoteDocument::setLoadStep(c.loadFails ? NoteDocument::LoadStep([](const Loadable::Progress&) {
+        NoteDocument::setLoadStep(c.loadFails ? NoteDocument::LoadStep([](const Loadable::Progress&) -> bool {
             throw PlatformError(QStringLiteral("The waveform could not be read."));
         })
                                               : NoteDocument::LoadStep());
@@ -540,12 +540,17 @@ TEST_F(ProjectControllerTest, AFailedOpenChangesNothingAndSaysWhy)
 
 TEST_F(ProjectControllerTest, OpeningShowsProgressAndSwapsTheProjectOnlyOnceLoaded)
 {
-    std::atomic<bool> release{false};
+    bool release = false;
+    bool reported = false;
     NoteDocument::setLoadStep([&](const Loadable::Progress& progress) {
-        progress(0.25f);
-        while (!release)
-            QThread::msleep(1);
+        if (!reported) {
+            progress(0.25f);
+            reported = true;
+        }
+        if (!release)
+            return false;
         progress(1.5f); // kept within 0...1 by the sheet
+        return true;
     });
     auto vm = makeController();
     const auto before = vm->currentProject();
@@ -573,13 +578,14 @@ TEST_F(ProjectControllerTest, ACancelledOpenChangesNothingHoweverItEnds)
     for (const Case& c : cases) {
         settingsStore().remove(recentKey);
         systemLog().clear();
-        std::atomic<bool> ended{false};
+        bool ended = false;
         NoteDocument::setLoadStep([&, fails = c.endsWithFailure](const Loadable::Progress& progress) {
-            while (!progress(0.5f))
-                QThread::msleep(1);
+            if (!progress(0.5f))
+                return false;
             ended = true;
             if (fails)
                 throw VelkError::userCancelled();
+            return true;
         });
         auto vm = makeController();
         const auto before = vm->currentProject();
@@ -589,7 +595,7 @@ TEST_F(ProjectControllerTest, ACancelledOpenChangesNothingHoweverItEnds)
 
         vm->progressVM()->cancel();
         EXPECT_FALSE(vm->progressVM()->isPresented()) << c.name;
-        ASSERT_TRUE(waitUntil([&] { return ended.load(); })) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return ended; })) << c.name;
         settle();
         QThread::msleep(20);
         settle();
@@ -605,21 +611,25 @@ TEST_F(ProjectControllerTest, ACancelledOpenChangesNothingHoweverItEnds)
     }
 }
 
-TEST_F(ProjectControllerTest, AControllerGoingAwayStopsItsLoadFirst)
+// The load goes with the controller: its document is destroyed, and nothing
+// of the load runs or reports afterwards.
+TEST_F(ProjectControllerTest, AControllerGoingAwayTakesItsLoadWithIt)
 {
-    std::atomic<bool> stopped{false};
+    int steps = 0;
     NoteDocument::setLoadStep([&](const Loadable::Progress& progress) {
-        while (!progress(0.1f))
-            QThread::msleep(1);
-        stopped = true;
-        throw VelkError::userCancelled();
+        ++steps;
+        progress(0.1f);
+        return false;
     });
     auto vm = makeController();
     vm->openProject(projectFile(QStringLiteral("abandoned.vlkcut"), QStringLiteral("x")));
     ASSERT_TRUE(waitUntil([&] { return vm->progressVM()->value() > 0; }));
     vm.reset();
-    EXPECT_TRUE(stopped);
-    settle(); // progress reports still queued find no controller
+    const int stepsWhenGone = steps;
+    settle();
+    QThread::msleep(20);
+    settle();
+    EXPECT_EQ(steps, stepsWhenGone) << "the load went on without its controller";
 }
 
 TEST_F(ProjectControllerTest, AFailedSaveKeepsTheOldFileByteForByte)

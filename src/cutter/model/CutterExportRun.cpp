@@ -1,12 +1,11 @@
 #include "cutter/model/CutterExportRun.h"
 
+#include "core/FutureWatch.h"
 #include "core/VelkFileUtilities.h"
 #include "cutter/model/ExportFileNames.h"
 #include "cutter/model/RunFailure.h"
 #include "services/tools/SegmentExport.h"
 
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -48,10 +47,8 @@ void CutterExportRun::writeNextSegment()
     const QUrl output = VelkFileUtilities::uniqueFileURL(
         folder_, ExportFileNames::segmentBaseName(segment.label(), position, extension_), extension_);
     launch(
-        [input = item_->fileURL(), info = item_->mediaInfo(), part = exportSegment(segment),
-         format = item_->outputFormat(), output, tick = tickOwnedBy(this), runner = &runner_] {
-            FFMpegService::cutSegment(input, info, part, format, output, tick, *runner);
-        },
+        FFMpegService::cutSegment(item_->fileURL(), item_->mediaInfo(), exportSegment(segment), item_->outputFormat(),
+                                  output, tickOwnedBy(this), runner_),
         [this, output, position] {
             written_.append(output);
             next_ = position;
@@ -68,27 +65,22 @@ void CutterExportRun::writeMerged()
     const QUrl output = VelkFileUtilities::uniqueFileURL(
         folder_, ExportFileNames::mergedBaseName(item_->fileURL(), extension_), extension_);
     launch(
-        [input = item_->fileURL(), info = item_->mediaInfo(), parts, format = item_->outputFormat(), output,
-         tick = tickOwnedBy(this), runner = &runner_] {
-            FFMpegService::cutAndConcat(input, info, parts, format, output, tick, *runner);
-        },
+        FFMpegService::cutAndConcat(item_->fileURL(), item_->mediaInfo(), parts, item_->outputFormat(), output,
+                                    tickOwnedBy(this), runner_),
         [this, output] {
             emit fileWritten(1, 1);
             emit finished({output});
         });
 }
 
-void CutterExportRun::launch(std::function<void()> work, std::function<void()> done)
+void CutterExportRun::launch(const QFuture<void>& writing, std::function<void()> done)
 {
-    // A child: once the run is destroyed, no result comes back.
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        if (const std::optional<QString> failure = CutterModel::failureOf([watcher] { watcher->waitForFinished(); })) {
+    // Followed by the run: once it is destroyed, no result comes back.
+    whenFinished(writing, this, [this, done = std::move(done)](const QFuture<void>& finished) {
+        if (const std::optional<QString> failure = CutterModel::futureFailure(finished)) {
             emit failed(*failure);
             return;
         }
         done();
     });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }

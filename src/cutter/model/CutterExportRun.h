@@ -3,6 +3,7 @@
 #include "cutter/model/CutterItem.h"
 #include "services/tools/ToolRunner.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,10 +14,9 @@
 
 // One export of an item's segments into a folder, as the item's export mode
 // says: one file per segment, written strictly one after another, or all
-// segments merged into one file. The tool runs go off the main thread; each
-// segment's name, times, volume and fades are read on the main thread when
-// its turn comes, and each name is made free in the folder just before its
-// file is written.
+// segments merged into one file. Each segment's name, times, volume and fades
+// are read when its turn comes, and each name is made free in the folder just
+// before its file is written; the tool runs report back on the main thread.
 //
 // The run never asks a tool to stop while it lives. Destroying it (with its
 // owner) stops the tool run under way within one tick and reports nothing;
@@ -44,9 +44,9 @@ signals:
 private:
     void writeNextSegment();
     void writeMerged();
-    // Runs `work` off the main thread; then `done` on the main thread, or
-    // failed() with the work's error.
-    void launch(std::function<void()> work, std::function<void()> done);
+    // Follows a file's writing: `done` once it is written, or failed() with
+    // its error.
+    void launch(const QFuture<void>& writing, std::function<void()> done);
 
     const std::shared_ptr<CutterItem> item_;
     const QUrl folder_;

@@ -1,6 +1,9 @@
 #include "cutter/model/CutterJob.h"
 
+#include "core/FutureError.h"
+#include "core/FutureWatch.h"
 #include "core/JsonCoding.h"
+#include "core/SettledPromise.h"
 #include "core/VelkError.h"
 #include "core/VelkLogger.h"
 #include "cutter/model/LoadedSegmentRepair.h"
@@ -79,18 +82,32 @@ void CutterJob::setModified(bool modified)
     CutterModel::publish(this, isModified_, modified, &CutterJob::isModifiedChanged);
 }
 
-void CutterJob::loadData(const Progress& progress)
+QFuture<void> CutterJob::loadData(const Progress& progress)
 {
-    loadData(progress, FFMpegService::processRunner());
+    return loadData(progress, FFMpegService::processRunner());
 }
 
-void CutterJob::loadData(const Progress& progress, ToolRunner& runner)
+QFuture<void> CutterJob::loadData(const Progress& progress, ToolRunner& runner)
 {
     const std::shared_ptr<CutterItem> item = item_;
     if (!item)
-        return;
-    if (progress(0.0f))
-        throw VelkError::userCancelled();
-    setSamples(FFMpegService::extractSamples(item->fileURL(), samplesPerSecond, {}, runner));
-    progress(1.0f);
+        return QtFuture::makeReadyFuture();
+    auto loaded = std::make_shared<SettledPromise<void>>();
+    if (progress(0.0f)) {
+        loaded->fail(std::make_exception_ptr(VelkError::userCancelled()));
+        return loaded->future();
+    }
+    // The tick never asks to stop while the job lives.
+    const QFuture<QList<float>> reading
+        = FFMpegService::extractSamples(item->fileURL(), samplesPerSecond, tickOwnedBy(this), runner);
+    whenFinished(reading, this, [this, loaded, progress](const QFuture<QList<float>>& done) {
+        if (const std::exception_ptr error = FutureError::errorOf(done)) {
+            loaded->fail(error);
+            return;
+        }
+        setSamples(done.result());
+        progress(1.0f);
+        loaded->succeed();
+    });
+    return loaded->future();
 }

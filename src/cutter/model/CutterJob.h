@@ -22,8 +22,7 @@
 // JSON form: {"item": the item's form}, the key only when there is an item;
 // reading takes an absent or null "item" as none.
 //
-// Main thread only, except loadData(), which runs on the loading thread
-// before the job is shown anywhere.
+// Main thread only.
 class CutterJob final : public QObject,
                         public Loadable,
                         public ModifiedCheckable,
@@ -62,14 +61,15 @@ public:
     // Without an item there is nothing worth saving.
     bool isEmpty() const override { return !item_; }
 
-    // Rebuilds the waveform from the item's file. Without an item it returns
-    // at once without asking `progress`. Otherwise it asks `progress` with 0
+    // Rebuilds the waveform from the item's file. Without an item it ends at
+    // once without asking `progress`. Otherwise it asks `progress` with 0
     // (true stops it with VelkError::userCancelled before any tool runs),
     // reads the samples with ffmpeg, stores them and tells `progress` 1. A
     // failure leaves the samples as they were; the modified flag is never
-    // touched. Blocks; run it off the main thread.
-    void loadData(const Progress& progress) override;
-    void loadData(const Progress& progress, ToolRunner& runner);
+    // touched. The reading is tied to the job: a job destroyed meanwhile
+    // stops it and stores nothing. `runner` must outlive the load.
+    QFuture<void> loadData(const Progress& progress) override;
+    QFuture<void> loadData(const Progress& progress, ToolRunner& runner);
 
 signals:
     // After every assignment of any field.

@@ -1,5 +1,6 @@
 #include "cutter/model/CutterViewModel.h"
 
+#include "core/FutureWatch.h"
 #include "core/NumberFormat.h"
 #include "core/VelkError.h"
 #include "core/VelkLogger.h"
@@ -22,8 +23,6 @@
 #include "uikit/VelkWorkspace.h"
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -34,7 +33,7 @@ namespace {
 
 const QString cannotExport = QStringLiteral("Cannot Export");
 
-// What the import reads of a file off the main thread.
+// What the import reads of a file: its probe, then its waveform.
 struct ReadFile
 {
     VelkMediaInfo info;
@@ -245,10 +244,12 @@ QFuture<CutterViewModel::Item> CutterViewModel::createItem(const QUrl& url)
     return VelkImporter::makeItem(
         this,
         [url, runner = toolRunner_, tick = tickOwnedBy(this)] {
-            ReadFile file;
-            file.info = FFMpegService::mediaInfo(url, *runner);
-            file.samples = FFMpegService::extractSamples(url, CutterJob::samplesPerSecond, tick, *runner);
-            return file;
+            return FFMpegService::mediaInfo(url, *runner)
+                .then([url, runner, tick](const VelkMediaInfo& info) {
+                    return FFMpegService::extractSamples(url, CutterJob::samplesPerSecond, tick, *runner)
+                        .then([info](const QList<float>& samples) { return ReadFile{info, samples}; });
+                })
+                .unwrap();
         },
         [this, url](const ReadFile& file) {
             const std::shared_ptr<CutterItem> item = CutterItem::create(url, file.info);
@@ -338,11 +339,11 @@ void CutterViewModel::detectSilence()
     });
 
     using Stretches = QList<FFMpegService::SoundStretch>;
-    auto* watcher = new QFutureWatcher<Stretches>(this);
-    connect(watcher, &QFutureWatcher<Stretches>::finished, this, [this, watcher, url] {
-        watcher->deleteLater();
-        Stretches stretches;
-        const std::optional<QString> failure = CutterModel::failureOf([&] { stretches = watcher->result(); });
+    const QFuture<Stretches> detection
+        = FFMpegService::detectSilence(url, config.threshold, config.minSilenceDuration, tick, *toolRunner_);
+    // Followed by this model: once it is gone, nothing comes back.
+    whenFinished(detection, this, [this, url](const QFuture<Stretches>& done) {
+        const std::optional<QString> failure = CutterModel::futureFailure(done);
         progressVM_->dismiss();
         const QString fileName = lastPathComponent(url);
         if (failure) {
@@ -354,9 +355,10 @@ void CutterViewModel::detectSilence()
         const std::shared_ptr<CutterItem> current = this->item();
         if (!current)
             return;
+        const Stretches stretches = done.result();
         const qsizetype existing = current->segments().size();
         CutterSegmentList added;
-        for (const FFMpegService::SoundStretch& stretch : std::as_const(stretches)) {
+        for (const FFMpegService::SoundStretch& stretch : stretches) {
             added.append(CutterSegment::create(SegmentLabels::defaultLabel(existing + added.size() + 1),
                                                stretch.start, stretch.end));
         }
@@ -364,9 +366,6 @@ void CutterViewModel::detectSilence()
         VelkLogger::shared().info(QStringLiteral("[Cutter] Silence detection found ")
                                   + NumberFormat::integer(added.size()) + QStringLiteral(" segment(s) in ") + fileName);
     });
-    watcher->setFuture(QtConcurrent::run([url, config, tick, runner = toolRunner_] {
-        return FFMpegService::detectSilence(url, config.threshold, config.minSilenceDuration, tick, *runner);
-    }));
 }
 
 // --- Export ---------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/FutureError.h"
 #include "core/PlatformError.h"
 
+#include <QFuture>
 #include <QString>
 #include <QUnhandledException>
 
@@ -32,6 +34,17 @@ std::optional<QString> failureOf(Read&& read)
     } catch (const std::exception& error) {
         return localizedDescription(error);
     }
+}
+
+// The text the user is shown for a finished future that failed (a future
+// cancelled without an error counts as stopped), or nothing when it succeeded.
+template <typename T>
+std::optional<QString> futureFailure(const QFuture<T>& finished)
+{
+    const std::exception_ptr error = FutureError::errorOf(finished);
+    if (!error)
+        return std::nullopt;
+    return failureOf([&error] { std::rethrow_exception(error); });
 }
 
 } // namespace CutterModel

@@ -1,19 +1,17 @@
 #include "services/devices/RecordingEncoder.h"
 
 #include "core/FutureError.h"
+#include "core/FutureWatch.h"
 #include "services/devices/NamedPipeWriter.h"
 #include "services/devices/RecordingArguments.h"
 #include "services/tools/FFMpegService.h"
-#include "services/tools/OutputFileClaim.h"
+#include "services/tools/OutputRuns.h"
 #include "services/tools/ToolTick.h"
-
-#include <QtConcurrent>
 
 RecordingEncoder::RecordingEncoder(ToolRunner& runner, QObject* parent)
     : QObject(parent)
     , runner_(runner)
 {
-    connect(&watcher_, &QFutureWatcher<void>::finished, this, &RecordingEncoder::runEnded);
 }
 
 RecordingEncoder::~RecordingEncoder()
@@ -41,14 +39,11 @@ bool RecordingEncoder::start(const AudioInputFormat& input, VelkAudioFileType fi
     running_ = true;
 
     const QStringList arguments = recordingArguments(input, pipe_->path(), fileType, settings, output);
-    // Tied to this object: once it is gone, the run stops at its next tick.
-    const ToolTick tick = tickOwnedBy(this);
-    ToolRunner* runner = &runner_;
-    watcher_.setFuture(QtConcurrent::run([runner, arguments, output, tick] {
-        OutputFileClaim claim(output, OutputFileClaim::Existing::refuse);
-        FFMpegService::run(QStringLiteral("ffmpeg"), arguments, tick, *runner);
-        claim.keep();
-    }));
+    // Tied to this object: once it is gone, the run stops at its next tick and
+    // its end reaches nobody.
+    const QFuture<void> run = FFMpegService::writeOutput({}, output, OutputFileClaim::Existing::refuse, arguments,
+                                                         tickOwnedBy(this), runner_);
+    whenFinished(run, this, [this](const QFuture<void>& done) { runEnded(FutureError::errorOf(done)); });
     return true;
 }
 
@@ -64,17 +59,11 @@ void RecordingEncoder::finish()
         pipe_->close();
 }
 
-void RecordingEncoder::runEnded()
+void RecordingEncoder::runEnded(const std::exception_ptr& error)
 {
     running_ = false;
-    bool succeeded = true;
-    QString failure;
-    try {
-        watcher_.future().waitForFinished();
-    } catch (...) {
-        succeeded = false;
-        failure = FutureError::description(std::current_exception());
-    }
+    const bool succeeded = !error;
+    const QString failure = error ? FutureError::description(error) : QString();
     // Nothing more can reach a run that has ended.
     delete pipe_;
     pipe_ = nullptr;

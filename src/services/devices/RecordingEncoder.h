@@ -3,11 +3,11 @@
 #include "platform/AudioInputFormat.h"
 #include "services/devices/VelkRecordingSettings.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <exception>
 #include <optional>
 
 class NamedPipeWriter;
@@ -48,10 +48,9 @@ signals:
     void ended(bool succeeded, const QString& failure);
 
 private:
-    void runEnded();
+    void runEnded(const std::exception_ptr& error);
 
     ToolRunner& runner_;
     NamedPipeWriter* pipe_ = nullptr;
-    QFutureWatcher<void> watcher_;
     bool running_ = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFuture>
+
 #include <functional>
 
 // What a project document offers to the project wrapper (VelkProject) and the
@@ -11,16 +13,16 @@
 class Loadable
 {
 public:
-    // Called from the loading thread with the share done (0 to 1); it blocks
-    // until the caller answers, and answers true when the caller wants the
-    // load to stop.
+    // Called on the main thread with the share done (0 to 1); answers true
+    // when the caller wants the load to stop.
     using Progress = std::function<bool(float fraction)>;
 
     virtual ~Loadable() = default;
 
-    // Blocks until the load is done; run it off the main thread. Throws the
-    // load's error (VelkError::userCancelled when asked to stop).
-    virtual void loadData(const Progress& progress) = 0;
+    // Starts the load on the main thread and returns at once; the future ends
+    // as the load ends, with its error when it fails (VelkError::userCancelled
+    // when asked to stop). A document destroyed while it loads stops its load.
+    virtual QFuture<void> loadData(const Progress& progress) = 0;
 };
 
 class ModifiedCheckable

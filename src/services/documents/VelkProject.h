@@ -76,7 +76,7 @@ public:
 
     QJsonValue toJson() const override { return envelope(document_->toJson()); }
 
-    void loadAll(const Loadable::Progress& progress) override { document_->loadData(progress); }
+    QFuture<void> loadAll(const Loadable::Progress& progress) override { return document_->loadData(progress); }
 
     void markSaved() override
     {

@@ -24,9 +24,9 @@ public:
     // The project file's JSON: {"document": the document's JSON}.
     virtual QJsonValue toJson() const = 0;
 
-    // Runs the document's loadData() with the same callback, on the calling
-    // thread (off the main thread), and ends as it ends.
-    virtual void loadAll(const Loadable::Progress& progress) = 0;
+    // Starts the document's loadData() with the same callback; the future
+    // ends as the load ends.
+    virtual QFuture<void> loadAll(const Loadable::Progress& progress) = 0;
 
     // Tells the document it was just saved, then announces stateChanged().
     virtual void markSaved() = 0;

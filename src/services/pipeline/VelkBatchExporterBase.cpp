@@ -118,10 +118,8 @@ private:
     void exportEnded()
     {
         release();
-        try {
-            export_.waitForFinished();
-        } catch (...) {
-            fail(std::current_exception());
+        if (const std::exception_ptr error = FutureError::errorOf(export_)) {
+            fail(error);
             return;
         }
         ++index_;

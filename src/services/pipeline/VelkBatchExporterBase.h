@@ -14,9 +14,9 @@
 // after another, each once it holds a slot of the resource provider (when one
 // is set), and adds the items' progress up into one overall fraction.
 //
-// A batch runs on the main thread as a chain of events, the exports on the
-// shared thread pool; waiting for a slot is a retry every 200 ms on a timer,
-// so a waiting batch holds no thread. Used on the main thread.
+// A batch runs on the main thread as a chain of events, each export followed
+// by its future; waiting for a slot is a retry every 200 ms on a timer, so a
+// waiting batch holds no thread. Used on the main thread.
 class VelkBatchExporterBase : public QObject
 {
     Q_OBJECT

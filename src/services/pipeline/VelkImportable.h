@@ -22,13 +22,12 @@ public:
 
     virtual ~VelkImportable() = default;
 
-    // Starts making the item for the file. Called on the main thread; the
-    // slow part (probing the file) belongs off it. VelkImporter::makeItem()
-    // gives the usual shape: work off the main thread, then the item built on
-    // it while the view model lives. (Qt 6.4's QFuture::then(context, ...)
-    // asserts when the context dies first, so it is no way to do this.) An
-    // exception in the future, or thrown here, ends the import with that
-    // error.
+    // Starts making the item for the file and answers its future. Called on
+    // the main thread, it must return at once: the slow part (probing the
+    // file) runs as a tool run or off the main thread. VelkImporter::makeItem()
+    // gives the usual shape: the work's future, then the item built on the
+    // main thread while the view model lives. An exception in the future, or
+    // thrown here, ends the import with that error.
     virtual QFuture<Item> createItem(const QUrl& url) = 0;
 
     // The item that already stands for the file, if any; the importer then

@@ -1,6 +1,5 @@
 #include "services/pipeline/VelkImporter.h"
 
-#include "core/FutureError.h"
 #include "platform/BookmarkService.h"
 
 #include <algorithm>
@@ -14,31 +13,14 @@ std::atomic<int> runningImports{0};
 
 namespace detail {
 
-QThreadPool& threadPool()
-{
-    // Never destroyed: a pool destroyed at exit would wait for an import that
-    // may be blocked on a main thread that no longer runs its event loop.
-    static QThreadPool* const pool = [] {
-        auto* created = new QThreadPool;
-        created->setObjectName(QStringLiteral("VelkImporter"));
-        return created;
-    }();
-    return *pool;
-}
-
-void taskStarted()
+void importStarted()
 {
     ++runningImports;
 }
 
-void taskEnded()
+void importEnded()
 {
     --runningImports;
-}
-
-std::exception_ptr unwrapped(const std::exception_ptr& error)
-{
-    return FutureError::unwrapped(error);
 }
 
 std::exception_ptr userCancelled()

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "core/VelkError.h"
-#include "platform/MainThread.h"
+#include "core/FutureError.h"
+#include "core/FutureWatch.h"
+#include "core/SettledPromise.h"
 #include "services/pipeline/VelkImportable.h"
 
 #include <QFuture>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <concepts>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -26,168 +26,222 @@ template <typename Target>
 concept VelkImportTarget = std::derived_from<Target, QObject> && requires { typename Target::Item; }
     && std::derived_from<Target, VelkImportable<typename Target::Item>>;
 
-// Turns lists of files into a tool's items, one file after another, in a task
-// of its own, calling the target's hooks on the main thread:
+// Turns lists of files into a tool's items, one file after another, calling
+// the target's hooks on the main thread:
 //
 //   setCancelled(false), onImportStart()
 //   for each file i of n, in order:
 //       isCancelled() true -> onImportComplete(items so far, VelkError::userCancelled) and stop
 //       onSingleBegin(url); when it gives no item, createItem(url) and wait for
-//           the item off the main thread; an error -> onImportComplete(items so
-//           far, that error) and stop (onSingleEnd is not called for this file)
+//           its future; an error -> onImportComplete(items so far, that error)
+//           and stop (onSingleEnd is not called for this file)
 //       onSingleEnd(item), then onImportProgress((i + 1) / n)
 //   onImportComplete(all items, no error)
 //
-// Items that onSingleBegin() returned count like new ones. Cancellation is
-// looked at between files only. Imports are not serialised: two imports into
-// one target interleave their hooks, and the second clears a stop that was
-// meant for the first.
+// The import holds no thread: it is a chain of events on the main thread,
+// each step posted to the event loop, and it waits for an item by being told
+// when its future ends. Items that onSingleBegin() returned count like new
+// ones. Cancellation is looked at between files only. Imports are not
+// serialised: two imports into one target interleave their hooks, and the
+// second clears a stop that was meant for the first.
 //
-// An import whose target is destroyed stops at its next step without touching
-// it again, and never calls onImportComplete().
+// An import whose target is destroyed stops where it is without touching it
+// again, and never calls onImportComplete().
 namespace VelkImporter {
 
 namespace detail {
 
-// Import tasks run on a pool of their own: they spend their time waiting for
-// work (probes) on the global pool, and must never take its threads from it.
-QThreadPool& threadPool();
-void taskStarted();
-void taskEnded();
-// The error a future ended with, as the code that failed threw it: QtConcurrent
-// wraps exceptions that are not QExceptions in QUnhandledException.
-std::exception_ptr unwrapped(const std::exception_ptr& error);
+void importStarted();
+void importEnded();
 std::exception_ptr userCancelled();
 // (done / count), both as 32-bit floats first.
 float progress(qsizetype done, qsizetype count);
 
+template <typename T>
+struct FutureResult;
+template <typename T>
+struct FutureResult<QFuture<T>>
+{
+    using type = T;
+};
+
+// One import: a child of its target, so that it goes with it. Files are
+// begun in URL order and their items handed to the hooks in URL order; the
+// files whose items are still being made wait in `inFlight_`, so that more
+// than one may be made at a time without changing the order of the hooks.
 template <typename Item>
-class ImportTask
+class ImportRun final : public QObject
 {
 public:
-    ImportTask(QList<QUrl> urls, QObject* object, VelkImportable<Item>* target)
-        : urls_(std::move(urls))
-        , guard_(object)
+    // How many files may have their items made at once.
+    static constexpr qsizetype maxFilesInFlight = 1;
+
+    ImportRun(QList<QUrl> urls, QObject* object, VelkImportable<Item>* target)
+        : QObject(object)
+        , urls_(std::move(urls))
         , target_(target)
     {
+        importStarted();
     }
 
-    void run()
-    {
-        try {
-            runSteps();
-        } catch (...) {
-            // A hook threw: the import ends with that error, like a failed file.
-            if (!completed_) {
-                const std::exception_ptr error = unwrapped(std::current_exception());
-                try {
-                    complete(error);
-                } catch (...) {
-                }
-            }
-        }
-    }
+    ~ImportRun() override { end(); }
+
+    // The first step comes from the event loop, never from inside the call
+    // that asked for the import.
+    void begin() { post([this] { start(); }); }
 
 private:
-    void runSteps()
+    struct PendingFile
     {
-        const bool alive = onTarget([](VelkImportable<Item>& target) {
-            target.setCancelled(false);
-            target.onImportStart();
-        });
-        if (!alive)
-            return;
+        std::optional<Item> item;
+        std::exception_ptr error;
+        bool settled = false;
+    };
 
-        const qsizetype count = urls_.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            const QUrl& url = urls_.at(i);
-            bool cancelled = false;
-            std::optional<Item> item;
-            std::optional<QFuture<Item>> pending;
-            std::exception_ptr error;
-            const bool begun = onTarget([&](VelkImportable<Item>& target) {
-                if (target.isCancelled()) {
-                    cancelled = true;
-                    return;
-                }
-                item = target.onSingleBegin(url);
-                if (item)
-                    return;
-                try {
-                    pending = target.createItem(url);
-                } catch (...) {
-                    error = unwrapped(std::current_exception());
-                }
-            });
-            if (!begun)
-                return;
-            if (cancelled) {
-                complete(userCancelled());
-                return;
-            }
-            if (pending)
-                awaitItem(*pending, item, error);
-            if (error) {
-                complete(error);
-                return;
-            }
-            const bool ended = onTarget([&](VelkImportable<Item>& target) {
-                target.onSingleEnd(*item);
-                items_.append(*item);
-                target.onImportProgress(progress(i + 1, count));
-            });
-            if (!ended)
-                return;
-        }
-        complete(nullptr);
+    template <typename Step>
+    void post(Step step)
+    {
+        QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
     }
 
-    // Blocks this task's thread until the item is made. A future cancelled
-    // without an error counts as a stop.
-    static void awaitItem(QFuture<Item> future, std::optional<Item>& item, std::exception_ptr& error)
+    // Calls a hook. False when the import must not go on: the hook threw (the
+    // import has then ended with that error) or the import went away with its
+    // target while the hook ran.
+    template <typename Hook>
+    bool call(Hook&& hook)
     {
+        const QPointer<ImportRun> self(this);
         try {
-            future.waitForFinished();
-            if (future.isCanceled() || future.resultCount() < 1)
-                error = userCancelled();
-            else
-                item = future.result();
+            hook(*target_);
         } catch (...) {
-            error = unwrapped(std::current_exception());
+            if (self)
+                complete(FutureError::unwrapped(std::current_exception()));
+            return false;
         }
+        return !self.isNull() && !ended_;
+    }
+
+    void start()
+    {
+        if (!call([](VelkImportable<Item>& target) {
+                target.setCancelled(false);
+                target.onImportStart();
+            }))
+            return;
+        step();
+    }
+
+    // Hands on the items that are ready, in order, then begins the next files.
+    void step()
+    {
+        while (!inFlight_.empty() && inFlight_.front().settled) {
+            PendingFile file = std::move(inFlight_.front());
+            inFlight_.pop_front();
+            if (file.error) {
+                complete(file.error);
+                return;
+            }
+            const Item item = std::move(*file.item);
+            ++delivered_;
+            if (!call([&](VelkImportable<Item>& target) {
+                    target.onSingleEnd(item);
+                    items_.append(item);
+                    target.onImportProgress(progress(delivered_, urls_.size()));
+                }))
+                return;
+        }
+        if (delivered_ == urls_.size()) {
+            complete(nullptr);
+            return;
+        }
+        while (qsizetype(inFlight_.size()) < maxFilesInFlight && next_ < urls_.size()) {
+            if (!beginFile())
+                return;
+        }
+    }
+
+    // Begins the next file; false when the import has ended or gone.
+    bool beginFile()
+    {
+        const QUrl url = urls_.at(next_++);
+        bool cancelled = false;
+        std::optional<Item> existing;
+        if (!call([&](VelkImportable<Item>& target) {
+                cancelled = target.isCancelled();
+                if (!cancelled)
+                    existing = target.onSingleBegin(url);
+            }))
+            return false;
+        if (cancelled) {
+            complete(userCancelled());
+            return false;
+        }
+        inFlight_.push_back({});
+        if (existing) {
+            settle(inFlight_.back(), std::move(existing), nullptr);
+            return true;
+        }
+        std::optional<QFuture<Item>> made;
+        if (!call([&](VelkImportable<Item>& target) { made = target.createItem(url); }))
+            return false;
+        // The files in flight are those from the next one to hand on, in
+        // order: the one at URL index i is entry i - delivered_.
+        whenFinished(*made, this, [this, index = next_ - 1](const QFuture<Item>& done) {
+            if (ended_)
+                return;
+            PendingFile& waiting = inFlight_.at(size_t(index - delivered_));
+            if (const std::exception_ptr error = FutureError::errorOf(done))
+                settle(waiting, std::nullopt, error);
+            else
+                settle(waiting, done.result(), nullptr);
+        });
+        return true;
+    }
+
+    void settle(PendingFile& file, std::optional<Item> item, const std::exception_ptr& error)
+    {
+        file.item = std::move(item);
+        file.error = error;
+        file.settled = true;
+        if (&file == &inFlight_.front())
+            post([this] { step(); });
     }
 
     void complete(const std::exception_ptr& error)
     {
-        completed_ = true;
-        onTarget([&](VelkImportable<Item>& target) { target.onImportComplete(items_, error); });
+        if (ended_)
+            return;
+        end();
+        const QPointer<ImportRun> self(this);
+        try {
+            target_->onImportComplete(items_, error);
+        } catch (...) {
+        }
+        if (self)
+            deleteLater();
     }
 
-    // Runs the step on the main thread while the target lives; false when it
-    // is gone. The guard is read on the main thread, where the target is
-    // destroyed, so the check and the step cannot race with its destruction.
-    template <typename Step>
-    bool onTarget(Step&& step)
+    void end()
     {
-        return MainThread::runAndWait([&] {
-            if (!guard_)
-                return false;
-            step(*target_);
-            return true;
-        });
+        if (ended_)
+            return;
+        ended_ = true;
+        importEnded();
     }
 
     const QList<QUrl> urls_;
-    const QPointer<QObject> guard_;
     VelkImportable<Item>* const target_;
+    std::deque<PendingFile> inFlight_;
+    qsizetype next_ = 0;
+    qsizetype delivered_ = 0;
     QList<Item> items_;
-    bool completed_ = false;
+    bool ended_ = false;
 };
 
 } // namespace detail
 
 // Starts importing the files into the target and returns at once; the caller
-// gets no handle. An empty list does nothing at all (no task, no hook).
+// gets no handle. An empty list does nothing at all (no step, no hook).
 template <VelkImportTarget Target>
 void importURLs(const QList<QUrl>& urls, Target* target)
 {
@@ -195,13 +249,9 @@ void importURLs(const QList<QUrl>& urls, Target* target)
     if (urls.isEmpty() || !target)
         return;
     using Item = typename Target::Item;
-    auto task = std::make_shared<detail::ImportTask<Item>>(urls, static_cast<QObject*>(target),
-                                                           static_cast<VelkImportable<Item>*>(target));
-    detail::taskStarted();
-    std::ignore = QtConcurrent::run(&detail::threadPool(), [task] {
-        task->run();
-        detail::taskEnded();
-    });
+    auto* run = new detail::ImportRun<Item>(urls, static_cast<QObject*>(target),
+                                            static_cast<VelkImportable<Item>*>(target));
+    run->begin();
 }
 
 template <VelkImportTarget Target>
@@ -210,25 +260,34 @@ void importURL(const QUrl& url, Target* target)
     importURLs(QList<QUrl>{url}, target);
 }
 
-// The usual createItem(): `work` runs off the main thread and must not touch
-// the target (it probes the file, say); `build` then turns its result into
-// the item on the main thread. Should the target be destroyed meanwhile,
-// `build` is not called and the future fails with VelkError::userCancelled.
+// The usual createItem(): `work` starts the slow part (probing the file, say)
+// and answers its future; it must not touch the target from anywhere but the
+// main thread. `build` then turns the work's result into the item on the main
+// thread. Should the target be destroyed first, `build` is not called and the
+// future fails with VelkError::userCancelled. An error of the work ends the
+// item's future with that error, unchanged.
 template <typename Target, typename Work, typename Build>
     requires std::derived_from<Target, QObject>
 auto makeItem(Target* target, Work work, Build build)
-    -> QFuture<std::invoke_result_t<const Build&, std::invoke_result_t<const Work&>>>
 {
-    using Result = std::invoke_result_t<const Work&>;
+    using Result = typename detail::FutureResult<std::invoke_result_t<Work&>>::type;
     using Item = std::invoke_result_t<const Build&, Result>;
-    return QtConcurrent::run([guard = QPointer<QObject>(target), work = std::move(work), build = std::move(build)] {
-        Result result = work();
-        return MainThread::runAndWait([&]() -> Item {
-            if (!guard)
-                throw VelkError::userCancelled();
-            return build(std::move(result));
-        });
+    const QFuture<Result> pending = work();
+    auto item = std::make_shared<SettledPromise<Item>>();
+    // The promise goes with the handler: a target destroyed first fails the
+    // item's future as stopped.
+    whenFinished(pending, target, [item, build = std::move(build)](const QFuture<Result>& done) {
+        if (const std::exception_ptr error = FutureError::errorOf(done)) {
+            item->fail(error);
+            return;
+        }
+        try {
+            item->succeed(build(done.result()));
+        } catch (...) {
+            item->fail(std::current_exception());
+        }
     });
+    return item->future();
 }
 
 // How many imports have started and not yet ended.

@@ -4,7 +4,7 @@
 #include "services/tools/CoverAttachment.h"
 #include "services/tools/FFMpegEncoder.h"
 #include "services/tools/FormatFit.h"
-#include "services/tools/OutputFileClaim.h"
+#include "services/tools/OutputRuns.h"
 #include "services/tools/StreamMapping.h"
 #include "services/tools/ToolFiles.h"
 #include "services/tools/VbrQuality.h"
@@ -83,29 +83,40 @@ QStringList conversionArguments(const QUrl& input, const VelkMediaInfo& mi, cons
         + codecArguments(format, mi, coverFile) + QStringList{fileArgument(output), QStringLiteral("-y")};
 }
 
-void convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format, const QUrl& output,
-             const ToolTick& dismiss, ToolRunner& runner)
+QFuture<void> convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format, const QUrl& output,
+                      const ToolTick& dismiss, ToolRunner& runner)
 {
-    requireReadableInput(input);
-    OutputFileClaim claim(output, OutputFileClaim::Existing::refuse, input);
-    const CoverAttachment cover(format.formatID == VelkFormatID::mka ? mi : VelkMediaInfo());
-    const ToolOutput written =
-        run(QStringLiteral("ffmpeg"), conversionArguments(input, mi, format, output, cover.path()), dismiss, runner);
-    requireWrittenAudio(written.standardError, input);
-    claim.keep();
+    ToolRunner* const tools = &runner;
+    const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
+    // Matroska takes the cover as an attached file, written off the main
+    // thread and kept for the length of the run.
+    auto cover = std::make_shared<std::optional<CoverAttachment>>();
+    const auto writeCover = [cover, mi, attaches = format.formatID == VelkFormatID::mka] {
+        if (attaches)
+            cover->emplace(mi);
+    };
+    const QFuture<ToolOutput> writing
+        = claimOutput(claim, input, output, OutputFileClaim::Existing::refuse, writeCover)
+              .then([input, mi, format, output, dismiss, tools, cover] {
+                  const QString coverFile = cover->has_value() ? (*cover)->path() : QString();
+                  return run(QStringLiteral("ffmpeg"), conversionArguments(input, mi, format, output, coverFile),
+                             dismiss, *tools);
+              })
+              .unwrap()
+              .then([cover](const QFuture<ToolOutput>& written) {
+                  cover->reset();
+                  return written.result();
+              });
+    return settleClaim(claim, writing, input);
 }
 
-void quickConvert(const QUrl& input, const QUrl& output, ToolRunner& runner)
+QFuture<void> quickConvert(const QUrl& input, const QUrl& output, ToolRunner& runner)
 {
-    requireReadableInput(input);
-    OutputFileClaim claim(output, OutputFileClaim::Existing::refuse, input);
-    const ToolOutput written = run(
-        QStringLiteral("ffmpeg"),
-        commonInputArguments()
-            + QStringList{QStringLiteral("-i"), fileArgument(input), fileArgument(output), QStringLiteral("-y")},
-        {}, runner);
-    requireWrittenAudio(written.standardError, input);
-    claim.keep();
+    return writeOutput(input, output, OutputFileClaim::Existing::refuse,
+                       commonInputArguments()
+                           + QStringList{QStringLiteral("-i"), fileArgument(input), fileArgument(output),
+                                         QStringLiteral("-y")},
+                       {}, runner);
 }
 
 } // namespace FFMpegService

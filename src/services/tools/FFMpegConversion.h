@@ -23,17 +23,17 @@ QStringList codecArguments(const VelkMediaFormat& format, const VelkMediaInfo& m
 QStringList conversionArguments(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format,
                                 const QUrl& output, const QString& coverFile = {});
 
-// Converts the input, described by its probe result, into the output file.
-// Blocks until ffmpeg ends; run it off the main thread. The output path must
-// be free: the file is claimed before ffmpeg starts, so two runs never write
-// one file (VelkError::outputFileExists), and a run that fails or is stopped
-// through the tick (VelkError::userCancelled) leaves no file behind. A missing
-// input or output folder fails with PlatformError before ffmpeg runs.
-void convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format, const QUrl& output,
-             const ToolTick& dismiss, ToolRunner& runner = processRunner());
+// Converts the input, described by its probe result, into the output file;
+// the future ends when ffmpeg has. The output path must be free: the file is
+// claimed before ffmpeg starts, so two runs never write one file
+// (VelkError::outputFileExists), and a run that fails or is stopped through
+// the tick (VelkError::userCancelled) leaves no file behind. A missing input
+// or output folder fails with PlatformError before ffmpeg runs.
+QFuture<void> convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format, const QUrl& output,
+                      const ToolTick& dismiss, ToolRunner& runner = processRunner());
 
 // A plain conversion that leaves every choice to ffmpeg and the output file's
 // extension. Same output rules as convert().
-void quickConvert(const QUrl& input, const QUrl& output, ToolRunner& runner = processRunner());
+QFuture<void> quickConvert(const QUrl& input, const QUrl& output, ToolRunner& runner = processRunner());
 
 } // namespace FFMpegService

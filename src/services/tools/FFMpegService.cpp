@@ -91,9 +91,9 @@ ToolRunner& processRunner()
     return runner;
 }
 
-ToolOutput run(const QString& tool, const QStringList& arguments, const ToolTick& tick, ToolRunner& runner)
+QFuture<ToolOutput> run(const QString& tool, const QStringList& arguments, const ToolTick& tick, ToolRunner& runner)
 {
-    return runner.run(tool, arguments, tick);
+    return runner.start(tool, arguments, tick);
 }
 
 const QList<QMimeType>& supportAudioTypes()

@@ -9,12 +9,22 @@
 
 #include <optional>
 
-// Every run of ffmpeg and ffprobe goes through these operations. They block
-// their calling thread, so callers run them off the main thread (for example
-// with QtConcurrent::run) and follow them through the tick. A caller that may
-// be destroyed while its run is under way ties the run to itself with
-// tickOwnedBy() (ToolTick.h). Once the application has begun to quit, every
-// run ends and none starts: they fail with VelkError::userCancelled.
+// Every run of ffmpeg and ffprobe goes through these operations. Each starts
+// its work and returns at once with a future, which ends with the result or
+// with the error the work failed with; none throws itself. No thread waits
+// while a tool works: the runs live on the main thread, driven by their
+// children's events, several runs of one operation follow each other through
+// continuations, and the brief looks at files that come before a run go to
+// Qt's thread pool. Output files claimed and temporary files made on the way
+// are settled however the work ends: kept after success, removed after a
+// failure or a stop, and also when nothing follows the future any more.
+//
+// Ticks are called on the main thread. A caller that may be destroyed while
+// its run is under way ties the run to itself with tickOwnedBy() (ToolTick.h)
+// and follows the future with something it owns (whenFinished(), with itself
+// as the context), so that a result that comes after it is gone is dropped.
+// Once the application has begun to quit, every run ends and none starts:
+// they fail with VelkError::userCancelled.
 namespace FFMpegService {
 
 // When set, both tools are taken from this folder and from nowhere else.
@@ -31,8 +41,8 @@ const QStringList& commonInputArguments();
 ToolRunner& processRunner();
 
 // One run of "ffmpeg" or "ffprobe" through the given runner.
-ToolOutput run(const QString& tool, const QStringList& arguments, const ToolTick& tick = {},
-               ToolRunner& runner = processRunner());
+QFuture<ToolOutput> run(const QString& tool, const QStringList& arguments, const ToolTick& tick = {},
+                        ToolRunner& runner = processRunner());
 
 // The file types the converter's open panels accept.
 const QList<QMimeType>& supportAudioTypes();

@@ -4,7 +4,7 @@
 #include "core/NumberFormat.h"
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
-#include "services/tools/OutputFileClaim.h"
+#include "services/tools/OutputRuns.h"
 #include "services/tools/StreamMapping.h"
 #include "services/tools/ToolFiles.h"
 #include "services/tools/ToolOutputText.h"
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace FFMpegService {
 
@@ -136,66 +137,77 @@ QStringList coverArtArguments(const VelkMediaInfo& mi)
     return audioMapping(mi) + pictureMapping(mi) + videoMapping(mi);
 }
 
-void applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const VelkLoudnessSettings& target, const QUrl& outURL,
-                   const ToolTick& dismiss, ToolRunner& runner)
+QFuture<void> applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const VelkLoudnessSettings& target,
+                            const QUrl& outURL, const ToolTick& dismiss, ToolRunner& runner)
 {
-    const std::optional<VelkStreamInfo> audio = mi.stream(VelkStreamType::audio);
-    if (!audio)
-        throw VelkError::noAudioStream();
-    requireReadableInput(file);
-    OutputFileClaim claim(outURL, OutputFileClaim::Existing::refuse, file);
+    const auto requireAudio = [mi] {
+        if (!mi.stream(VelkStreamType::audio))
+            throw VelkError::noAudioStream();
+    };
 
-    // Ticks come one after another on the main thread, and each run waits
-    // for its ticks, so the passes can share this count without a lock.
-    double measuredElapsed = 0;
+    // Ticks come one after another on the main thread, so the passes share
+    // this count without a lock.
+    auto measuredElapsed = std::make_shared<double>(0);
     ToolTick measuringTick;
     ToolTick applyingTick;
     if (dismiss) {
-        measuringTick = [&measuredElapsed, &dismiss](double elapsed) {
-            measuredElapsed = elapsed;
+        measuringTick = [measuredElapsed, dismiss](double elapsed) {
+            *measuredElapsed = elapsed;
             return dismiss(elapsed);
         };
-        applyingTick = [&measuredElapsed, &dismiss](double elapsed) { return dismiss(measuredElapsed + elapsed); };
+        applyingTick = [measuredElapsed, dismiss](double elapsed) { return dismiss(*measuredElapsed + elapsed); };
     }
 
     const QStringList measuring = commonInputArguments()
         + QStringList{QStringLiteral("-vn"), QStringLiteral("-i"), fileArgument(file), QStringLiteral("-af"),
                       measuringFilter(target), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("/dev/null")};
-    const ToolOutput report = run(QStringLiteral("ffmpeg"), measuring, measuringTick, runner);
-    const MeasuredLoudness measured = MeasuredLoudness::fromJson(extractLoudnormJSON(report.standardError).toUtf8());
-
-    const QStringList applying = commonInputArguments() + pictureDecoderHint(mi)
-        + QStringList{QStringLiteral("-i"), fileArgument(file)} + levelFilter(target, measured)
-        + QStringList{QStringLiteral("-ar"), NumberFormat::integer(audio->sampleRate), QStringLiteral("-map_metadata"),
-                      QStringLiteral("0")}
-        + coverArtArguments(mi) + QStringList{fileArgument(outURL), QStringLiteral("-y")};
-    requireWrittenAudio(run(QStringLiteral("ffmpeg"), applying, applyingTick, runner).standardError, file);
-    claim.keep();
+    ToolRunner* const tools = &runner;
+    const auto applyPass = [file, mi, target, outURL, applyingTick, tools](const ToolOutput& report) {
+        const MeasuredLoudness measured
+            = MeasuredLoudness::fromJson(extractLoudnormJSON(report.standardError).toUtf8());
+        const QStringList applying = commonInputArguments() + pictureDecoderHint(mi)
+            + QStringList{QStringLiteral("-i"), fileArgument(file)} + levelFilter(target, measured)
+            + QStringList{QStringLiteral("-ar"), NumberFormat::integer(mi.stream(VelkStreamType::audio)->sampleRate),
+                          QStringLiteral("-map_metadata"), QStringLiteral("0")}
+            + coverArtArguments(mi) + QStringList{fileArgument(outURL), QStringLiteral("-y")};
+        return run(QStringLiteral("ffmpeg"), applying, applyingTick, *tools);
+    };
+    const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
+    return settleClaim(claim,
+                       claimOutput(claim, file, outURL, OutputFileClaim::Existing::refuse, requireAudio)
+                           .then([measuring, measuringTick, tools] {
+                               return run(QStringLiteral("ffmpeg"), measuring, measuringTick, *tools);
+                           })
+                           .unwrap()
+                           .then(applyPass)
+                           .unwrap(),
+                       file);
 }
 
-void adjustVolume(const QUrl& file, float delta, const VelkMediaInfo& mi, const QUrl& output, const ToolTick& dismiss,
-                  ToolRunner& runner)
+QFuture<void> adjustVolume(const QUrl& file, float delta, const VelkMediaInfo& mi, const QUrl& output,
+                           const ToolTick& dismiss, ToolRunner& runner)
 {
-    if (!mi.hasAudio())
-        throw VelkError::noAudioStream();
-    requireReadableInput(file);
-    OutputFileClaim claim(output, OutputFileClaim::Existing::refuse, file);
     const QStringList arguments = commonInputArguments() + pictureDecoderHint(mi)
         + QStringList{QStringLiteral("-i"), fileArgument(file), QStringLiteral("-map_metadata"), QStringLiteral("0")}
         + coverArtArguments(mi)
         + QStringList{QStringLiteral("-filter:a"), QStringLiteral("volume=") + NumberFormat::fixed(delta, 1) + QStringLiteral("dB"),
                       fileArgument(output), QStringLiteral("-y")};
-    requireWrittenAudio(run(QStringLiteral("ffmpeg"), arguments, dismiss, runner).standardError, file);
-    claim.keep();
+    return writeOutput(file, output, OutputFileClaim::Existing::refuse, arguments, dismiss, runner, [mi] {
+        if (!mi.hasAudio())
+            throw VelkError::noAudioStream();
+    });
 }
 
-VelkVolumeMeasure measureVolume(const QUrl& file, ToolRunner& runner)
+QFuture<VelkVolumeMeasure> measureVolume(const QUrl& file, ToolRunner& runner)
 {
-    requireReadableInput(file);
     const QStringList arguments = commonInputArguments()
         + QStringList{QStringLiteral("-vn"), QStringLiteral("-filter:a"), QStringLiteral("volumedetect"), QStringLiteral("-f"),
                       QStringLiteral("null"), QStringLiteral("/dev/null"), QStringLiteral("-i"), fileArgument(file)};
-    return parseVolumeDetect(run(QStringLiteral("ffmpeg"), arguments, {}, runner).standardError);
+    ToolRunner* const tools = &runner;
+    return checkInput(file)
+        .then([arguments, tools] { return run(QStringLiteral("ffmpeg"), arguments, {}, *tools); })
+        .unwrap()
+        .then([](const ToolOutput& output) { return parseVolumeDetect(output.standardError); });
 }
 
 QString extractLoudnormJSON(const QByteArray& standardError)

@@ -1,8 +1,10 @@
 #include "services/tools/MediaProbe.h"
 
+#include "core/FutureError.h"
 #include "core/JsonCoding.h"
 #include "core/NumberFormat.h"
 #include "core/PlatformError.h"
+#include "core/PoolTask.h"
 #include "core/VelkError.h"
 #include "core/VelkFileUtilities.h"
 #include "core/VelkLogger.h"
@@ -10,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -18,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace FFMpegService {
 
@@ -148,6 +150,17 @@ bool isCancellation(const std::exception& error)
     return velkError != nullptr && velkError->kind() == VelkError::Kind::userCancelled;
 }
 
+bool isCancellation(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& thrown) {
+        return isCancellation(thrown);
+    } catch (...) {
+        return false;
+    }
+}
+
 // The local path the tools are given, once it is sure to name a regular file.
 // Anything else is refused before a tool runs: a relative path could be read
 // as a protocol ("concat:a|b"), and a FIFO or a device would keep the tool
@@ -170,28 +183,73 @@ QString regularFilePath(const QUrl& url)
     return path;
 }
 
-// The cover picture, copied as it is into a temporary file that is removed as
-// soon as its bytes are read (nothing else uses it). Failures are silent; a
-// cancellation is not a failure and ends the probe.
-std::optional<QByteArray> extractArtwork(const QString& path, const VelkStreamInfo& picture, ToolRunner& runner)
+// ffprobe's report of the file, read.
+QFuture<VelkMediaInfo> probeOnce(const QStringList& arguments, ToolRunner& runner)
 {
+    return run(QStringLiteral("ffprobe"), arguments, {}, runner).then([](const ToolOutput& output) {
+        return parseProbeOutput(output.standardOutput);
+    });
+}
+
+// The cover picture, copied as it is into a temporary file that is removed as
+// soon as its bytes are read (nothing else uses it), and also when the copy
+// fails. Failures are silent; a cancellation is not a failure and ends the
+// probe.
+QFuture<VelkMediaInfo> withArtwork(const QString& path, const VelkMediaInfo& info, ToolRunner& runner)
+{
+    const auto picture = std::find_if(info.streams.cbegin(), info.streams.cend(),
+                                      [](const VelkStreamInfo& s) { return s.type == VelkStreamType::image; });
+    if (picture == info.streams.cend())
+        return QtFuture::makeReadyFuture(info);
+
     const QString target = VelkFileUtilities::tempFileURL(QStringLiteral("jpg")).toLocalFile();
-    const auto removeTarget = qScopeGuard([&target] { QFile::remove(target); });
+    // Removes the file should the chain be dropped before it does so itself.
+    const std::shared_ptr<void> leftover(nullptr, [target](void*) { QFile::remove(target); });
     QStringList arguments = commonInputArguments();
     arguments << QStringLiteral("-i") << path << QStringLiteral("-map")
-              << QStringLiteral("0:") + NumberFormat::integer(picture.index) << QStringLiteral("-c:v")
+              << QStringLiteral("0:") + NumberFormat::integer(picture->index) << QStringLiteral("-c:v")
               << QStringLiteral("copy") << target;
-    try {
-        run(QStringLiteral("ffmpeg"), arguments, {}, runner);
-    } catch (const std::exception& error) {
-        if (isCancellation(error))
-            throw;
-        return std::nullopt;
-    }
-    QFile file(target);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return run(QStringLiteral("ffmpeg"), arguments, {}, runner)
+        .then([info, target, leftover](const QFuture<ToolOutput>& extraction) -> QFuture<VelkMediaInfo> {
+            if (const std::exception_ptr error = FutureError::errorOf(extraction)) {
+                QFile::remove(target);
+                if (isCancellation(error))
+                    std::rethrow_exception(error);
+                return QtFuture::makeReadyFuture(info);
+            }
+            return PoolTask::run([info, target, leftover] {
+                VelkMediaInfo withPicture = info;
+                QFile file(target);
+                if (file.open(QIODevice::ReadOnly))
+                    withPicture.artwork = file.readAll();
+                file.remove();
+                return withPicture;
+            });
+        })
+        .unwrap();
+}
+
+// The full probe, else the probe of the audio streams alone; then the cover.
+QFuture<VelkMediaInfo> probeFile(const QUrl& url, const QString& path, ToolRunner& runner)
+{
+    const QStringList arguments = probeArguments(path);
+    ToolRunner* const tools = &runner;
+    return probeOnce(arguments, runner)
+        .then([url, path, arguments, tools](const QFuture<VelkMediaInfo>& full) -> QFuture<VelkMediaInfo> {
+            const std::exception_ptr error = FutureError::errorOf(full);
+            if (!error)
+                return withArtwork(path, full.result(), *tools);
+            // A stopped probe (the application quitting) must stay stopped.
+            if (isCancellation(error))
+                std::rethrow_exception(error);
+            VelkLogger::shared().log(QStringLiteral("[ffprobe] Full probe failed for ") + lastPathComponent(url)
+                                         + QStringLiteral(", retrying audio-only: ") + localizedDescription(error),
+                                     VelkLogger::Level::warn);
+            // ffprobe has no "-vn"; selecting the audio streams is how it is
+            // told to leave the others alone.
+            return probeOnce(QStringList{QStringLiteral("-select_streams"), QStringLiteral("a")} + arguments, *tools);
+        })
+        .unwrap();
 }
 
 } // namespace
@@ -314,32 +372,13 @@ VelkMediaInfo parseProbeOutput(const QByteArray& output)
     return info;
 }
 
-VelkMediaInfo mediaInfo(const QUrl& url, ToolRunner& runner)
+QFuture<VelkMediaInfo> mediaInfo(const QUrl& url, ToolRunner& runner)
 {
-    const QString path = regularFilePath(url);
-    const QStringList arguments = probeArguments(path);
-
-    VelkMediaInfo info;
-    try {
-        info = parseProbeOutput(run(QStringLiteral("ffprobe"), arguments, {}, runner).standardOutput);
-    } catch (const std::exception& error) {
-        // A stopped probe (the application quitting) must stay stopped.
-        if (isCancellation(error))
-            throw;
-        VelkLogger::shared().log(QStringLiteral("[ffprobe] Full probe failed for ") + lastPathComponent(url)
-                                     + QStringLiteral(", retrying audio-only: ") + localizedDescription(error),
-                                 VelkLogger::Level::warn);
-        // ffprobe has no "-vn"; selecting the audio streams is how it is told
-        // to leave the others alone.
-        const QStringList audioOnly = QStringList{QStringLiteral("-select_streams"), QStringLiteral("a")} + arguments;
-        return parseProbeOutput(run(QStringLiteral("ffprobe"), audioOnly, {}, runner).standardOutput);
-    }
-
-    const auto picture = std::find_if(info.streams.cbegin(), info.streams.cend(),
-                                      [](const VelkStreamInfo& s) { return s.type == VelkStreamType::image; });
-    if (picture != info.streams.cend())
-        info.artwork = extractArtwork(path, *picture, runner);
-    return info;
+    ToolRunner* const tools = &runner;
+    // The file is looked at off the main thread: it may be anything, on any disk.
+    return PoolTask::run([url] { return regularFilePath(url); })
+        .then([url, tools](const QString& path) { return probeFile(url, path, *tools); })
+        .unwrap();
 }
 
 } // namespace FFMpegService

@@ -17,16 +17,17 @@
 // model, plus the cover picture copied out with ffmpeg.
 namespace FFMpegService {
 
-// Probes the file (blocking; run it off the main thread). A URL that is not an
-// absolute local path, or that names anything but a regular file (nothing, a
-// dangling link, a folder, a FIFO, a device), is refused with a PlatformError
-// before any tool runs. When the full probe fails it logs a warning and probes
-// the audio streams alone; that second attempt's error is the one reported,
-// with ffprobe's own reason in it. A cancelled run (VelkError::userCancelled)
-// is never retried: it ends the probe. A cover picture is extracted only after
-// a successful full probe, its failure is silent, and its temporary file is
-// removed once read.
-VelkMediaInfo mediaInfo(const QUrl& url, ToolRunner& runner = processRunner());
+// Probes the file; the future ends with the probe result. A URL that is not
+// an absolute local path, or that names anything but a regular file (nothing,
+// a dangling link, a folder, a FIFO, a device), is refused with a PlatformError
+// before any tool runs; the file is looked at off the main thread. When the
+// full probe fails it logs a warning and probes the audio streams alone; that
+// second attempt's error is the one reported, with ffprobe's own reason in it.
+// A cancelled run (VelkError::userCancelled) is never retried: it ends the
+// probe. A cover picture is extracted only after a successful full probe, its
+// failure is silent, and its temporary file is removed once read (and also
+// when the extraction fails or is stopped).
+QFuture<VelkMediaInfo> mediaInfo(const QUrl& url, ToolRunner& runner = processRunner());
 
 // ffprobe's standard output to streams and format, without artwork. Streams
 // that cannot be used are left out, among them audio streams without a sample

@@ -2,38 +2,43 @@
 
 #include "services/tools/ToolRunner.h"
 
+#include <memory>
+
 class QProcess;
 
 // Runs the tools as real child processes: an argument list (never a shell),
 // standard input from the null device, standard output and standard error
 // collected separately and in full.
 //
-// Runs happen on the caller's thread; only the tick is taken to the main
-// thread. A run needs the application object and starts only while the
-// application has not begun to quit (its event loop has not ended, its object
-// is not being destroyed); otherwise it is refused with
+// Every run lives on the main thread, driven by its child's events, whichever
+// thread starts it (a start elsewhere is handed there by a queued call); no
+// thread waits while a child works. A run needs the application object and
+// starts only while the application has not begun to quit (its event loop has
+// not ended, its object is not being destroyed); otherwise it is refused with
 // VelkError::userCancelled before any child starts.
 //
 // A run stops when its tick answers true or its tick's owner is gone (see
-// tickOwnedBy()), when stopAll() is called or the runner is destroyed, and
-// when the application begins to quit. Stopping asks the child to terminate
-// and kills it when it has not ended within a second, with or without a tick;
-// the run then fails with VelkError::userCancelled. Only the thread carrying
-// out a run ever signals its child, and only while the child has not been
-// reaped, so no signal reaches a process that is not that running child.
+// tickOwnedBy()), when the consumer cancels its future, when stopAll() is
+// called or the runner is destroyed, and when the application begins to quit.
+// Stopping asks the child to terminate and kills it when it has not ended
+// within a second, with or without a tick; the run then fails with
+// VelkError::userCancelled. No signal ever reaches a process that is not that
+// running child.
 class ProcessToolRunner : public ToolRunner
 {
 public:
-    ProcessToolRunner() = default;
-    // Stops every run of this runner and waits until they have returned.
+    ProcessToolRunner();
+    // Stops every run of this runner; their children end as a stop says.
+    // Destroy it on the main thread.
     ~ProcessToolRunner() override;
 
     ProcessToolRunner(const ProcessToolRunner&) = delete;
     ProcessToolRunner& operator=(const ProcessToolRunner&) = delete;
 
-    ToolOutput run(const QString& tool, const QStringList& arguments, const ToolTick& tick) override;
+    QFuture<ToolOutput> start(const QString& tool, const QStringList& arguments, const ToolTick& tick = {}) override;
 
-    // Asks every run of this runner that is under way to stop; returns at once.
+    // Asks every run of this runner that is under way to stop; returns at
+    // once. Main thread.
     void stopAll();
 
     // The file a run of the tool would start: the tool folder's entry when a
@@ -46,6 +51,12 @@ public:
     static constexpr int terminationGraceMs = 1000;
 
 protected:
-    // Called once the child has started, before the run begins to watch it.
+    // Called on the main thread once the child has started, before the run
+    // first looks at it.
     virtual void launched(QProcess& process);
+
+private:
+    // This runner while it lives; its runs reach it through this, on the main
+    // thread, and find nothing once it is gone.
+    const std::shared_ptr<ProcessToolRunner*> self_;
 };

@@ -4,7 +4,7 @@
 #include "core/VelkError.h"
 #include "services/tools/FFMpegEncoder.h"
 #include "services/tools/FormatFit.h"
-#include "services/tools/OutputFileClaim.h"
+#include "services/tools/OutputRuns.h"
 #include "services/tools/ToolFiles.h"
 
 #include <algorithm>
@@ -76,16 +76,6 @@ QStringList encodingArguments(const VelkMediaFormat& format, const VelkMediaInfo
     return arguments;
 }
 
-void runWriting(const QUrl& input, const QUrl& output, const QStringList& arguments, const ToolTick& dismiss,
-                ToolRunner& runner)
-{
-    requireReadableInput(input);
-    OutputFileClaim claim(output, OutputFileClaim::Existing::overwrite, input);
-    const ToolOutput written = run(QStringLiteral("ffmpeg"), arguments, dismiss, runner);
-    requireWrittenAudio(written.standardError, input);
-    claim.keep();
-}
-
 } // namespace
 
 QString segmentFilterChain(const ExportSegment& segment)
@@ -132,21 +122,27 @@ QStringList mergeArguments(const QUrl& input, const VelkMediaInfo& mi, const QLi
         + encodingArguments(outputFormat, mi) + QStringList{fileArgument(output), QStringLiteral("-y")};
 }
 
-void cutSegment(const QUrl& input, const VelkMediaInfo& mi, const ExportSegment& segment,
-                const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss, ToolRunner& runner)
+QFuture<void> cutSegment(const QUrl& input, const VelkMediaInfo& mi, const ExportSegment& segment,
+                         const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss,
+                         ToolRunner& runner)
 {
-    checkSegment(segment, mi);
-    runWriting(input, output, segmentArguments(input, mi, segment, outputFormat, output), dismiss, runner);
+    return writeOutput(input, output, OutputFileClaim::Existing::overwrite,
+                       segmentArguments(input, mi, segment, outputFormat, output), dismiss, runner,
+                       [segment, mi] { checkSegment(segment, mi); });
 }
 
-void cutAndConcat(const QUrl& input, const VelkMediaInfo& mi, const QList<ExportSegment>& segments,
-                  const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss, ToolRunner& runner)
+QFuture<void> cutAndConcat(const QUrl& input, const VelkMediaInfo& mi, const QList<ExportSegment>& segments,
+                           const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss,
+                           ToolRunner& runner)
 {
-    if (segments.isEmpty())
-        throw VelkError::dataIsEmpty(QStringLiteral("No segments to export"));
-    for (const ExportSegment& segment : segments)
-        checkSegment(segment, mi);
-    runWriting(input, output, mergeArguments(input, mi, segments, outputFormat, output), dismiss, runner);
+    const auto check = [segments, mi] {
+        if (segments.isEmpty())
+            throw VelkError::dataIsEmpty(QStringLiteral("No segments to export"));
+        for (const ExportSegment& segment : segments)
+            checkSegment(segment, mi);
+    };
+    return writeOutput(input, output, OutputFileClaim::Existing::overwrite,
+                       mergeArguments(input, mi, segments, outputFormat, output), dismiss, runner, check);
 }
 
 } // namespace FFMpegService

@@ -39,21 +39,20 @@ QStringList segmentArguments(const QUrl& input, const VelkMediaInfo& mi, const E
 QStringList mergeArguments(const QUrl& input, const VelkMediaInfo& mi, const QList<ExportSegment>& segments,
                            const VelkMediaFormat& outputFormat, const QUrl& output);
 
-// Writes one segment of the input to the output file in the output format.
-// Blocks until ffmpeg ends; run it off the main thread. A segment without
-// length, or one that begins outside the file, fails with
-// VelkError::dataIsEmpty before anything runs. An existing output file is
-// overwritten; a file the run created itself is removed when the run fails
-// or is stopped.
-void cutSegment(const QUrl& input, const VelkMediaInfo& mi, const ExportSegment& segment,
-                const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss,
-                ToolRunner& runner = processRunner());
+// Writes one segment of the input to the output file in the output format;
+// the future ends when ffmpeg has. A segment without length, or one that
+// begins outside the file, fails with VelkError::dataIsEmpty before anything
+// runs. An existing output file is overwritten; a file the run created itself
+// is removed when the run fails or is stopped.
+QFuture<void> cutSegment(const QUrl& input, const VelkMediaInfo& mi, const ExportSegment& segment,
+                         const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss,
+                         ToolRunner& runner = processRunner());
 
 // Writes all segments, in order, merged into one output file. Fails with
 // VelkError::dataIsEmpty ("No segments to export") for an empty list and for
 // a segment as cutSegment() refuses it. Otherwise as cutSegment().
-void cutAndConcat(const QUrl& input, const VelkMediaInfo& mi, const QList<ExportSegment>& segments,
-                  const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss,
-                  ToolRunner& runner = processRunner());
+QFuture<void> cutAndConcat(const QUrl& input, const VelkMediaInfo& mi, const QList<ExportSegment>& segments,
+                           const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss,
+                           ToolRunner& runner = processRunner());
 
 } // namespace FFMpegService

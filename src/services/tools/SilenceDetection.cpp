@@ -1,6 +1,7 @@
 #include "services/tools/SilenceDetection.h"
 
 #include "core/NumberFormat.h"
+#include "services/tools/OutputRuns.h"
 #include "services/tools/ToolFiles.h"
 #include "services/tools/ToolOutputText.h"
 
@@ -65,15 +66,20 @@ QString silenceFilter(double threshold, double minSilenceDuration)
         + NumberFormat::fixed(minSilenceDuration, 3);
 }
 
-QList<SoundStretch> detectSilence(const QUrl& file, double threshold, double minSilenceDuration,
-                                  const ToolTick& dismiss, ToolRunner& runner)
+QFuture<QList<SoundStretch>> detectSilence(const QUrl& file, double threshold, double minSilenceDuration,
+                                           const ToolTick& dismiss, ToolRunner& runner)
 {
-    requireReadableInput(file);
     const QStringList arguments = commonInputArguments()
         + QStringList{QStringLiteral("-vn"),  QStringLiteral("-i"), fileArgument(file),
                       QStringLiteral("-af"),  silenceFilter(threshold, minSilenceDuration),
                       QStringLiteral("-f"),   QStringLiteral("null"), QStringLiteral("-")};
-    return parseSilenceReport(run(QStringLiteral("ffmpeg"), arguments, dismiss, runner).standardError);
+    ToolRunner* const tools = &runner;
+    return checkInput(file)
+        .then([arguments, dismiss, tools] { return run(QStringLiteral("ffmpeg"), arguments, dismiss, *tools); })
+        .unwrap()
+        // An hour's report is long; it is read off the main thread.
+        .then(QtFuture::Launch::Async,
+              [](const ToolOutput& output) { return parseSilenceReport(output.standardError); });
 }
 
 QList<SoundStretch> parseSilenceReport(const QByteArray& standardError)

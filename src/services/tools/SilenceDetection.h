@@ -23,12 +23,12 @@ struct SoundStretch
 // that lasts at least the minimum duration (seconds).
 QString silenceFilter(double threshold, double minSilenceDuration);
 
-// Runs ffmpeg's silence detection over the file and answers the stretches of
-// sound between the silences, in time order; the whole file as one stretch
-// when no silence is found. Blocks; run it off the main thread. Fails only
-// when the run fails (or, before it, when the file cannot be read).
-QList<SoundStretch> detectSilence(const QUrl& file, double threshold, double minSilenceDuration,
-                                  const ToolTick& dismiss, ToolRunner& runner = processRunner());
+// Runs ffmpeg's silence detection over the file; the future ends with the
+// stretches of sound between the silences, in time order, or the whole file
+// as one stretch when no silence is found. Fails only when the run fails (or,
+// before it, when the file cannot be read).
+QFuture<QList<SoundStretch>> detectSilence(const QUrl& file, double threshold, double minSilenceDuration,
+                                           const ToolTick& dismiss, ToolRunner& runner = processRunner());
 
 // The stretches that ffmpeg's standard error reports. The file's length is
 // the input's "Duration: " line or, when that states none, the time of the

@@ -3,6 +3,7 @@
 #include "services/tools/ToolTick.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -20,12 +21,16 @@ class ToolRunner
 public:
     virtual ~ToolRunner() = default;
 
-    // Blocks until the tool has finished, so call it off the main thread.
-    // Throws VelkError::toolNotExist, PlatformError when the tool cannot be
-    // started, VelkError::userCancelled when the tick asked to stop, and
-    // VelkError::toolRunFailed on a non-zero exit. A run stopped because its
-    // runner went away or the application began to quit also ends in
-    // userCancelled, and so does a run refused because quitting had begun.
-    // To tie a run to the object that follows it, see tickOwnedBy().
-    virtual ToolOutput run(const QString& tool, const QStringList& arguments, const ToolTick& tick) = 0;
+    // Starts the tool and returns at once; no thread waits while it works.
+    // The future ends with everything the tool printed, or fails with
+    // VelkError::toolNotExist, PlatformError when the tool cannot be started,
+    // VelkError::userCancelled when the run was stopped, and
+    // VelkError::toolRunFailed on a non-zero exit. Ticks come on the main
+    // thread, 0 once the tool has started and then 0.2 more after every pause
+    // of 200 ms; an answer of true stops the run. A run also stops when the
+    // consumer cancels its future, when its runner goes away, and when the
+    // application begins to quit; a run asked for once quitting has begun is
+    // refused with VelkError::userCancelled. To tie a run to the object that
+    // follows it, see tickOwnedBy().
+    virtual QFuture<ToolOutput> start(const QString& tool, const QStringList& arguments, const ToolTick& tick = {}) = 0;
 };

@@ -1,15 +1,18 @@
 #include "services/tools/WaveformSamples.h"
 
 #include "core/NumberFormat.h"
+#include "core/FutureError.h"
 #include "core/PlatformError.h"
+#include "core/PoolTask.h"
 #include "core/UuidText.h"
 #include "platform/StandardPaths.h"
-#include "services/tools/OutputFileClaim.h"
+#include "services/tools/OutputRuns.h"
 #include "services/tools/ToolFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <QtEndian>
@@ -37,9 +40,9 @@ QString resampler(qint64 targetSamples)
 
 } // namespace
 
-QList<float> extractSamples(const QUrl& file, qint64 targetSamples, const ToolTick& dismiss, ToolRunner& runner)
+QFuture<QList<float>> extractSamples(const QUrl& file, qint64 targetSamples, const ToolTick& dismiss,
+                                     ToolRunner& runner)
 {
-    requireReadableInput(file);
     const QString name = QStringLiteral("cutter_samples_") + UuidText::toText(QUuid::createUuid()) + QStringLiteral(".raw");
     const QUrl sampleFile = QUrl::fromLocalFile(QDir(StandardPaths::temporaryDirectory()).filePath(name));
 
@@ -53,9 +56,23 @@ QList<float> extractSamples(const QUrl& file, qint64 targetSamples, const ToolTi
 
     // The claim never keeps the file: it goes once read, and also when the
     // run or the reading fails.
-    OutputFileClaim claim(sampleFile, OutputFileClaim::Existing::refuse);
-    run(QStringLiteral("ffmpeg"), arguments, dismiss, runner);
-    return readRawSamples(sampleFile.toLocalFile());
+    ToolRunner* const tools = &runner;
+    const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
+    return claimOutput(claim, {}, sampleFile, OutputFileClaim::Existing::refuse, [file] { requireReadableInput(file); })
+        .then([arguments, dismiss, tools] { return run(QStringLiteral("ffmpeg"), arguments, dismiss, *tools); })
+        .unwrap()
+        .then([claim, sampleFile](const QFuture<ToolOutput>& written) {
+            if (const std::exception_ptr error = FutureError::errorOf(written)) {
+                claim->reset();
+                std::rethrow_exception(error);
+            }
+            // Megabytes for a long file: read off the main thread.
+            return PoolTask::run([claim, sampleFile] {
+                const auto letGo = qScopeGuard([&claim] { claim->reset(); });
+                return readRawSamples(sampleFile.toLocalFile());
+            });
+        })
+        .unwrap();
 }
 
 QList<float> readRawSamples(const QString& path)

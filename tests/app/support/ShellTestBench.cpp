@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThreadPool>
 #include <QTimer>
 
 ShellTestBench::ShellTestBench()
@@ -31,7 +32,9 @@ ShellTestBench::~ShellTestBench()
     window.reset();
     app.reset();
     cutterRunner.release();
-    EXPECT_TRUE(halyard::test::waitUntil([&] { return cutterRunner.holding() == 0; }));
+    EXPECT_TRUE(halyard::test::waitUntil([&] {
+        return cutterRunner.isQuiet() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+    }));
     settle();
     AppContext::shared().isCutterTab = false;
 }
@@ -44,7 +47,7 @@ ConverterApp::Services ShellTestBench::fakeServices()
         converter.tool = conversions;
         converter.slotPool = slotPool;
         converter.scheduleSlotRetry = retryClock.scheduler();
-        converter.probe = [](const QUrl&) -> VelkMediaInfo {
+        converter.probe = [](const QUrl&) -> QFuture<VelkMediaInfo> {
             ADD_FAILURE() << "no probe expected";
             return {};
         };

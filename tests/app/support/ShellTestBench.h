@@ -5,7 +5,7 @@
 #include "converter/support/CountingSlotPool.h"
 #include "converter/support/FakeConversionTool.h"
 #include "converter/support/ManualRetryClock.h"
-#include "cutter/model/ScriptedCutterRunner.h"
+#include "services/tools/ScriptedToolRunner.h"
 #include "support/FakeAudioEngine.h"
 #include "app/support/RecordingRecentDocuments.h"
 #include "app/support/ScriptedClosePrompter.h"
@@ -78,7 +78,7 @@ protected:
     std::shared_ptr<FakeConversionTool> conversions = std::make_shared<FakeConversionTool>();
     std::shared_ptr<CountingSlotPool> slotPool = std::make_shared<CountingSlotPool>(2);
     ManualRetryClock retryClock;
-    ScriptedCutterRunner cutterRunner;
+    ScriptedToolRunner cutterRunner;
     // Every engine made, the first for the first cutter view model.
     std::vector<FakeAudioEngine*> engines;
 

@@ -47,7 +47,7 @@ TEST_P(DetectionTest, AppendsOneSegmentPerStretchInOneChange)
     const Detection& c = GetParam();
     const std::shared_ptr<CutterItem> item = openItem(c.labels);
     const CutterSegmentList before = item->segments();
-    runner_.thenPrint(report(c.silences));
+    runner_.thenPrintError(report(c.silences));
     QSignalSpy lists(item.get(), &CutterItem::segmentsChanged);
 
     vm_->detectSilence();

@@ -6,6 +6,7 @@
 #include "services/documents/VelkOutputFolder.h"
 #include "services/pipeline/VelkImporter.h"
 #include "services/tools/MediaProbe.h"
+#include "support/FutureWait.h"
 #include "support/MediaFixture.h"
 #include "uikit/VelkProgressVM.h"
 
@@ -54,7 +55,7 @@ TEST_F(CutterViewModelFixture, OpenDetectExportAndProbeWithTheRealTools)
         EXPECT_TRUE(vm_->isPresentedExportSuccess()) << vm_->exportFailureError().toStdString();
         QList<double> durations;
         for (const QUrl& file : vm_->exportedFiles())
-            durations << FFMpegService::mediaInfo(file).format.duration;
+            durations << halyard::test::awaitFuture(FFMpegService::mediaInfo(file)).format.duration;
         return durations;
     };
 

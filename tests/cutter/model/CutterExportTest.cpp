@@ -36,7 +36,7 @@ protected:
     QStringList writtenNames() const
     {
         QStringList names;
-        for (const ScriptedCutterRunner::Call& call : runner_.calls())
+        for (const ScriptedToolRunner::Call& call : runner_.calls())
             names << QFileInfo(call.arguments.at(call.arguments.size() - 2).mid(5)).fileName();
         return names;
     }
@@ -80,7 +80,7 @@ TEST_P(ExportPreconditionTest, AreCheckedInOrder)
     const Precondition& c = GetParam();
     c.setUp(*this);
     if (!c.message)
-        runner_.thenPrint({});
+        runner_.thenPrintError({});
     vm_->exportSegments();
 
     if (c.message) {
@@ -126,7 +126,7 @@ TEST_F(CutterExportTest, OneFilePerSegmentNamedByLabelOrPosition)
     chooseFolder();
     touch(out("Intro.mp3"));
     for (int i = 0; i < 3; ++i)
-        runner_.thenPrint({});
+        runner_.thenPrintError({});
     vm_->exportSegments();
     EXPECT_TRUE(vm_->progressVM()->isPresented());
     waitForTheResult();
@@ -140,7 +140,7 @@ TEST_F(CutterExportTest, OneFilePerSegmentNamedByLabelOrPosition)
         EXPECT_TRUE(QFile::exists(file.toLocalFile()));
     }
     // Each run seeks to its own segment.
-    const std::vector<ScriptedCutterRunner::Call> calls = runner_.calls();
+    const std::vector<ScriptedToolRunner::Call> calls = runner_.calls();
     for (size_t i = 0; i < calls.size(); ++i)
         EXPECT_EQ(calls[i].arguments.at(calls[i].arguments.indexOf("-ss") + 1), QStringLiteral("%1.000").arg(i));
     EXPECT_FALSE(vm_->progressVM()->isPresented());
@@ -156,7 +156,7 @@ TEST_F(CutterExportTest, HostileLabelsStayInsideTheFolder)
     openItem({"../../escape", ".", "a/b", QString("x\ny")});
     chooseFolder();
     for (int i = 0; i < 4; ++i)
-        runner_.thenPrint({});
+        runner_.thenPrintError({});
     vm_->exportSegments();
     waitForTheResult();
     ASSERT_TRUE(vm_->isPresentedExportSuccess()) << vm_->exportFailureError().toStdString();
@@ -172,7 +172,7 @@ TEST_F(CutterExportTest, EachSegmentIsReadWhenItsTurnComes)
     const std::shared_ptr<CutterItem> item = openItem({"First", "Second"});
     chooseFolder();
     runner_.thenHold();
-    runner_.thenPrint({});
+    runner_.thenPrintError({});
     vm_->exportSegments();
     ASSERT_TRUE(waitUntil([&] { return runner_.holding() == 1; }));
     item->segments()[1]->setLabel("Renamed");
@@ -189,7 +189,7 @@ TEST_F(CutterExportTest, EachSegmentIsReadWhenItsTurnComes)
 struct Failure
 {
     const char* name;
-    std::function<void(CutterItem&, ScriptedCutterRunner&)> setUp;
+    std::function<void(CutterItem&, ScriptedToolRunner&)> setUp;
     size_t runs;
     const char* reason; // part of the failure text
 };
@@ -205,7 +205,7 @@ TEST_P(ExportFailureTest, StopsThereAndKeepsTheFilesWrittenBefore)
     chooseFolder();
     const QList<QUrl> earlier{QUrl::fromLocalFile("/earlier/export.mp3")};
     vm_->setExportedFiles(earlier);
-    runner_.thenPrint({}); // A
+    runner_.thenPrintError({}); // A
     c.setUp(*item, runner_);
     vm_->exportSegments();
     waitForTheResult();
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExportFailureTest,
     ::testing::Values(
         Failure{"TheToolFails",
-                [](CutterItem&, ScriptedCutterRunner& runner) {
+                [](CutterItem&, ScriptedToolRunner& runner) {
                     runner.thenFail(VelkError::toolRunFailed("ffmpeg: No space left on device"));
                 },
                 2, "No space left on device"},
@@ -251,8 +251,8 @@ TEST_F(CutterExportTest, MergedIntoOneFileNamedAfterTheSource)
     item->setOutputFormat(wav);
     item->setExportMode(CutterExportMode::merged);
     chooseFolder();
-    runner_.thenPrint({});
-    runner_.thenPrint({});
+    runner_.thenPrintError({});
+    runner_.thenPrintError({});
 
     vm_->exportSegments();
     waitForTheResult();
@@ -276,7 +276,7 @@ TEST_F(CutterExportTest, AModelReplacedMidExportStopsAndKeepsWhatWasWritten)
 {
     openItem({"A", "B", "C"});
     chooseFolder();
-    runner_.thenPrint({});
+    runner_.thenPrintError({});
     runner_.thenHold();
     vm_->exportSegments();
     ASSERT_TRUE(waitUntil([&] { return runner_.holding() == 1; }));

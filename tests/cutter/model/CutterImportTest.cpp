@@ -165,7 +165,7 @@ TEST_F(CutterImportTest, AFileThatIsNotAudioIsReportedAndChangesNothing)
 TEST_F(CutterImportTest, AModelReplacedWhileAFileIsReadIsLeftAlone)
 {
     runner_.thenHold();    // the probe
-    runner_.thenPrint({}); // its second try, with the audio streams alone
+    runner_.thenPrintError({}); // its second try, with the audio streams alone
     vm_->importURLs({placeholderFile("long.wav")});
     ASSERT_TRUE(waitUntil([&] { return runner_.holding() == 1; }));
     vm_.reset();

@@ -3,11 +3,12 @@
 #include "cutter/model/CutterJob.h"
 #include "cutter/model/CutterProjectType.h"
 
-#include "ScriptedCutterRunner.h"
+#include "services/tools/ScriptedToolRunner.h"
 #include "core/JsonCoding.h"
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
 #include "services/documents/VelkProject.h"
+#include "support/FutureWait.h"
 #include "support/MediaFixture.h"
 
 #include <gtest/gtest.h>
@@ -154,9 +155,9 @@ TEST_F(CutterJobTest, BrokenProjectFilesFailToRead)
 TEST_F(CutterJobTest, LoadingAnEmptyJobAsksNothingAndRunsNothing)
 {
     CutterJob job;
-    ScriptedCutterRunner runner;
+    ScriptedToolRunner runner;
     int asked = 0;
-    job.loadData([&](float) { return ++asked, false; }, runner);
+    halyard::test::awaitFuture(job.loadData([&](float) { return ++asked, false; }, runner));
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(runner.calls().empty());
 }
@@ -165,10 +166,10 @@ TEST_F(CutterJobTest, LoadingStopsBeforeAnyToolWhenCancelledAtTheStart)
 {
     std::unique_ptr<CutterJob> job = jobFor(QUrl::fromLocalFile("/music/take.wav"));
     job->setSamples({0.1f});
-    ScriptedCutterRunner runner;
+    ScriptedToolRunner runner;
     QList<float> asked;
     try {
-        job->loadData([&](float fraction) { return asked << fraction, true; }, runner);
+        halyard::test::awaitFuture(job->loadData([&](float fraction) { return asked << fraction, true; }, runner));
         FAIL() << "the load went on";
     } catch (const VelkError& error) {
         EXPECT_EQ(error.kind(), VelkError::Kind::userCancelled);
@@ -184,7 +185,7 @@ TEST_F(CutterJobTest, LoadingRebuildsTheWaveformFromTheFile)
         GTEST_SKIP() << "ffmpeg is needed on PATH";
     std::unique_ptr<CutterJob> job = jobFor(file("tone.wav"));
     QList<float> asked;
-    job->loadData([&](float fraction) { return asked << fraction, false; });
+    halyard::test::awaitFuture(job->loadData([&](float fraction) { return asked << fraction, false; }));
     EXPECT_EQ(asked, (QList<float>{0.0f, 1.0f}));
     // Two seconds at 1200 values a second.
     EXPECT_NEAR(job->samples().size(), 2400, 24);
@@ -208,7 +209,8 @@ TEST_F(CutterJobTest, AVanishedAudioFileFailsTheLoadAndKeepsTheSamples)
     read->document().setSamples({0.25f});
     read->document().markSaved();
     QList<float> asked;
-    EXPECT_THROW(read->loadAll([&](float fraction) { return asked << fraction, false; }), std::exception);
+    EXPECT_THROW(halyard::test::awaitFuture(read->loadAll([&](float fraction) { return asked << fraction, false; })),
+                 std::exception);
     EXPECT_EQ(asked, QList<float>{0.0f});
     EXPECT_EQ(read->document().samples(), QList<float>{0.25f});
     EXPECT_FALSE(read->document().isModified());

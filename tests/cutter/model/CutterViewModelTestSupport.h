@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptedCutterRunner.h"
+#include "services/tools/ScriptedToolRunner.h"
 #include "cutter/model/CutterViewModel.h"
 #include "support/FakeAudioEngine.h"
 #include "support/InMemoryKeyValueStore.h"
@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -35,7 +36,10 @@ protected:
         // Runs held by a test end before the runner goes.
         runner_.release();
         vm_.reset();
-        ASSERT_TRUE(halyard::test::waitUntil([&] { return runner_.holding() == 0; }));
+        // Work that outlived its model may still use the runner.
+        ASSERT_TRUE(halyard::test::waitUntil([&] {
+            return runner_.isQuiet() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        }));
     }
 
     // A new model on the fixture's job; `runner` null runs the real tools.
@@ -110,7 +114,7 @@ protected:
     }
 
     QTemporaryDir folder_;
-    ScriptedCutterRunner runner_;
+    ScriptedToolRunner runner_;
     std::unique_ptr<CutterJob> job_;
     FakeAudioEngine* engine_ = nullptr;
     std::unique_ptr<CutterViewModel> vm_;

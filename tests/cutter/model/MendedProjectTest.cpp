@@ -103,7 +103,7 @@ TEST_F(MendedProjectTest, OnlyVolumesAndFadesInRangeReachFfmpeg)
         const size_t before = runner_.calls().size();
         const int runs = mode == CutterExportMode::merged ? 1 : 3;
         for (int i = 0; i < runs; ++i)
-            runner_.thenPrint({});
+            runner_.thenPrintError({});
 
         vm_->exportSegments();
         ASSERT_TRUE(waitUntil([&] { return vm_->isPresentedExportSuccess() || vm_->isPresentedExportFailure(); }));
@@ -111,7 +111,7 @@ TEST_F(MendedProjectTest, OnlyVolumesAndFadesInRangeReachFfmpeg)
 
         QStringList gains;
         QStringList fadeLengths;
-        const std::vector<ScriptedCutterRunner::Call> calls = runner_.calls();
+        const std::vector<ScriptedToolRunner::Call> calls = runner_.calls();
         for (size_t i = before; i < calls.size(); ++i) {
             const QString arguments = calls[i].arguments.join(' ');
             for (const QRegularExpressionMatch& m : QRegularExpression("volume=(-?[0-9.]+)dB").globalMatch(arguments))

@@ -4,6 +4,7 @@
 #include "platform/audio/QtAudioInputs.h"
 #include "services/devices/VelkAudioDeviceMgr.h"
 #include "services/tools/MediaProbe.h"
+#include "support/FutureWait.h"
 #include "support/MediaFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -82,7 +83,7 @@ TEST(RealRecording, RecordsASecondFromTheInputDeviceIntoAWavFile)
         EXPECT_GT(loudest, -100.0f) << "the tone played on the null output was not heard";
     }
 
-    const VelkMediaInfo info = FFMpegService::mediaInfo(url);
+    const VelkMediaInfo info = halyard::test::awaitFuture(FFMpegService::mediaInfo(url));
     ASSERT_EQ(info.streams.size(), 1);
     EXPECT_EQ(info.streams.at(0).codecName, QStringLiteral("pcm_s16le"));
     EXPECT_EQ(info.streams.at(0).sampleRate, 48000);

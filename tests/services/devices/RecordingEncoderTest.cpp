@@ -2,6 +2,7 @@
 
 #include "RecordingFixtures.h"
 #include "services/tools/MediaProbe.h"
+#include "support/FutureWait.h"
 #include "support/MediaFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -105,7 +106,7 @@ TEST_F(RecordingEncoderTest, WritesEachContainerWithItsEncoder)
         EXPECT_EQ(ended.at(0).at(0).toBool(), true) << ended.at(0).at(1).toString().toStdString();
         EXPECT_FALSE(encoder.isRunning());
 
-        const VelkMediaInfo info = FFMpegService::mediaInfo(url);
+        const VelkMediaInfo info = halyard::test::awaitFuture(FFMpegService::mediaInfo(url));
         ASSERT_EQ(info.streams.size(), 1);
         const VelkStreamInfo& stream = info.streams.at(0);
         EXPECT_EQ(stream.codecName, QString::fromLatin1(c.codec));

@@ -63,9 +63,9 @@ inline QString pathOfFileArgument(const QString& argument)
 // file (the argument before the closing "-y"); then fails with the given
 // reason, if any, as a failed ffmpeg run does. Like a run that is stopped, it
 // gives up once the recording's pipe is gone.
-inline ScriptedToolRunner::Answer copySamplesToOutput(std::optional<QString> failure = std::nullopt)
+inline ScriptedToolRunner::PlainAnswer copySamplesToOutput(std::optional<QString> failure = std::nullopt)
 {
-    return [failure](const QStringList& arguments, const ToolTick&) {
+    return [failure](const QStringList& arguments) {
         const QString pipe = pathOfFileArgument(arguments.at(arguments.indexOf(QStringLiteral("-i")) + 1));
         QFile output(pathOfFileArgument(arguments.at(arguments.size() - 2)));
         output.open(QIODevice::WriteOnly);

@@ -48,7 +48,7 @@ protected:
     {
         recorder_.reset();
         // A tool run may still be reading its pipe's end.
-        QThreadPool::globalInstance()->waitForDone();
+        waitForToolRuns();
     }
 
     void makeRecorder(RecordingLimits limits)
@@ -77,14 +77,16 @@ protected:
     void startRecording(const VelkAudioDeviceConfig& config, const QUrl& url,
                         std::optional<QString> ffmpegFailure = std::nullopt)
     {
-        runner_.then(copySamplesToOutput(ffmpegFailure));
+        runner_.thenOffMainThread(copySamplesToOutput(ffmpegFailure));
         recorder_->start(config, url);
     }
 
     // Waits, serving the event loop, until no tool run is under way.
-    static void waitForToolRuns()
+    void waitForToolRuns()
     {
-        EXPECT_TRUE(waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        EXPECT_TRUE(waitUntil([&] {
+            return runner_.isQuiet() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        }));
     }
 
     bool waitForFinished()
@@ -185,9 +187,9 @@ TEST_F(VelkAudioRecorderTest, RecordsWhatComesInWhileRecordingButNotWhilePaused)
     EXPECT_EQ(recorder_->fileSize(), std::make_optional<qint64>(first.size() + second.size()));
     EXPECT_TRUE(loggedMessages("Recording failed: ").isEmpty());
 
-    ASSERT_EQ(runner_.calls.size(), 1u);
-    const QStringList& arguments = runner_.calls[0].arguments;
-    EXPECT_EQ(runner_.calls[0].tool, QStringLiteral("ffmpeg"));
+    ASSERT_EQ(runner_.calls().size(), 1u);
+    const QStringList arguments = runner_.calls()[0].arguments;
+    EXPECT_EQ(runner_.calls()[0].tool, QStringLiteral("ffmpeg"));
     EXPECT_EQ(arguments.mid(0, 8), (QStringList{"-v", "error", "-f", "s16le", "-ar", "48000", "-ac", "2"}));
     EXPECT_EQ(arguments.mid(arguments.size() - 6),
               (QStringList{"-c:a", "pcm_s16le", "-f", "wav", "file:" + url.toLocalFile(), "-y"}));
@@ -218,7 +220,7 @@ TEST_F(VelkAudioRecorderTest, OperationsOutsideTheirStatesChangeNothing)
     recorder_->pause();
     recorder_->finish();
     EXPECT_EQ(recorder_->state(), State::finished) << "a finished recorder is reset before it records again";
-    EXPECT_EQ(runner_.calls.size(), 1u);
+    EXPECT_EQ(runner_.calls().size(), 1u);
 }
 
 TEST_F(VelkAudioRecorderTest, ADeviceThatIsNotListedOrRefusesLeavesTheRecorderReady)
@@ -233,7 +235,7 @@ TEST_F(VelkAudioRecorderTest, ADeviceThatIsNotListedOrRefusesLeavesTheRecorderRe
     recorder_->start(config(VelkFormatID::wav), output());
     EXPECT_EQ(recorder_->state(), State::ready);
     EXPECT_FALSE(recorder_->outputURL());
-    EXPECT_TRUE(runner_.calls.empty());
+    EXPECT_TRUE(runner_.calls().empty());
     EXPECT_FALSE(QFile::exists(output().toLocalFile()));
     EXPECT_TRUE(loggedMessages("Recording failed: ").isEmpty());
 }
@@ -248,7 +250,7 @@ TEST_F(VelkAudioRecorderTest, AFormatIndexOutsideTheListRecordsInTheActiveFormat
     EXPECT_EQ(inputs_.calls, QStringList{"open mic 44100/2/32"});
     recorder_->finish();
     ASSERT_TRUE(waitForFinished());
-    const QStringList& arguments = runner_.calls.at(0).arguments;
+    const QStringList arguments = runner_.calls().at(0).arguments;
     EXPECT_EQ(arguments.mid(arguments.indexOf("-c:a"), 4), (QStringList{"-c:a", "aac", "-f", "ipod"}))
         << "no rate of its own";
     EXPECT_TRUE(arguments.contains("s32le"));
@@ -310,7 +312,7 @@ TEST_F(VelkAudioRecorderTest, EndsAsTheOutputReportsIt)
         recorder_->reset();
         waitForToolRuns();
         // The claim refused before ffmpeg was run: its answer is left over.
-        runner_ = ScriptedToolRunner();
+        runner_.forgetScript();
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
+#include "support/FutureWait.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
 #include <QPointer>
+#include <QPromise>
 #include <QSignalSpy>
 
 #include <functional>
@@ -24,9 +26,9 @@ public:
     bool modified = false;
     bool closable = true;
     // What loadData() does with the callback it is given.
-    std::function<void(const Progress&)> load = [](const Progress&) {};
+    std::function<QFuture<void>(const Progress&)> load = [](const Progress&) { return QtFuture::makeReadyFuture(); };
 
-    void loadData(const Progress& progress) override { load(progress); }
+    QFuture<void> loadData(const Progress& progress) override { return load(progress); }
     bool isModified() const override { return modified; }
     void markSaved() override { modified = false; }
     bool canClose() const override { return closable; }
@@ -44,7 +46,7 @@ public:
 class PlainSheet : public Loadable, public ModifiedCheckable, public Closeable
 {
 public:
-    void loadData(const Progress&) override {}
+    QFuture<void> loadData(const Progress&) override { return QtFuture::makeReadyFuture(); }
     bool isModified() const override { return true; }
     bool canClose() const override { return true; }
     QJsonValue toJson() const { return QJsonObject{}; }
@@ -57,7 +59,7 @@ class LiveSheet : public QObject, public Loadable, public ModifiedCheckable, pub
     Q_OBJECT
 
 public:
-    void loadData(const Progress&) override {}
+    QFuture<void> loadData(const Progress&) override { return QtFuture::makeReadyFuture(); }
     bool isModified() const override { return false; }
     bool canClose() const override { return true; }
     QJsonValue toJson() const { return QJsonObject{}; }
@@ -140,6 +142,17 @@ TEST(VelkProject, AnswersWhatItsDocumentAnswers)
     EXPECT_FALSE(VelkProject<PlainSheet>(std::make_unique<PlainSheet>()).isEmpty());
 }
 
+// A load that has already failed with the error.
+template <typename Error>
+QFuture<void> failedLoad(const Error& error)
+{
+    QPromise<void> promise;
+    promise.start();
+    promise.setException(std::make_exception_ptr(error));
+    promise.finish();
+    return promise.future();
+}
+
 TEST(VelkProject, LoadingRunsTheDocumentsLoadWithTheSameCallback)
 {
     SheetProject project(std::make_unique<Sheet>("x"));
@@ -148,23 +161,28 @@ TEST(VelkProject, LoadingRunsTheDocumentsLoadWithTheSameCallback)
     project.document().load = [&](const Loadable::Progress& progress) {
         answered = progress(0.25f);
         progress(1.0f);
+        return QtFuture::makeReadyFuture();
     };
-    project.loadAll([&](float fraction) {
+    EXPECT_NO_THROW(halyard::test::awaitFuture(project.loadAll([&](float fraction) {
         seen.append(fraction);
         return true;
-    });
+    })));
     EXPECT_EQ(seen, (QList<float>{0.25f, 1.0f}));
     EXPECT_TRUE(answered);
 
-    project.document().load = [](const Loadable::Progress&) { throw VelkError::toolRunFailed("no such file"); };
+    project.document().load = [](const Loadable::Progress&) {
+        return failedLoad(VelkError::toolRunFailed("no such file"));
+    };
     try {
-        project.loadAll([](float) { return false; });
+        halyard::test::awaitFuture(project.loadAll([](float) { return false; }));
         ADD_FAILURE() << "the load's error was swallowed";
     } catch (const VelkError& error) {
         EXPECT_EQ(error, VelkError::toolRunFailed("no such file"));
     }
-    project.document().load = [](const Loadable::Progress&) { throw PlatformError("The disk went away."); };
-    EXPECT_THROW(project.loadAll([](float) { return false; }), PlatformError);
+    project.document().load = [](const Loadable::Progress&) {
+        return failedLoad(PlatformError("The disk went away."));
+    };
+    EXPECT_THROW(halyard::test::awaitFuture(project.loadAll([](float) { return false; })), PlatformError);
 }
 
 TEST(VelkProject, AnnouncesStateChangesOfItsDocument)

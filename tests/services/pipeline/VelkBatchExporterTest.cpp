@@ -1,6 +1,7 @@
 #include "services/pipeline/VelkBatchExporter.h"
 #include "services/pipeline/VelkExporter.h"
 
+#include "core/SettledPromise.h"
 #include "core/VelkError.h"
 #include "platform/MainThread.h"
 #include "support/TestEnvironment.h"
@@ -11,17 +12,21 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QDeadlineTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace {
 
 using halyard::test::waitUntil;
 
-// Writes its name to the destination from a worker thread, reporting the
-// scripted fractions on the way; fails when told to.
+// Writes its name to the destination, reporting the scripted fractions on the
+// way from the main thread, as the converter's items do from their tool run's
+// ticks; fails when told to. One export at a time.
 class FakeItem final : public VelkExportable
 {
 public:
@@ -30,33 +35,78 @@ public:
         , fractions_(std::move(fractions))
         , fails_(fails)
     {
+        pace_.setInterval(1);
+        QObject::connect(&pace_, &QTimer::timeout, [this] { step(); });
     }
 
-    void exportTo(const QUrl& destination, const VelkExportProgress& progress) override
+    QFuture<void> exportTo(const QUrl& destination, const VelkExportProgress& progress) override
     {
-        ranOnMainThread = MainThread::isCurrent();
-        for (const float fraction : fractions_)
-            answers.push_back(progress(fraction));
-        // Held here until the test lets go, for exports that must be under way.
-        while (holdExport.load())
-            QThread::msleep(2);
-        if (fails_)
-            throw VelkError::toolRunFailed(name);
-        QFile file(destination.toLocalFile());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(name.toUtf8());
-        exported = true;
+        destination_ = destination;
+        progress_ = progress;
+        reported_ = false;
+        done_ = std::make_shared<SettledPromise<void>>();
+        // The work begins on a later turn of the event loop, as a tool run does.
+        pace_.start();
+        return done_->future();
     }
 
     const QString name;
-    std::atomic<bool> holdExport{false};
-    std::atomic<bool> exported{false};
-    std::atomic<bool> ranOnMainThread{false};
+    // Held while set, for exports that must be under way.
+    bool holdExport = false;
+    bool exported = false;
     std::vector<bool> answers;
 
 private:
+    void step()
+    {
+        if (!reported_) {
+            reported_ = true;
+            for (const float fraction : fractions_)
+                answers.push_back(progress_(fraction));
+        }
+        if (holdExport)
+            return;
+        pace_.stop();
+        if (fails_) {
+            done_->fail(std::make_exception_ptr(VelkError::toolRunFailed(name)));
+            return;
+        }
+        QFile file(destination_.toLocalFile());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(name.toUtf8());
+        exported = true;
+        done_->succeed();
+    }
+
     QList<float> fractions_;
     bool fails_;
+    QTimer pace_;
+    QUrl destination_;
+    VelkExportProgress progress_;
+    bool reported_ = false;
+    std::shared_ptr<SettledPromise<void>> done_;
+};
+
+// Reports from a thread of its own, as an item working off the main thread
+// would: once, then again and again until it hears that it is to stop.
+class WorkerItem final : public VelkExportable
+{
+public:
+    QFuture<void> exportTo(const QUrl&, const VelkExportProgress& progress) override
+    {
+        return QtConcurrent::run([this, progress] {
+            firstAnswer = progress(0.5f);
+            firstReported = true;
+            const QDeadlineTimer limit(10000);
+            while (!limit.hasExpired() && !progress(0.75f))
+                QThread::msleep(1);
+            toldToStop = !limit.hasExpired();
+        });
+    }
+
+    std::atomic<bool> firstReported{false};
+    std::atomic<bool> firstAnswer{false};
+    std::atomic<bool> toldToStop{false};
 };
 
 // A slot pool whose free slots the test sets; it counts what it is asked.
@@ -142,7 +192,6 @@ TEST_F(VelkBatchExporterTest, AddsTheItemsFractionsUpIntoOneOverallFraction)
     EXPECT_FLOAT_EQ(overall[2], 0.5f);
     EXPECT_EQ(positions, (QList<qsizetype>{0, 1, 2}));
     EXPECT_EQ(third.answers, (std::vector<bool>{false, true})) << "the answer goes back to the item";
-    EXPECT_FALSE(first.ranOnMainThread.load());
     for (const FakeItem* item : {&first, &second, &third})
         EXPECT_TRUE(written(*item)) << item->name.toStdString();
 }
@@ -209,8 +258,8 @@ TEST_F(VelkBatchExporterTest, AFailingDestinationEndsTheBatchAfterGivingTheSlotB
         {});
     EXPECT_EQ(outcome(batch), VelkError::outputFolderNotConfigured().localizedDescription());
     EXPECT_TRUE(written(first)) << "the first item's file stays";
-    EXPECT_FALSE(second.exported.load());
-    EXPECT_FALSE(third.exported.load());
+    EXPECT_FALSE(second.exported);
+    EXPECT_FALSE(third.exported);
     EXPECT_EQ(provider->granted, 2);
     EXPECT_EQ(provider->released, 2);
 }
@@ -224,7 +273,7 @@ TEST_F(VelkBatchExporterTest, WaitsForAFreeSlotByAskingAgainUntilOneIsReleased)
 
     ASSERT_TRUE(waitUntil([&] { return provider->attempts >= 3; })) << "it asks again while it waits";
     EXPECT_FALSE(batch.isFinished());
-    EXPECT_FALSE(only.exported.load());
+    EXPECT_FALSE(only.exported);
 
     provider->free = 1; // another job gives its slot back
     EXPECT_EQ(outcome(batch), std::nullopt);
@@ -249,7 +298,7 @@ TEST_F(VelkBatchExporterTest, CancellingWhileWaitingForASlotEndsTheBatchHoldingN
     waitUntil([] { return false; }, 2 * VelkBatchExporterBase::slotRetryMs);
     EXPECT_EQ(provider->attempts, attempts) << "it stopped asking";
     EXPECT_EQ(provider->granted, 0);
-    EXPECT_FALSE(only.exported.load());
+    EXPECT_FALSE(only.exported);
 }
 
 TEST_F(VelkBatchExporterTest, CancellingDuringAnExportStartsNoFurtherItem)
@@ -266,7 +315,7 @@ TEST_F(VelkBatchExporterTest, CancellingDuringAnExportStartsNoFurtherItem)
     ASSERT_TRUE(waitUntil([&] { return batch.isFinished(); }));
     EXPECT_TRUE(batch.isCanceled());
     EXPECT_TRUE(written(first)) << "the export under way ends as it would";
-    EXPECT_FALSE(second.exported.load());
+    EXPECT_FALSE(second.exported);
     EXPECT_EQ(provider->released, 1);
 }
 
@@ -320,7 +369,7 @@ TEST_F(VelkBatchExporterTest, AnExporterDestroyedMidExportReleasesTheSlotWhenThe
     ASSERT_TRUE(waitUntil([&] { return provider->released == 1; }));
 }
 
-TEST(VelkExporter, RunsTheExportOffTheMainThreadAndReportsOnIt)
+TEST(VelkExporter, ReportsOnTheMainThreadAndHandsTheAnswerBack)
 {
     QTemporaryDir folder;
     FakeItem item("single", {0.5f});
@@ -331,7 +380,6 @@ TEST(VelkExporter, RunsTheExportOffTheMainThreadAndReportsOnIt)
         return true;
     });
     ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }));
-    EXPECT_FALSE(item.ranOnMainThread.load());
     EXPECT_EQ(reportedOnMain, std::vector<bool>{true});
     EXPECT_EQ(item.answers, std::vector<bool>{true});
     EXPECT_TRUE(QFile::exists(target.toLocalFile()));
@@ -340,6 +388,32 @@ TEST(VelkExporter, RunsTheExportOffTheMainThreadAndReportsOnIt)
     QFuture<void> failed = VelkExporter::run(failing, target, {});
     ASSERT_TRUE(waitUntil([&] { return failed.isFinished(); }));
     EXPECT_THROW(failed.waitForFinished(), VelkError);
+}
+
+// A report from another thread never waits for the main thread: it is taken
+// there by a queued call, and the answer given there reaches a later report.
+TEST(VelkExporter, AReportFromAWorkerIsQueuedAndAnsweredWithTheLastAnswer)
+{
+    WorkerItem item;
+    QList<float> seen;
+    bool allOnMain = true;
+    const QFuture<void> run = VelkExporter::run(item, QUrl::fromLocalFile("/nowhere.out"), [&](float fraction) {
+        allOnMain = allOnMain && MainThread::isCurrent();
+        seen.append(fraction);
+        return true;
+    });
+    // The main thread handles no events here, yet the worker's report returns.
+    const QDeadlineTimer limit(10000);
+    while (!item.firstReported && !limit.hasExpired())
+        QThread::msleep(1);
+    ASSERT_TRUE(item.firstReported.load()) << "the report waited for the main thread";
+    EXPECT_FALSE(item.firstAnswer.load()) << "no answer was given yet";
+
+    ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }, 20000));
+    EXPECT_TRUE(item.toldToStop.load());
+    EXPECT_TRUE(allOnMain);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), 0.5f);
 }
 
 } // namespace

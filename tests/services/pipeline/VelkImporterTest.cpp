@@ -86,7 +86,8 @@ public:
         };
         if (unboundFuture)
             return QtConcurrent::run(offMainThread);
-        return VelkImporter::makeItem(this, offMainThread, [log = log_](const QString& item) {
+        return VelkImporter::makeItem(this, [offMainThread] { return QtConcurrent::run(offMainThread); },
+                                      [log = log_](const QString& item) {
             if (!onMainThread())
                 log->add(QStringLiteral("item built off the main thread"));
             return item;

@@ -10,6 +10,7 @@
 #include "services/tools/MediaProbe.h"
 #include "services/tools/SegmentExport.h"
 #include "services/tools/SilenceDetection.h"
+#include "support/FutureWait.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <memory>
 
 using namespace FFMpegService;
+using halyard::test::awaitFuture;
 
 namespace {
 
@@ -86,12 +88,13 @@ protected:
 TEST_F(AwkwardSources, AWavWithoutFramesFailsEveryContainer)
 {
     const QUrl empty = files->url("empty.wav");
-    const VelkMediaInfo source = mediaInfo(empty);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(empty));
     ASSERT_TRUE(source.hasAudio());
     for (const F container : F::allCases()) {
         SCOPED_TRACE(container.rawValue().toStdString());
         const QUrl written = output("empty." + container.fileExtension());
-        EXPECT_EQ(failureOf([&] { convert(empty, source, VelkMediaFormat::firstChoicesFor(container), written, keepGoing); }),
+        const VelkMediaFormat format = VelkMediaFormat::firstChoicesFor(container);
+        EXPECT_EQ(failureOf([&] { awaitFuture(convert(empty, source, format, written, keepGoing)); }),
                   QString::fromUtf8("Data is empty: The file “empty.wav” holds no audio."));
         EXPECT_FALSE(QFile::exists(written.toLocalFile()));
     }
@@ -99,7 +102,8 @@ TEST_F(AwkwardSources, AWavWithoutFramesFailsEveryContainer)
     segment.end = 1;
     const QUrl exported = output("empty-part.mp3");
     EXPECT_EQ(failureOf([&] {
-                  cutSegment(empty, source, segment, VelkMediaFormat::firstChoicesFor(F::mp3), exported, keepGoing);
+                  awaitFuture(cutSegment(empty, source, segment, VelkMediaFormat::firstChoicesFor(F::mp3), exported,
+                                         keepGoing));
               }),
               QString::fromUtf8("Data is empty: The file “empty.wav” holds no audio."));
     EXPECT_FALSE(QFile::exists(exported.toLocalFile()));
@@ -122,7 +126,7 @@ TEST_F(AwkwardSources, CoversGoInAsCoversOrNotAtAll)
         files->make(s.name, {"-i", files->path("short.wav"), "-i", files->path(s.picture), "-map", "0:a", "-map", "1:v",
                              "-c:a", s.codec, "-c:v", "copy", "-disposition:v", "attached_pic"});
         const QUrl input = files->url(s.name);
-        const VelkMediaInfo source = mediaInfo(input);
+        const VelkMediaInfo source = awaitFuture(mediaInfo(input));
         ASSERT_TRUE(source.hasImage()) << s.name;
         ASSERT_TRUE(source.artwork.has_value()) << s.name;
         for (const F container : F::allCases()) {
@@ -130,8 +134,8 @@ TEST_F(AwkwardSources, CoversGoInAsCoversOrNotAtAll)
             const bool takesCover = container == F::mp3 || container == F::m4a || container == F::flac_f
                 || container == F::aiff || container == F::mka;
             const QUrl written = output(QString::fromLatin1(s.name).replace('.', '-') + "." + container.fileExtension());
-            convert(input, source, VelkMediaFormat::firstChoicesFor(container), written, keepGoing);
-            const VelkMediaInfo result = mediaInfo(written);
+            awaitFuture(convert(input, source, VelkMediaFormat::firstChoicesFor(container), written, keepGoing));
+            const VelkMediaInfo result = awaitFuture(mediaInfo(written));
             EXPECT_FALSE(result.hasVideo());
             EXPECT_EQ(result.hasImage(), takesCover);
             if (takesCover) {
@@ -147,14 +151,15 @@ TEST_F(AwkwardSources, CoversGoInAsCoversOrNotAtAll)
 TEST_F(AwkwardSources, ALatin1TagChangesNoReport)
 {
     const QUrl plain = files->url("gaps.wav");
-    expectSameStretches(detectSilence(latin1Tagged, -30, 0.5, keepGoing), detectSilence(plain, -30, 0.5, keepGoing));
-    const VelkVolumeMeasure tagged = measureVolume(latin1Tagged);
-    const VelkVolumeMeasure untagged = measureVolume(plain);
+    expectSameStretches(awaitFuture(detectSilence(latin1Tagged, -30, 0.5, keepGoing)),
+                        awaitFuture(detectSilence(plain, -30, 0.5, keepGoing)));
+    const VelkVolumeMeasure tagged = awaitFuture(measureVolume(latin1Tagged));
+    const VelkVolumeMeasure untagged = awaitFuture(measureVolume(plain));
     EXPECT_EQ(tagged.mean, untagged.mean);
     EXPECT_EQ(tagged.max, untagged.max);
 
     // No container has this extension.
-    const QString failure = failureOf([&] { quickConvert(latin1Tagged, output("latin1.nosuchformat")); });
+    const QString failure = failureOf([&] { awaitFuture(quickConvert(latin1Tagged, output("latin1.nosuchformat"))); });
     EXPECT_TRUE(failure.startsWith("Tool execution failed: ffmpeg: ")) << failure.toStdString();
     EXPECT_TRUE(failure.contains("Unable to find a suitable output format")) << failure.toStdString();
     EXPECT_TRUE(failure.contains(QString::fromUtf8("Caf\uFFFD"))) << failure.toStdString();
@@ -170,9 +175,9 @@ TEST_F(AwkwardSources, MatroskaWithoutADurationDetectsAsWav)
     struct Case { const char* live; const char* wav; };
     for (const Case& c : {Case{"gaps-live.mka", "gaps.wav"}, Case{"tone-live.mka", "tone.wav"}}) {
         SCOPED_TRACE(c.live);
-        ASSERT_EQ(mediaInfo(files->url(c.live)).format.duration, 0) << "the fixture states a duration";
-        expectSameStretches(detectSilence(files->url(c.live), -30, 0.5, keepGoing),
-                            detectSilence(files->url(c.wav), -30, 0.5, keepGoing));
+        ASSERT_EQ(awaitFuture(mediaInfo(files->url(c.live))).format.duration, 0) << "the fixture states a duration";
+        expectSameStretches(awaitFuture(detectSilence(files->url(c.live), -30, 0.5, keepGoing)),
+                            awaitFuture(detectSilence(files->url(c.wav), -30, 0.5, keepGoing)));
     }
 }
 
@@ -182,7 +187,7 @@ TEST_F(AwkwardSources, VorbisAndOpusQualityLevelsDiffer)
 {
     files->make("tone10.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=10", "-ac", "2"});
     const QUrl tone = files->url("tone10.wav");
-    const VelkMediaInfo source = mediaInfo(tone);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(tone));
     for (const F container : {F::oga, F::opus_f}) {
         SCOPED_TRACE(container.rawValue().toStdString());
         const auto write = [&](AudioQuality level) {
@@ -190,7 +195,7 @@ TEST_F(AwkwardSources, VorbisAndOpusQualityLevelsDiffer)
             format.mode = VelkBitrateMode::VBR;
             format.setQuality(level);
             const QUrl written = output(level.stringValue() + "." + container.fileExtension());
-            convert(tone, source, format, written, keepGoing);
+            awaitFuture(convert(tone, source, format, written, keepGoing));
             return std::make_pair(codecArguments(format, source), QFileInfo(written.toLocalFile()).size());
         };
         const auto [minArguments, minSize] = write(AudioQuality::min);
@@ -205,10 +210,11 @@ TEST_F(AwkwardSources, LoudnessOfSilenceKeepsTheLevel)
 {
     const QUrl silence = files->url("silence.wav");
     const QUrl written = output("silence-normalised.wav");
-    applyLoudnorm(silence, mediaInfo(silence), VelkLoudnessSettings::podcast(), written, keepGoing);
-    const VelkMediaInfo result = mediaInfo(written);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(silence));
+    awaitFuture(applyLoudnorm(silence, source, VelkLoudnessSettings::podcast(), written, keepGoing));
+    const VelkMediaInfo result = awaitFuture(mediaInfo(written));
     EXPECT_NEAR(result.format.duration, 2.0, 0.01);
-    EXPECT_LT(measureVolume(written).max, -90.0f); // digital silence
+    EXPECT_LT(awaitFuture(measureVolume(written)).max, -90.0f); // digital silence
 }
 
 } // namespace

@@ -5,19 +5,18 @@
 #include "MediaFixtures.h"
 #include "support/MediaValues.h"
 
+#include "core/FutureError.h"
 #include "core/VelkError.h"
 #include "services/tools/FFMpegConversion.h"
 #include "services/tools/MediaProbe.h"
+#include "support/FutureWait.h"
 
 #include <gtest/gtest.h>
 
-#include <QMutex>
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using namespace FFMpegService;
@@ -91,15 +90,16 @@ protected:
             for (qint64 rate : sourceRates)
                 names << sourceName(layout, rate);
         }
-        inParallel(names.size(), [&](qsizetype i) {
+        halyard::test::awaitEach(names.size(), atOnce(), [&](qsizetype i) {
             const QString layout = sourceLayouts[i / sourceRates.size()];
             const qint64 rate = sourceRates[i % sourceRates.size()];
-            files->make(names[i], {"-f", "lavfi", "-i",
-                                   QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(sourceSeconds),
-                                   "-af", "aformat=channel_layouts=" + layout});
+            return files->startMaking(
+                names[i], {"-f", "lavfi", "-i",
+                           QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(sourceSeconds),
+                           "-af", "aformat=channel_layouts=" + layout});
         });
         for (const QString& name : names)
-            probes.insert(name, mediaInfo(files->url(name)));
+            probes.insert(name, halyard::test::awaitFuture(mediaInfo(files->url(name))));
     }
     static void TearDownTestSuite()
     {
@@ -112,36 +112,27 @@ protected:
         return QString(layout).remove('(').remove(')') + "-" + QString::number(rate) + ".wav";
     }
 
-    // Runs the work for every index on as many threads as the machine has
-    // cores, at least two.
-    template <typename Work>
-    static void inParallel(qsizetype count, Work work)
-    {
-        std::atomic<qsizetype> next{0};
-        std::vector<std::thread> workers;
-        const int threads = std::max(2, QThread::idealThreadCount());
-        for (int t = 0; t < threads; ++t) {
-            workers.emplace_back([&] {
-                for (qsizetype i = next++; i < count; i = next++)
-                    work(i);
-            });
-        }
-        for (std::thread& worker : workers)
-            worker.join();
-    }
+    // How many conversions run at once: as many as the machine has cores, at
+    // least two.
+    static int atOnce() { return std::max(2, QThread::idealThreadCount()); }
 
     std::vector<Outcome> convertAll(const std::vector<Case>& cases)
     {
         std::vector<Outcome> outcomes(cases.size());
-        inParallel(qsizetype(cases.size()), [&](qsizetype i) {
+        halyard::test::awaitEach(qsizetype(cases.size()), atOnce(), [&](qsizetype i) {
             const Case& c = cases[size_t(i)];
-            const QUrl output = QUrl::fromLocalFile(out.filePath(QStringLiteral("case%1.").arg(i) + c.format.formatID.fileExtension()));
-            try {
-                convert(files->url(c.source), probes.value(c.source), c.format, output, {});
-                outcomes[size_t(i)].written = mediaInfo(output);
-            } catch (const std::exception& error) {
-                outcomes[size_t(i)].failure = localizedDescription(error);
-            }
+            const QUrl output = QUrl::fromLocalFile(
+                out.filePath(QStringLiteral("case%1.").arg(i) + c.format.formatID.fileExtension()));
+            Outcome* const outcome = &outcomes[size_t(i)];
+            return convert(files->url(c.source), probes.value(c.source), c.format, output, {})
+                .then([output] { return mediaInfo(output); })
+                .unwrap()
+                .then([outcome](const QFuture<VelkMediaInfo>& written) {
+                    if (const std::exception_ptr error = FutureError::errorOf(written))
+                        outcome->failure = localizedDescription(error);
+                    else
+                        outcome->written = written.result();
+                });
         });
         return outcomes;
     }

@@ -1,5 +1,6 @@
 #include "support/MediaValues.h"
 #include "ScriptedToolRunner.h"
+#include "support/FutureWait.h"
 
 #include "core/JsonCoding.h"
 #include "core/PlatformError.h"
@@ -15,6 +16,7 @@
 
 using namespace FFMpegService;
 using namespace MediaValues;
+using halyard::test::awaitFuture;
 
 namespace {
 
@@ -66,15 +68,15 @@ TEST_F(LoudnessOperations, TwoPassesMeasureThenApplyTheMeasuredValues)
     VelkMediaInfo mi = audioWithCover(600);
     mi.streams[0].sampleRate = 48000;
 
-    applyLoudnorm(input, mi, VelkLoudnessSettings::podcast(), output, {}, runner);
+    awaitFuture(applyLoudnorm(input, mi, VelkLoudnessSettings::podcast(), output, {}, runner));
 
-    ASSERT_EQ(runner.calls.size(), 2u);
+    ASSERT_EQ(runner.calls().size(), 2u);
     const QString in = "file:" + input.toLocalFile();
-    EXPECT_EQ(runner.calls[0].arguments,
+    EXPECT_EQ(runner.calls()[0].arguments,
               common + QStringList({"-vn", "-i", in, "-af",
                                     "loudnorm=I=-16.0:TP=-2.0:LRA=7.0:dual_mono=true:print_format=json", "-f", "null",
                                     "/dev/null"}));
-    EXPECT_EQ(runner.calls[1].arguments,
+    EXPECT_EQ(runner.calls()[1].arguments,
               common + QStringList({"-i", in, "-af",
                                     "loudnorm=I=-16.0:TP=-2.0:LRA=7.0:dual_mono=true:measured_I=-26.17:measured_LRA=0.0:"
                                     "measured_TP=-17.02:measured_thresh=-36.17:offset=-0.3:linear=true",
@@ -109,9 +111,9 @@ TEST_F(LoudnessOperations, ReportValuesAsFfmpegWritesThem)
         scripted.thenPrintError(loudnormReport(c.report));
         scripted.thenPrintError({});
         QFile::remove(output.toLocalFile());
-        applyLoudnorm(input, audio(), VelkLoudnessSettings(0), output, {}, scripted);
-        ASSERT_EQ(scripted.calls.size(), 2u);
-        const QString filter = scripted.calls[1].arguments.at(scripted.calls[1].arguments.indexOf("-af") + 1);
+        awaitFuture(applyLoudnorm(input, audio(), VelkLoudnessSettings(0), output, {}, scripted));
+        ASSERT_EQ(scripted.calls().size(), 2u);
+        const QString filter = scripted.calls()[1].arguments.at(scripted.calls()[1].arguments.indexOf("-af") + 1);
         EXPECT_TRUE(filter.startsWith("loudnorm=I=-24.0:TP=-2.0:LRA=7.0:dual_mono=true:")) << filter.toStdString();
         EXPECT_TRUE(filter.contains(c.measured)) << filter.toStdString();
     }
@@ -129,7 +131,7 @@ TEST_F(LoudnessOperations, UnreadableReportsFailAndLeaveNoOutput)
         ScriptedToolRunner scripted;
         scripted.thenPrintError(c.standardError);
         try {
-            applyLoudnorm(input, audio(), VelkLoudnessSettings::video(), output, {}, scripted);
+            awaitFuture(applyLoudnorm(input, audio(), VelkLoudnessSettings::video(), output, {}, scripted));
             ADD_FAILURE() << "no error";
         } catch (const VelkError& error) {
             ASSERT_NE(c.description, nullptr) << error.what();
@@ -137,7 +139,7 @@ TEST_F(LoudnessOperations, UnreadableReportsFailAndLeaveNoOutput)
         } catch (const PlatformError& error) {
             EXPECT_EQ(c.description, nullptr) << error.what();
         }
-        EXPECT_EQ(scripted.calls.size(), 1u);
+        EXPECT_EQ(scripted.calls().size(), 1u);
         EXPECT_FALSE(QFile::exists(output.toLocalFile()));
     }
 }
@@ -152,9 +154,9 @@ TEST_F(LoudnessOperations, SilenceKeepsItsLevel)
                                "\t\"normalization_type\" : \"dynamic\",\n\t\"target_offset\" : \"inf\"\n}";
     runner.thenPrintError(loudnormReport(silence));
     runner.thenPrintError({});
-    applyLoudnorm(input, audio(), VelkLoudnessSettings::podcast(), output, {}, runner);
-    ASSERT_EQ(runner.calls.size(), 2u);
-    const QStringList applying = runner.calls[1].arguments;
+    awaitFuture(applyLoudnorm(input, audio(), VelkLoudnessSettings::podcast(), output, {}, runner));
+    ASSERT_EQ(runner.calls().size(), 2u);
+    const QStringList applying = runner.calls()[1].arguments;
     EXPECT_FALSE(applying.contains("-af"));
     EXPECT_FALSE(applying.join(' ').contains("inf")) << applying.join(' ').toStdString();
     EXPECT_TRUE(QFile::exists(output.toLocalFile()));
@@ -170,12 +172,12 @@ TEST_F(LoudnessOperations, TicksOfTheSecondPassContinueTheFirst)
     });
     runner.thenTick({0.0, 0.2});
     std::vector<double> seen;
-    applyLoudnorm(input, audio(), VelkLoudnessSettings::podcast(), output,
-                  [&seen](double elapsed) {
-                      seen.push_back(elapsed);
-                      return false;
-                  },
-                  runner);
+    awaitFuture(applyLoudnorm(input, audio(), VelkLoudnessSettings::podcast(), output,
+                              [&seen](double elapsed) {
+                                  seen.push_back(elapsed);
+                                  return false;
+                              },
+                              runner));
     EXPECT_EQ(seen, (std::vector<double>{0.0, 0.2, 3.0, 3.0, 3.2}));
 }
 
@@ -187,9 +189,9 @@ TEST_F(LoudnessOperations, AdjustVolumeKeepsPictureAndVideo)
         scripted.thenPrintError({});
         VelkMediaInfo mi = audioWithCover(0);
         QFile::remove(output.toLocalFile());
-        adjustVolume(input, c.delta, mi, output, {}, scripted);
-        ASSERT_EQ(scripted.calls.size(), 1u);
-        EXPECT_EQ(scripted.calls[0].arguments,
+        awaitFuture(adjustVolume(input, c.delta, mi, output, {}, scripted));
+        ASSERT_EQ(scripted.calls().size(), 1u);
+        EXPECT_EQ(scripted.calls()[0].arguments,
                   common + QStringList({"-c:v", "mjpeg", "-i", "file:" + input.toLocalFile(), "-map_metadata", "0",
                                         "-map", "0:0", "-map", "0:1", "-c:v", "mjpeg", "-q:v", "2", "-filter:a",
                                         c.filter, "file:" + output.toLocalFile(), "-y"}));
@@ -204,8 +206,8 @@ TEST_F(LoudnessOperations, MeasureVolumeReadsTheInputLast)
 {
     runner.thenPrintError("[Parsed_volumedetect_0 @ 0x1] mean_volume: -20.0 dB\n"
                           "[Parsed_volumedetect_0 @ 0x1] max_volume: -3.0 dB\n");
-    const VelkVolumeMeasure measure = measureVolume(input, runner);
-    EXPECT_EQ(runner.calls[0].arguments,
+    const VelkVolumeMeasure measure = awaitFuture(measureVolume(input, runner));
+    EXPECT_EQ(runner.calls()[0].arguments,
               common + QStringList({"-vn", "-filter:a", "volumedetect", "-f", "null", "/dev/null", "-i",
                                     "file:" + input.toLocalFile()}));
     EXPECT_EQ(measure.mean, -20.0f);

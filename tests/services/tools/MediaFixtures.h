@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/tools/FFMpegService.h"
+#include "support/FutureWait.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,15 @@ public:
     // named file; the arguments come before the output.
     QUrl make(const QString& name, const QStringList& arguments)
     {
-        FFMpegService::run(QStringLiteral("ffmpeg"),
-                           QStringList{"-v", "error", "-y"} + arguments + QStringList{"file:" + path(name)});
+        halyard::test::awaitFuture(startMaking(name, arguments));
         return url(name);
+    }
+
+    // The same, without waiting: several files are made at once.
+    QFuture<ToolOutput> startMaking(const QString& name, const QStringList& arguments)
+    {
+        const QStringList all = QStringList{"-v", "error", "-y"} + arguments + QStringList{"file:" + path(name)};
+        return FFMpegService::run(QStringLiteral("ffmpeg"), all);
     }
 
     // A sine tone of the given length, stereo at 44.1 kHz.

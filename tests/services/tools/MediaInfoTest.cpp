@@ -3,6 +3,8 @@
 #include "platform/StandardPaths.h"
 #include "platform/SystemLog.h"
 #include "services/tools/MediaProbe.h"
+#include "ScriptedToolRunner.h"
+#include "support/FutureWait.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
@@ -17,7 +19,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <deque>
 #include <functional>
 #include <random>
 
@@ -27,45 +28,13 @@ using namespace FFMpegService;
 
 namespace {
 
-// Answers each run from a script, in order, and remembers what it was asked.
-class ScriptedRunner : public ToolRunner
+using ScriptedRunner = ScriptedToolRunner;
+
+// The probe, waited for with the event loop running.
+VelkMediaInfo probed(const QUrl& url, ToolRunner& runner = processRunner())
 {
-public:
-    struct Call
-    {
-        QString tool;
-        QStringList arguments;
-        bool hasTick = false;
-    };
-    using Answer = std::function<ToolOutput(const QStringList& arguments)>;
-
-    void then(Answer answer) { answers_.push_back(std::move(answer)); }
-    void thenPrint(const QByteArray& standardOutput)
-    {
-        then([standardOutput](const QStringList&) { return ToolOutput{standardOutput, {}}; });
-    }
-    void thenFail(const QString& text)
-    {
-        then([text](const QStringList&) -> ToolOutput { throw VelkError::toolRunFailed(text); });
-    }
-
-    ToolOutput run(const QString& tool, const QStringList& arguments, const ToolTick& tick) override
-    {
-        calls.push_back({tool, arguments, bool(tick)});
-        if (answers_.empty()) {
-            ADD_FAILURE() << "unexpected run of " << tool.toStdString();
-            throw VelkError::notImplemented(tool);
-        }
-        Answer answer = std::move(answers_.front());
-        answers_.pop_front();
-        return answer(arguments);
-    }
-
-    std::vector<Call> calls;
-
-private:
-    std::deque<Answer> answers_;
-};
+    return halyard::test::awaitFuture(mediaInfo(url, runner));
+}
 
 // Gives each test a folder of its own and points the temporary folder into it,
 // so that whatever a probe leaves behind there shows; and starts each test with
@@ -149,18 +118,19 @@ protected:
 TEST_F(ScriptedProbe, FailedProbeIsLoggedAndRetriedForAudioStreamsOnly)
 {
     ScriptedRunner runner;
-    runner.thenFail("ffprobe: boom");
+    runner.thenFail(VelkError::toolRunFailed("ffprobe: boom"));
     runner.thenPrint(withPictureOutput);
 
-    const VelkMediaInfo info = mediaInfo(song, runner);
+    const VelkMediaInfo info = probed(song, runner);
 
-    ASSERT_EQ(runner.calls.size(), 2u); // the retry's picture is not extracted
-    EXPECT_EQ(runner.calls[0].tool, "ffprobe");
-    EXPECT_EQ(runner.calls[0].arguments, probeArgumentsFor(song.toLocalFile()));
-    EXPECT_FALSE(runner.calls[0].hasTick);
-    EXPECT_EQ(runner.calls[1].tool, "ffprobe");
-    EXPECT_EQ(runner.calls[1].arguments, QStringList({"-select_streams", "a"}) + probeArgumentsFor(song.toLocalFile()));
-    EXPECT_FALSE(runner.calls[1].arguments.contains("-vn"));
+    ASSERT_EQ(runner.calls().size(), 2u); // the retry's picture is not extracted
+    EXPECT_EQ(runner.calls()[0].tool, "ffprobe");
+    EXPECT_EQ(runner.calls()[0].arguments, probeArgumentsFor(song.toLocalFile()));
+    EXPECT_FALSE(runner.calls()[0].hasTick);
+    EXPECT_EQ(runner.calls()[1].tool, "ffprobe");
+    EXPECT_EQ(runner.calls()[1].arguments,
+              QStringList({"-select_streams", "a"}) + probeArgumentsFor(song.toLocalFile()));
+    EXPECT_FALSE(runner.calls()[1].arguments.contains("-vn"));
     EXPECT_EQ(info.streams.size(), 2);
     EXPECT_FALSE(info.artwork.has_value());
     EXPECT_EQ(warnings(), QStringList{"[ffprobe] Full probe failed for My Song.mp3, retrying audio-only: "
@@ -173,20 +143,21 @@ TEST_F(ScriptedProbe, TheRetrysErrorIsReported)
     runner.thenPrint(R"([])");
     runner.thenPrint(R"([1])");
     try {
-        mediaInfo(song, runner);
+        probed(song, runner);
         ADD_FAILURE() << "probe succeeded";
     } catch (const VelkError& error) {
         EXPECT_EQ(error.errorDescription(), "Failed to parse JSON: ffprobe output is not a JSON dictionary");
     }
-    EXPECT_EQ(runner.calls.size(), 2u);
+    EXPECT_EQ(runner.calls().size(), 2u);
     EXPECT_EQ(warnings(), QStringList{"[ffprobe] Full probe failed for My Song.mp3, retrying audio-only: "
                                       "Failed to parse JSON: ffprobe output is not a JSON dictionary"});
 
     ScriptedRunner second;
     second.thenPrint(R"({"streams": [{"index": 0, "codec_type": "video"}]})");
-    second.thenFail("ffprobe: /music/My Song.mp3: Invalid data found when processing input\n");
+    second.thenFail(
+        VelkError::toolRunFailed("ffprobe: /music/My Song.mp3: Invalid data found when processing input\n"));
     try {
-        mediaInfo(song, second);
+        probed(song, second);
         ADD_FAILURE() << "probe succeeded";
     } catch (const VelkError& error) {
         EXPECT_EQ(error.errorDescription(),
@@ -215,12 +186,12 @@ TEST_F(ScriptedProbe, ACancelledRunIsNeverRetried)
             runner.thenPrint(output);
         runner.then([](const QStringList&) -> ToolOutput { throw VelkError::userCancelled(); });
         try {
-            mediaInfo(song, runner);
+            probed(song, runner);
             ADD_FAILURE() << "probe succeeded";
         } catch (const VelkError& error) {
             EXPECT_EQ(error.kind(), VelkError::Kind::userCancelled);
         }
-        EXPECT_EQ(runner.calls.size(), size_t(c.printedBefore.size() + 1));
+        EXPECT_EQ(runner.calls().size(), size_t(c.printedBefore.size() + 1));
         EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
     }
 }
@@ -244,8 +215,8 @@ TEST_F(ScriptedProbe, PathsThatAreNotRegularFilesNeverReachATool)
     for (const QUrl& url : urls) {
         SCOPED_TRACE(url.toString().toStdString());
         ScriptedRunner runner;
-        EXPECT_THROW(mediaInfo(url, runner), PlatformError);
-        EXPECT_TRUE(runner.calls.empty());
+        EXPECT_THROW(probed(url, runner), PlatformError);
+        EXPECT_TRUE(runner.calls().empty());
     }
     EXPECT_TRUE(warnings().isEmpty());
 }
@@ -263,12 +234,12 @@ TEST_F(ScriptedProbe, CoverPictureIsReadFromATemporaryJpegThatIsThenRemoved)
         return ToolOutput{};
     });
 
-    const VelkMediaInfo info = mediaInfo(song, runner);
+    const VelkMediaInfo info = probed(song, runner);
 
-    ASSERT_EQ(runner.calls.size(), 2u);
-    EXPECT_EQ(runner.calls[1].tool, "ffmpeg");
-    EXPECT_FALSE(runner.calls[1].hasTick);
-    EXPECT_EQ(runner.calls[1].arguments, commonInputArguments()
+    ASSERT_EQ(runner.calls().size(), 2u);
+    EXPECT_EQ(runner.calls()[1].tool, "ffmpeg");
+    EXPECT_FALSE(runner.calls()[1].hasTick);
+    EXPECT_EQ(runner.calls()[1].arguments, commonInputArguments()
                                              + QStringList({"-i", song.toLocalFile(), "-map", "0:1", "-c:v", "copy",
                                                             target}));
     EXPECT_EQ(QFileInfo(target).absolutePath(), QDir(temporaryFolder()).absolutePath());
@@ -291,15 +262,15 @@ TEST_F(ScriptedProbe, FailedCoverExtractionIsSilentAndLeavesNoFile)
         file.write("half a pic");
         throw VelkError::toolRunFailed("ffmpeg: cannot copy");
     });
-    const VelkMediaInfo info = mediaInfo(song, runner);
+    const VelkMediaInfo info = probed(song, runner);
     EXPECT_EQ(info.streams.size(), 2);
     EXPECT_EQ(info.streams[1].type, VelkStreamType::image);
     EXPECT_FALSE(info.artwork.has_value());
 
     ScriptedRunner noPicture;
     noPicture.thenPrint(audioOnlyOutput);
-    EXPECT_FALSE(mediaInfo(song, noPicture).artwork.has_value());
-    EXPECT_EQ(noPicture.calls.size(), 1u);
+    EXPECT_FALSE(probed(song, noPicture).artwork.has_value());
+    EXPECT_EQ(noPicture.calls().size(), 1u);
 }
 
 // The real tools on files made for the test.
@@ -361,7 +332,7 @@ protected:
     static QString errorOf(const QUrl& url)
     {
         try {
-            mediaInfo(url);
+            probed(url);
         } catch (const std::exception& error) {
             return localizedDescription(error);
         }
@@ -374,7 +345,7 @@ protected:
 
 TEST_F(RealProbe, SineMp3)
 {
-    const VelkMediaInfo info = mediaInfo(QUrl::fromLocalFile(sine()));
+    const VelkMediaInfo info = probed(QUrl::fromLocalFile(sine()));
     ASSERT_EQ(info.streams.size(), 1);
     const VelkStreamInfo& audio = info.streams[0];
     EXPECT_EQ(audio.index, 0);
@@ -399,7 +370,7 @@ TEST_F(RealProbe, Mp3WithCoverPicture)
                                                "-id3v2_version", "3", "-disposition:v", "attached_pic",
                                                "-metadata", "title=Sine"});
 
-    const VelkMediaInfo info = mediaInfo(QUrl::fromLocalFile(tagged));
+    const VelkMediaInfo info = probed(QUrl::fromLocalFile(tagged));
 
     ASSERT_EQ(info.streams.size(), 2);
     EXPECT_EQ(info.streams[0].type, VelkStreamType::audio);

@@ -13,6 +13,7 @@
 #include "services/tools/SegmentExport.h"
 #include "services/tools/SilenceDetection.h"
 #include "services/tools/WaveformSamples.h"
+#include "support/FutureWait.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <memory>
 
 using namespace FFMpegService;
+using halyard::test::awaitFuture;
 
 namespace {
 
@@ -127,12 +129,12 @@ TEST_F(MediaOperations, ConvertsToEveryContainer)
         // Opus has no 44.1 kHz: ffmpeg takes the nearest rate it has.
         {outputFormat(F::opus_f, C::libopus), "opus", 48000, 2},
     };
-    const VelkMediaInfo source = mediaInfo(tone);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(tone));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format.description().toStdString());
         const QUrl written = output("-out:" + c.format.codecID.rawValue() + "." + c.format.formatID.fileExtension());
-        convert(tone, source, c.format, written, keepGoing);
-        const VelkMediaInfo result = mediaInfo(written);
+        awaitFuture(convert(tone, source, c.format, written, keepGoing));
+        const VelkMediaInfo result = awaitFuture(mediaInfo(written));
         ASSERT_EQ(result.streams.size(), 1);
         EXPECT_EQ(result.streams[0].codecName, c.codec);
         EXPECT_EQ(result.streams[0].sampleRate, c.rate);
@@ -142,8 +144,8 @@ TEST_F(MediaOperations, ConvertsToEveryContainer)
 
     // Every choice left to ffmpeg and the output's extension.
     const QUrl quick = output("quick.flac");
-    quickConvert(tone, quick);
-    EXPECT_EQ(mediaInfo(quick).streams[0].codecName, "flac");
+    awaitFuture(quickConvert(tone, quick));
+    EXPECT_EQ(awaitFuture(mediaInfo(quick)).streams[0].codecName, "flac");
 }
 
 TEST_F(MediaOperations, CoverPictureAndTagsAreCarriedWhereTheContainerTakesThem)
@@ -158,13 +160,13 @@ TEST_F(MediaOperations, CoverPictureAndTagsAreCarriedWhereTheContainerTakesThem)
         {outputFormat(F::oga, C::libvorbis), false}, {outputFormat(F::opus_f, C::libopus), false},
         {outputFormat(F::mp2, C::mp2), false},
     };
-    const VelkMediaInfo source = mediaInfo(withCover);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(withCover));
     ASSERT_TRUE(source.hasImage());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format.formatID.rawValue().toStdString());
         const QUrl written = output("cover." + c.format.formatID.fileExtension());
-        convert(withCover, source, c.format, written, keepGoing);
-        const VelkMediaInfo result = mediaInfo(written);
+        awaitFuture(convert(withCover, source, c.format, written, keepGoing));
+        const VelkMediaInfo result = awaitFuture(mediaInfo(written));
         const bool hasPicture = std::any_of(result.streams.begin(), result.streams.end(),
                                             [](const VelkStreamInfo& s) { return s.codecName == "mjpeg"; });
         EXPECT_EQ(hasPicture, c.keepsPicture);
@@ -182,7 +184,7 @@ TEST_F(MediaOperations, CoverPictureAndTagsAreCarriedWhereTheContainerTakesThem)
 TEST_F(MediaOperations, HigherVariableQualityGivesTheLargerFile)
 {
     using C = VelkCodecID;
-    const VelkMediaInfo source = mediaInfo(noise);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(noise));
     for (const C codec : {C::libmp3lame, C::aac_at}) {
         SCOPED_TRACE(codec.rawValue().toStdString());
         const auto sizeAt = [&](AudioQuality level) {
@@ -190,7 +192,7 @@ TEST_F(MediaOperations, HigherVariableQualityGivesTheLargerFile)
                                                   VelkBitrateMode::VBR);
             format.setQuality(level);
             const QUrl written = output(codec.rawValue() + QString::number(level.rawValue()) + ".mka");
-            convert(noise, source, format, written, keepGoing);
+            awaitFuture(convert(noise, source, format, written, keepGoing));
             return QFileInfo(written.toLocalFile()).size();
         };
         EXPECT_GT(sizeAt(AudioQuality::max), sizeAt(AudioQuality::min) * 2);
@@ -207,14 +209,14 @@ TEST_F(MediaOperations, SegmentsKeepTheirLengthToAFrame)
         {outputFormat(VelkFormatID::mp3, C::libmp3lame), 1152.0 / 44100},
         {outputFormat(VelkFormatID::oga, C::libvorbis), 1024.0 / 44100},
     };
-    const VelkMediaInfo source = mediaInfo(longTone);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(longTone));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format.codecID.rawValue().toStdString());
         const QUrl written = output("part." + c.format.formatID.fileExtension());
-        cutSegment(longTone, source, segment(1.0, 3.5), c.format, written, keepGoing);
+        awaitFuture(cutSegment(longTone, source, segment(1.0, 3.5), c.format, written, keepGoing));
         // Decoded, so that encoder delay and padding, which the container's
         // own duration may count, are left out.
-        EXPECT_NEAR(extractSamples(written, 44100, keepGoing).size() / 44100.0, 2.5, c.frame);
+        EXPECT_NEAR(awaitFuture(extractSamples(written, 44100, keepGoing)).size() / 44100.0, 2.5, c.frame);
     }
 }
 
@@ -222,7 +224,7 @@ TEST_F(MediaOperations, SegmentsKeepTheirLengthToAFrame)
 // has the level of its segment.
 TEST_F(MediaOperations, MergeJoinsSegmentsWithTheirLevelsAndFades)
 {
-    const VelkMediaInfo source = mediaInfo(longTone);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(longTone));
     ExportSegment second = segment(2, 3.5, 0.5);
     second.fadeIn = true;
     second.fadeInDuration = 0.5;
@@ -230,18 +232,18 @@ TEST_F(MediaOperations, MergeJoinsSegmentsWithTheirLevelsAndFades)
     third.fadeOut = true;
     third.fadeOutDuration = 0.5;
     const QUrl merged = output("merged.wav");
-    cutAndConcat(longTone, source, {segment(0, 1), second, third}, outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le),
-                 merged, keepGoing);
-    const VelkMediaInfo result = mediaInfo(merged);
+    awaitFuture(cutAndConcat(longTone, source, {segment(0, 1), second, third},
+                             outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le), merged, keepGoing));
+    const VelkMediaInfo result = awaitFuture(mediaInfo(merged));
     EXPECT_NEAR(result.format.duration, 3.5, 1.0 / 44100);
 
     const auto peakOf = [&](double from, double to) {
         const QUrl part = output(QStringLiteral("part-%1.wav").arg(from));
-        cutSegment(merged, result, segment(from, to), outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le), part,
-                   keepGoing);
-        return measureVolume(part).max;
+        awaitFuture(cutSegment(merged, result, segment(from, to),
+                               outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le), part, keepGoing));
+        return awaitFuture(measureVolume(part)).max;
     };
-    const float full = measureVolume(longTone).max;
+    const float full = awaitFuture(measureVolume(longTone)).max;
     EXPECT_NEAR(peakOf(0.1, 0.9), full, 0.5);
     EXPECT_LT(peakOf(1.05, 1.2), full - 6.0 - 3.0); // inside the fade-in: below the segment's level
     EXPECT_NEAR(peakOf(1.6, 2.4), full - 6.0, 0.5);
@@ -251,7 +253,7 @@ TEST_F(MediaOperations, MergeJoinsSegmentsWithTheirLevelsAndFades)
 
 TEST_F(MediaOperations, SilenceDetectionFindsTheStretchesOfSound)
 {
-    const QList<SoundStretch> stretches = detectSilence(gaps, -30, 0.5, keepGoing);
+    const QList<SoundStretch> stretches = awaitFuture(detectSilence(gaps, -30, 0.5, keepGoing));
     const QList<SoundStretch> expected{{0, 1}, {2, 3}, {4, 5}};
     ASSERT_EQ(stretches.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -260,14 +262,14 @@ TEST_F(MediaOperations, SilenceDetectionFindsTheStretchesOfSound)
     }
 
     // Silent throughout: no stretch qualifies, so the whole file is one.
-    EXPECT_EQ(detectSilence(silent, -30, 0.5, keepGoing), (QList<SoundStretch>{{0, 3}}));
+    EXPECT_EQ(awaitFuture(detectSilence(silent, -30, 0.5, keepGoing)), (QList<SoundStretch>{{0, 3}}));
 }
 
 TEST_F(MediaOperations, WaveformSamplesAtTheRequestedRate)
 {
     const OwnTemporaryFolder temporary;
     ASSERT_EQ(StandardPaths::temporaryDirectory(), temporary.path());
-    const QList<float> samples = extractSamples(tone, 1200, keepGoing);
+    const QList<float> samples = awaitFuture(extractSamples(tone, 1200, keepGoing));
     EXPECT_NEAR(samples.size(), 3 * 1200, 2);
     const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
     EXPECT_GE(*low, -1.0f);
@@ -295,41 +297,42 @@ TEST(WaveformSamples, RawSamplesScaleBy32768)
 
 TEST_F(MediaOperations, LoudnessPassesChangeAndMeasureTheLevel)
 {
-    const VelkVolumeMeasure before = measureVolume(tone);
+    const VelkVolumeMeasure before = awaitFuture(measureVolume(tone));
     EXPECT_NEAR(before.mean, before.max - 3.0, 0.5); // a sine's mean power lies 3 dB below its peak
     EXPECT_GT(before.totalSamples, 0);
 
-    const VelkMediaInfo source = mediaInfo(tone);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(tone));
     const QUrl louder = output("louder.wav");
-    adjustVolume(tone, 6, source, louder, keepGoing);
-    EXPECT_NEAR(measureVolume(louder).max, before.max + 6, 0.3);
+    awaitFuture(adjustVolume(tone, 6, source, louder, keepGoing));
+    EXPECT_NEAR(awaitFuture(measureVolume(louder)).max, before.max + 6, 0.3);
 
     // Normalised to -16 LUFS the tone is several dB louder than before.
     const QUrl normalised = output("normalised.wav");
     std::vector<double> ticks;
-    applyLoudnorm(tone, source, VelkLoudnessSettings::podcast(), normalised, [&ticks](double elapsed) {
+    awaitFuture(applyLoudnorm(tone, source, VelkLoudnessSettings::podcast(), normalised, [&ticks](double elapsed) {
         ticks.push_back(elapsed);
         return false;
-    });
-    EXPECT_GT(measureVolume(normalised).mean, before.mean + 4);
-    EXPECT_EQ(mediaInfo(normalised).streams[0].sampleRate, 44100);
+    }));
+    EXPECT_GT(awaitFuture(measureVolume(normalised)).mean, before.mean + 4);
+    EXPECT_EQ(awaitFuture(mediaInfo(normalised)).streams[0].sampleRate, 44100);
     EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
 }
 
 TEST_F(MediaOperations, StoppedAndFailedRunsLeaveNoOutput)
 {
-    const VelkMediaInfo source = mediaInfo(longTone);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(longTone));
     const VelkMediaFormat mp3 = outputFormat(VelkFormatID::mp3, VelkCodecID::libmp3lame);
 
     const QUrl stopped = output("stopped.mp3");
-    EXPECT_EQ(failureOf([&] { convert(longTone, source, mp3, stopped, [](double) { return true; }); }),
+    EXPECT_EQ(failureOf([&] { awaitFuture(convert(longTone, source, mp3, stopped, [](double) { return true; })); }),
               "Operation cancelled by user");
     EXPECT_FALSE(QFile::exists(stopped.toLocalFile()));
 
     const QUrl stoppedSegment = output("stopped.wav");
     EXPECT_EQ(failureOf([&] {
-                  cutSegment(longTone, source, segment(0, 9), outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le),
-                             stoppedSegment, [](double) { return true; });
+                  awaitFuture(cutSegment(longTone, source, segment(0, 9),
+                                         outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le), stoppedSegment,
+                                         [](double) { return true; }));
               }),
               "Operation cancelled by user");
     EXPECT_FALSE(QFile::exists(stoppedSegment.toLocalFile()));
@@ -337,18 +340,19 @@ TEST_F(MediaOperations, StoppedAndFailedRunsLeaveNoOutput)
     // Named like audio, holds text: ffmpeg fails.
     const QUrl notAudio = files->text("notes.wav", "these are not samples\n");
     const QUrl failed = output("failed.mp3");
-    EXPECT_TRUE(failureOf([&] { convert(notAudio, source, mp3, failed, keepGoing); }).startsWith("Tool execution failed: ffmpeg: "));
+    EXPECT_TRUE(failureOf([&] { awaitFuture(convert(notAudio, source, mp3, failed, keepGoing)); })
+                    .startsWith("Tool execution failed: ffmpeg: "));
     EXPECT_FALSE(QFile::exists(failed.toLocalFile()));
     const OwnTemporaryFolder temporary;
-    EXPECT_THROW(extractSamples(notAudio, 1200, keepGoing), VelkError);
-    EXPECT_EQ(failureOf([&] { extractSamples(longTone, 1200, [](double) { return true; }); }),
+    EXPECT_THROW(awaitFuture(extractSamples(notAudio, 1200, keepGoing)), VelkError);
+    EXPECT_EQ(failureOf([&] { awaitFuture(extractSamples(longTone, 1200, [](double) { return true; })); }),
               "Operation cancelled by user");
     EXPECT_TRUE(temporary.samplesLeft().isEmpty());
 }
 
 TEST_F(MediaOperations, FilesThatExistedAreNeverTouched)
 {
-    const VelkMediaInfo source = mediaInfo(tone);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(tone));
     const QUrl existing = output("taken.mp3");
     {
         QFile file(existing.toLocalFile());
@@ -356,40 +360,43 @@ TEST_F(MediaOperations, FilesThatExistedAreNeverTouched)
         file.write("earlier work");
     }
     EXPECT_EQ(failureOf([&] {
-                  convert(tone, source, outputFormat(VelkFormatID::mp3, VelkCodecID::libmp3lame), existing, keepGoing);
+                  awaitFuture(convert(tone, source, outputFormat(VelkFormatID::mp3, VelkCodecID::libmp3lame), existing,
+                                      keepGoing));
               }),
               "Output file already exists: taken.mp3");
     EXPECT_EQ(contentOf(existing), "earlier work");
 
     // An export overwrites, but one that fails leaves the earlier file alone.
     const QUrl notAudio = files->text("notes.wav", "these are not samples\n");
-    EXPECT_THROW(cutSegment(notAudio, source, segment(0, 1), outputFormat(VelkFormatID::mp3, VelkCodecID::libmp3lame),
-                            existing, keepGoing),
+    EXPECT_THROW(awaitFuture(cutSegment(notAudio, source, segment(0, 1),
+                                        outputFormat(VelkFormatID::mp3, VelkCodecID::libmp3lame), existing, keepGoing)),
                  VelkError);
     EXPECT_EQ(contentOf(existing), "earlier work");
 
     // Writing over the input itself is refused.
     EXPECT_EQ(failureOf([&] {
-                  cutSegment(tone, source, segment(0, 1), outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le), tone,
-                             keepGoing);
+                  awaitFuture(cutSegment(tone, source, segment(0, 1),
+                                         outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le), tone, keepGoing));
               }),
               "Output file already exists: -tone:1.wav");
-    EXPECT_NEAR(mediaInfo(tone).format.duration, 3.0, 0.01);
+    EXPECT_NEAR(awaitFuture(mediaInfo(tone)).format.duration, 3.0, 0.01);
 }
 
 TEST_F(MediaOperations, MissingInputOrOutputFolderIsAClearError)
 {
-    const VelkMediaInfo source = mediaInfo(tone);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(tone));
     const VelkMediaFormat wav = outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le);
     const QUrl missing = files->url("gone.wav");
-    EXPECT_EQ(failureOf([&] { convert(missing, source, wav, output("a.wav"), keepGoing); }),
+    EXPECT_EQ(failureOf([&] { awaitFuture(convert(missing, source, wav, output("a.wav"), keepGoing)); }),
               "The file “gone.wav” couldn’t be opened because there is no such file.");
-    EXPECT_EQ(failureOf([&] { detectSilence(missing, -30, 0.5, keepGoing); }),
+    EXPECT_EQ(failureOf([&] { awaitFuture(detectSilence(missing, -30, 0.5, keepGoing)); }),
               "The file “gone.wav” couldn’t be opened because there is no such file.");
     EXPECT_FALSE(QFile::exists(output("a.wav").toLocalFile()));
 
     const QUrl inVanishedFolder = output("vanished/a.wav");
-    EXPECT_EQ(failureOf([&] { cutSegment(tone, source, segment(0, 1), wav, inVanishedFolder, keepGoing); }),
+    EXPECT_EQ(failureOf([&] {
+                  awaitFuture(cutSegment(tone, source, segment(0, 1), wav, inVanishedFolder, keepGoing));
+              }),
               "The file “a.wav” couldn’t be created: No such file or directory");
     EXPECT_FALSE(QDir(out.filePath("vanished")).exists());
 }
@@ -406,22 +413,22 @@ TEST_F(MediaOperations, ExportsUnderACommaDecimalLocale)
     class Recording : public ToolRunner
     {
     public:
-        ToolOutput run(const QString& tool, const QStringList& arguments, const ToolTick& tick) override
+        QFuture<ToolOutput> start(const QString& tool, const QStringList& arguments, const ToolTick& tick) override
         {
             calls << arguments;
-            return processRunner().run(tool, arguments, tick);
+            return processRunner().start(tool, arguments, tick);
         }
         QList<QStringList> calls;
     } recording;
 
-    const VelkMediaInfo source = mediaInfo(longTone);
+    const VelkMediaInfo source = awaitFuture(mediaInfo(longTone));
     ExportSegment half = segment(1.5, 3.25, 0.5);
     half.fadeIn = true;
     half.fadeInDuration = 0.25;
     const QUrl written = output("half.wav");
-    cutSegment(longTone, source, half, outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le), written, keepGoing,
-               recording);
-    const QList<SoundStretch> stretches = detectSilence(gaps, -30.5, 0.5, keepGoing, recording);
+    awaitFuture(cutSegment(longTone, source, half, outputFormat(VelkFormatID::wav, VelkCodecID::pcm_s16le), written,
+                           keepGoing, recording));
+    const QList<SoundStretch> stretches = awaitFuture(detectSilence(gaps, -30.5, 0.5, keepGoing, recording));
 
     std::setlocale(LC_ALL, saved.c_str());
     QLocale::setDefault(savedLocale);
@@ -431,7 +438,7 @@ TEST_F(MediaOperations, ExportsUnderACommaDecimalLocale)
     EXPECT_TRUE(recording.calls[0].contains("1.750"));
     EXPECT_TRUE(recording.calls[0].contains("asetpts=PTS-STARTPTS,volume=-6.0dB,afade=t=in:d=0.250"));
     EXPECT_TRUE(recording.calls[1].contains("silencedetect=n=-30.5dB:d=0.500"));
-    EXPECT_NEAR(mediaInfo(written).format.duration, 1.75, 0.001);
+    EXPECT_NEAR(awaitFuture(mediaInfo(written)).format.duration, 1.75, 0.001);
     EXPECT_EQ(stretches.size(), 3);
 }
 

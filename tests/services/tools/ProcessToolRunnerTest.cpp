@@ -4,24 +4,34 @@
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
 #include "services/tools/ProcessToolRunner.h"
+#include "support/ChildProcesses.h"
+#include "support/FutureWait.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include <signal.h>
 
 namespace {
 
 using ToolRunnerTest = StubToolFixture;
+using halyard::test::awaitFuture;
+using halyard::test::processExists;
+using halyard::test::waitUntil;
+
+// One run through the shared runner, waited for with the event loop running.
+ToolOutput runTool(const QString& tool, const QStringList& arguments = {}, const ToolTick& tick = {})
+{
+    return awaitFuture(FFMpegService::run(tool, arguments, tick));
+}
 
 // A script body that records its pid and then becomes a long sleep, so the
 // recorded pid is the child the runner started.
@@ -36,11 +46,6 @@ qint64 readPid(const QString& pidFile)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return file.readAll().trimmed().toLongLong();
-}
-
-bool processExists(qint64 pid)
-{
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
 VelkError::Kind velkErrorKindOf(const std::function<void()>& action)
@@ -58,7 +63,7 @@ TEST_F(ToolRunnerTest, HandsArgumentsOverUnchangedWithNothingOnStandardInput)
 {
     writeTool("echoargs", "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done\ncat\necho end");
     const QStringList arguments{"a b", "$HOME", "*", "", "'q'", "ü;|"};
-    const ToolOutput output = FFMpegService::run("echoargs", arguments);
+    const ToolOutput output = runTool("echoargs", arguments);
     EXPECT_EQ(QString::fromUtf8(output.standardOutput), "<a b>\n<$HOME>\n<*>\n<>\n<'q'>\n<ü;|>\nend\n");
     EXPECT_TRUE(output.standardError.isEmpty());
 }
@@ -73,7 +78,7 @@ TEST_F(ToolRunnerTest, MegabytesOnBothStreamsComeBackWhole)
     for (const bool withTick : {false, true}) {
         SCOPED_TRACE(withTick ? "with tick" : "without tick");
         const ToolTick tick = withTick ? ToolTick([](double) { return false; }) : ToolTick();
-        const ToolOutput output = FFMpegService::run("chatty", {}, tick);
+        const ToolOutput output = runTool("chatty", {}, tick);
         EXPECT_EQ(output.standardOutput.size(), size);
         EXPECT_EQ(output.standardOutput.count('\0'), size);
         EXPECT_EQ(output.standardError.size(), size);
@@ -93,10 +98,10 @@ TEST_F(ToolRunnerTest, ChildThatHasExitedBeforeTheFirstLookGetsNoTick)
 
     writeTool("quick", "echo done\necho note >&2");
     QList<double> ticks;
-    const ToolOutput output = FFMpegService::run("quick", {}, [&](double elapsed) {
+    const ToolOutput output = awaitFuture(runner.start("quick", {}, [&](double elapsed) {
         ticks.append(elapsed);
         return false;
-    }, runner);
+    }));
     EXPECT_TRUE(ticks.isEmpty());
     EXPECT_EQ(output.standardOutput, "done\n");
     EXPECT_EQ(output.standardError, "note\n");
@@ -106,7 +111,7 @@ TEST_F(ToolRunnerTest, TicksCountPausesNotClockTime)
 {
     writeTool("slow", "exec sleep 2");
     QList<double> ticks;
-    FFMpegService::run("slow", {}, [&](double elapsed) {
+    runTool("slow", {}, [&](double elapsed) {
         ticks.append(elapsed);
         return false;
     });
@@ -128,10 +133,10 @@ TEST_F(ToolRunnerTest, TickAnsweringTrueTerminatesEvenASucceedingChild)
     writeTool("stoppable", sleeperBody(pidFile, 3));
     QList<double> ticks;
     const auto kind = velkErrorKindOf([&] {
-        FFMpegService::run("stoppable", {}, [&](double elapsed) {
+        runTool("stoppable", {}, [&](double elapsed) {
             ticks.append(elapsed);
             // Let the child record its pid before it is stopped.
-            halyard::test::waitUntil([&] { return readPid(pidFile) > 0; });
+            waitUntil([&] { return readPid(pidFile) > 0; });
             return true;
         });
     });
@@ -171,7 +176,7 @@ TEST_F(ToolRunnerTest, NonZeroExitReportsStandardErrorOrTheStatus)
         SCOPED_TRACE(c.body.constData());
         writeTool(c.tool, c.body);
         try {
-            FFMpegService::run(c.tool, {});
+            runTool(c.tool);
             ADD_FAILURE() << "run succeeded";
         } catch (const VelkError& error) {
             EXPECT_EQ(error.kind(), VelkError::Kind::toolRunFailed);
@@ -185,7 +190,7 @@ TEST_F(ToolRunnerTest, FolderWithoutTheToolGivesTheLaunchError)
     QTemporaryDir empty;
     FFMpegService::setToolDirectoryURL(QUrl::fromLocalFile(empty.path()));
     try {
-        FFMpegService::run("ffprobe", {"-version"});
+        runTool("ffprobe", {"-version"});
         ADD_FAILURE() << "run succeeded";
     } catch (const VelkError& error) {
         ADD_FAILURE() << "VelkError: " << error.what();
@@ -198,7 +203,7 @@ TEST_F(ToolRunnerTest, ToolFoundNowhereIsToolNotExist)
 {
     FFMpegService::setToolDirectoryURL(std::nullopt);
     try {
-        FFMpegService::run("halyard-no-such-tool", {});
+        runTool("halyard-no-such-tool");
         ADD_FAILURE() << "run succeeded";
     } catch (const VelkError& error) {
         EXPECT_EQ(error.kind(), VelkError::Kind::toolNotExist);
@@ -210,16 +215,18 @@ TEST_F(ToolRunnerTest, WithoutToolFolderTheToolIsTakenFromPath)
 {
     FFMpegService::setToolDirectoryURL(std::nullopt);
     EXPECT_EQ(ProcessToolRunner::executablePath("sh"), QStandardPaths::findExecutable("sh"));
-    const ToolOutput output = FFMpegService::run("sh", {"-c", "echo from path"});
+    const ToolOutput output = runTool("sh", {"-c", "echo from path"});
     EXPECT_EQ(output.standardOutput, "from path\n");
 }
 
-TEST_F(ToolRunnerTest, RunOnAWorkerThreadTicksOnTheMainThread)
+// A run started from a worker lives on the main thread like any other: its
+// ticks come there, and the worker is handed the result.
+TEST_F(ToolRunnerTest, RunStartedOnAWorkerTicksOnTheMainThread)
 {
     writeTool("worker", "exec sleep 1");
     QList<double> ticks;
     int offMainThread = 0;
-    QFuture<ToolOutput> future = QtConcurrent::run([&] {
+    QFuture<QFuture<ToolOutput>> started = QtConcurrent::run([&] {
         return FFMpegService::run("worker", {}, [&](double elapsed) {
             if (QThread::currentThread() != QCoreApplication::instance()->thread())
                 ++offMainThread;
@@ -227,14 +234,35 @@ TEST_F(ToolRunnerTest, RunOnAWorkerThreadTicksOnTheMainThread)
             return false;
         });
     });
-    ASSERT_TRUE(halyard::test::waitUntil([&] { return future.isFinished(); }, 60000));
-    EXPECT_NO_THROW(future.result());
+    ASSERT_TRUE(waitUntil([&] { return started.isFinished(); }));
+    EXPECT_NO_THROW(awaitFuture(started.result(), 60000));
     EXPECT_FALSE(ticks.isEmpty());
     EXPECT_EQ(offMainThread, 0);
     EXPECT_EQ(ticks.first(), 0.0);
 }
 
-enum class StopRoute { tickAnswersTrue, ownerDestroyed, stopAll, runnerDestroyed };
+// While a child works, no thread is taken: the main thread's event loop
+// serves the run, and the global pool stays free for other work.
+TEST_F(ToolRunnerTest, RunsUnderWayHoldNoThread)
+{
+    writeTool("busy", "exec sleep 30");
+    auto runner = std::make_unique<ProcessToolRunner>();
+    const int runs = QThreadPool::globalInstance()->maxThreadCount() + 2;
+    QList<QFuture<ToolOutput>> started;
+    for (int i = 0; i < runs; ++i)
+        started.append(runner->start("busy", {}, [](double) { return false; }));
+    // More runs than the pool has threads, and still the pool takes work.
+    QFuture<int> other = QtConcurrent::run([] { return 7; });
+    ASSERT_TRUE(waitUntil([&] { return other.isFinished(); }, 20000)) << "a run holds a thread of the pool";
+    EXPECT_EQ(other.result(), 7);
+    for (const QFuture<ToolOutput>& run : started)
+        EXPECT_FALSE(run.isFinished());
+    runner.reset();
+    for (const QFuture<ToolOutput>& run : started)
+        EXPECT_THROW(awaitFuture(run, 20000), VelkError);
+}
+
+enum class StopRoute { tickAnswersTrue, ownerDestroyed, consumerCancels, stopAll, runnerDestroyed };
 
 struct StopCase
 {
@@ -251,6 +279,8 @@ TEST_F(ToolRunnerTest, StoppedRunsEndTheirChildEvenOneThatIgnoresTermination)
         {"tick answers true", StopRoute::tickAnswersTrue, true},
         {"owner destroyed, with its own tick", StopRoute::ownerDestroyed, true},
         {"owner destroyed, without a tick of its own", StopRoute::ownerDestroyed, false},
+        {"the consumer cancels the future, with a tick", StopRoute::consumerCancels, true},
+        {"the consumer cancels the future, without a tick", StopRoute::consumerCancels, false},
         {"stopAll with a tick", StopRoute::stopAll, true},
         {"stopAll without a tick", StopRoute::stopAll, false},
         {"runner destroyed with a tick", StopRoute::runnerDestroyed, true},
@@ -265,36 +295,34 @@ TEST_F(ToolRunnerTest, StoppedRunsEndTheirChildEvenOneThatIgnoresTermination)
 
             auto runner = std::make_unique<ProcessToolRunner>();
             auto owner = std::make_unique<QObject>();
-            std::atomic<bool> answer{false};
+            bool answer = false;
             ToolTick tick;
             if (c.withTick)
-                tick = [&answer](double) { return answer.load(); };
+                tick = [&answer](double) { return answer; };
             if (c.route == StopRoute::ownerDestroyed)
                 tick = tickOwnedBy(owner.get(), tick);
-            ProcessToolRunner* running = runner.get();
-            QFuture<void> run = QtConcurrent::run([running, tick] { FFMpegService::run("child", {}, tick, *running); });
-            ASSERT_TRUE(halyard::test::waitUntil([&] { return readPid(pidFile) > 0; }));
+            QFuture<ToolOutput> run = runner->start("child", {}, tick);
+            ASSERT_TRUE(waitUntil([&] { return readPid(pidFile) > 0; }));
             const qint64 pid = readPid(pidFile);
             SentSignals::clear();
 
-            // Destroying the runner blocks until its runs are over, so it
-            // happens beside the main thread, which keeps serving ticks.
-            std::thread destroying;
             switch (c.route) {
             case StopRoute::tickAnswersTrue: answer = true; break;
             case StopRoute::ownerDestroyed: owner.reset(); break;
+            case StopRoute::consumerCancels: run.cancel(); break;
             case StopRoute::stopAll: runner->stopAll(); break;
-            case StopRoute::runnerDestroyed: destroying = std::thread([&runner] { runner.reset(); }); break;
+            case StopRoute::runnerDestroyed: runner.reset(); break;
             }
             // Far beyond the second a child gets to terminate, and far below
             // the life of the child.
-            const bool ended = halyard::test::waitUntil([&] { return run.isFinished(); }, 5000);
+            const bool ended = waitUntil([&] { return run.isFinished(); }, 5000);
             if (!ended)
                 ::kill(static_cast<pid_t>(pid), SIGKILL);
-            if (destroying.joinable())
-                destroying.join();
             EXPECT_TRUE(ended) << "the run did not end in time";
-            EXPECT_EQ(velkErrorKindOf([&] { run.waitForFinished(); }), VelkError::Kind::userCancelled);
+            if (c.route == StopRoute::consumerCancels)
+                EXPECT_TRUE(run.isCanceled());
+            else
+                EXPECT_EQ(velkErrorKindOf([&] { awaitFuture(run); }), VelkError::Kind::userCancelled);
             EXPECT_FALSE(processExists(pid));
             EXPECT_EQ(SentSignals::to(static_cast<pid_t>(pid)),
                       stubborn ? QList<int>({SIGTERM, SIGKILL}) : QList<int>({SIGTERM}));
@@ -309,7 +337,7 @@ TEST_F(ToolRunnerTest, AnOwnedTickIsNeverCalledOnceItsOwnerIsGone)
     writeTool("brief", "sleep 1\necho done");
     auto* owner = new QObject;
     QList<double> ticks;
-    const ToolOutput output = FFMpegService::run("brief", {}, tickOwnedBy(owner, [&](double elapsed) {
+    const ToolOutput output = runTool("brief", {}, tickOwnedBy(owner, [&](double elapsed) {
         ticks.append(elapsed);
         return false;
     }));
@@ -331,22 +359,21 @@ TEST_F(ToolRunnerTest, AnOwnedTickIsNeverCalledOnceItsOwnerIsGone)
             ++callsAfterOwnerGone;
         return false;
     });
-    QFuture<void> run = QtConcurrent::run([tick] { FFMpegService::run("long", {}, tick); });
-    ASSERT_TRUE(halyard::test::waitUntil([&] { return calls >= 2 && readPid(pidFile) > 0; }));
+    QFuture<ToolOutput> run = FFMpegService::run("long", {}, tick);
+    ASSERT_TRUE(waitUntil([&] { return calls >= 2 && readPid(pidFile) > 0; }));
     delete owner;
     ownerGone = true;
-    ASSERT_TRUE(halyard::test::waitUntil([&] { return run.isFinished(); }));
-    EXPECT_EQ(velkErrorKindOf([&] { run.waitForFinished(); }), VelkError::Kind::userCancelled);
+    EXPECT_EQ(velkErrorKindOf([&] { awaitFuture(run); }), VelkError::Kind::userCancelled);
     EXPECT_EQ(callsAfterOwnerGone, 0);
     EXPECT_FALSE(processExists(readPid(pidFile)));
 
     // An owner that is gone before the run starts stops it at its first tick.
-    EXPECT_EQ(velkErrorKindOf([&] { FFMpegService::run("long", {}, tickOwnedBy(nullptr)); }),
-              VelkError::Kind::userCancelled);
+    EXPECT_EQ(velkErrorKindOf([&] { runTool("long", {}, tickOwnedBy(nullptr)); }), VelkError::Kind::userCancelled);
 }
 
 // Once the child has been reaped its process id may belong to anyone: a stop
-// that comes then must not signal it.
+// that comes then must not signal it. The run has ended by then, and the stop
+// changes nothing.
 TEST_F(ToolRunnerTest, AStopAfterTheChildIsReapedSignalsNothing)
 {
     class ReapingRunner : public ProcessToolRunner
@@ -368,11 +395,24 @@ TEST_F(ToolRunnerTest, AStopAfterTheChildIsReapedSignalsNothing)
         SCOPED_TRACE(withTick ? "with tick" : "without tick");
         SentSignals::clear();
         const ToolTick tick = withTick ? ToolTick([](double) { return false; }) : ToolTick();
-        EXPECT_EQ(velkErrorKindOf([&] { FFMpegService::run("quick", {}, tick, runner); }),
-                  VelkError::Kind::userCancelled);
+        EXPECT_NO_THROW(awaitFuture(runner.start("quick", {}, tick)));
         ASSERT_GT(runner.pid, 0);
         EXPECT_TRUE(SentSignals::to(static_cast<pid_t>(runner.pid)).isEmpty());
     }
+}
+
+// A stop asked for while the child ends on its own still wins: the caller may
+// already have let go of the result.
+TEST_F(ToolRunnerTest, AStopThatComesAsTheChildEndsStillWins)
+{
+    class StoppingRunner : public ProcessToolRunner
+    {
+    protected:
+        void launched(QProcess&) override { stopAll(); }
+    } runner;
+
+    writeTool("quick", "exit 0");
+    EXPECT_EQ(velkErrorKindOf([&] { awaitFuture(runner.start("quick", {})); }), VelkError::Kind::userCancelled);
 }
 
 } // namespace

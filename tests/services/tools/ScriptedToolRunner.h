@@ -1,56 +1,211 @@
 #pragma once
 
+#include "core/SettledPromise.h"
 #include "core/VelkError.h"
 #include "services/tools/ToolRunner.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 // Answers each run from a script, in order, and remembers what it was asked.
-// A run with nothing left in the script fails the test.
-class ScriptedToolRunner : public ToolRunner
+// Like the process runner, it answers on the main thread from the event loop,
+// never inside start(), and calls the run's tick there. A run with nothing
+// left in the script fails the test.
+class ScriptedToolRunner final : public ToolRunner
 {
 public:
     struct Call
     {
         QString tool;
         QStringList arguments;
+        bool hasTick = false;
     };
+    // Given the arguments and the run's tick; answers the run's output or
+    // throws its error.
     using Answer = std::function<ToolOutput(const QStringList& arguments, const ToolTick& tick)>;
+    using PlainAnswer = std::function<ToolOutput(const QStringList& arguments)>;
 
-    void then(Answer answer) { answers_.push_back(std::move(answer)); }
+    ~ScriptedToolRunner() override
+    {
+        // Runs not yet answered, and held runs, end with the runner.
+        *alive_ = false;
+        for (Held& held : held_)
+            held.pace->stop();
+    }
+
+    void then(Answer answer) { script({std::move(answer), Way::onMainThread}); }
+    void then(PlainAnswer answer)
+    {
+        then(Answer([answer](const QStringList& arguments, const ToolTick&) { return answer(arguments); }));
+    }
+    // Succeeds with this standard output.
+    void thenPrint(const QByteArray& standardOutput)
+    {
+        then(Answer([standardOutput](const QStringList&, const ToolTick&) { return ToolOutput{standardOutput, {}}; }));
+    }
+    // Succeeds with this standard error.
     void thenPrintError(const QByteArray& standardError)
     {
-        then([standardError](const QStringList&, const ToolTick&) { return ToolOutput{{}, standardError}; });
+        then(Answer([standardError](const QStringList&, const ToolTick&) { return ToolOutput{{}, standardError}; }));
+    }
+    // Fails with the error.
+    void thenFail(const VelkError& error)
+    {
+        then(Answer([error](const QStringList&, const ToolTick&) -> ToolOutput { throw error; }));
     }
     // Calls the tick with each elapsed value, as a real run would, then
     // succeeds with the given standard error.
     void thenTick(const std::vector<double>& elapsed, const QByteArray& standardError = {})
     {
-        then([elapsed, standardError](const QStringList&, const ToolTick& tick) {
+        then(Answer([elapsed, standardError](const QStringList&, const ToolTick& tick) {
             for (double value : elapsed)
                 tick(value);
             return ToolOutput{{}, standardError};
-        });
+        }));
     }
-
-    ToolOutput run(const QString& tool, const QStringList& arguments, const ToolTick& tick) override
+    // Answers on a thread of the pool, for an answer that must wait for what
+    // the main thread does meanwhile (a tool reading a pipe the program
+    // writes). Its tick is not called.
+    void thenOffMainThread(PlainAnswer answer)
     {
-        calls.push_back({tool, arguments});
-        if (answers_.empty()) {
-            ADD_FAILURE() << "unexpected run of " << tool.toStdString();
-            throw VelkError::notImplemented(tool);
-        }
-        Answer answer = std::move(answers_.front());
-        answers_.pop_front();
-        return answer(arguments, tick);
+        script({[answer](const QStringList& arguments, const ToolTick&) { return answer(arguments); },
+                Way::offMainThread});
+    }
+    // Runs, ticking every 20 ms from the event loop, until the tick asks to
+    // stop (then fails as a stopped run does) or the test calls release().
+    void thenHold() { script({{}, Way::held}); }
+    // Forgets the answers not used yet.
+    void forgetScript()
+    {
+        const std::lock_guard lock(mutex_);
+        answers_.clear();
+    }
+    void release()
+    {
+        released_ = true;
+    }
+    // How many runs are being held now.
+    int holding() const { return holding_; }
+    // Every run asked for has been answered and none is held.
+    bool isQuiet() const { return pending_ == 0 && holding_ == 0; }
+
+    std::vector<Call> calls() const
+    {
+        const std::lock_guard lock(mutex_);
+        return calls_;
     }
 
-    std::vector<Call> calls;
+    QFuture<ToolOutput> start(const QString& tool, const QStringList& arguments, const ToolTick& tick) override
+    {
+        auto result = std::make_shared<SettledPromise<ToolOutput>>();
+        {
+            const std::lock_guard lock(mutex_);
+            calls_.push_back({tool, arguments, bool(tick)});
+        }
+        ++pending_;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive = alive_, tool, arguments, tick, result] {
+                if (!*alive)
+                    return;
+                --pending_;
+                answer(tool, arguments, tick, result);
+            },
+            Qt::QueuedConnection);
+        return result->future();
+    }
 
 private:
-    std::deque<Answer> answers_;
+    enum class Way { onMainThread, offMainThread, held };
+    struct Scripted
+    {
+        Answer answer;
+        Way way = Way::onMainThread;
+    };
+    struct Held
+    {
+        std::unique_ptr<QTimer> pace;
+    };
+
+    void script(Scripted scripted)
+    {
+        const std::lock_guard lock(mutex_);
+        answers_.push_back(std::move(scripted));
+    }
+
+    void answer(const QString& tool, const QStringList& arguments, const ToolTick& tick,
+                const std::shared_ptr<SettledPromise<ToolOutput>>& result)
+    {
+        Scripted scripted;
+        {
+            const std::lock_guard lock(mutex_);
+            if (answers_.empty()) {
+                ADD_FAILURE() << "unexpected run of " << tool.toStdString() << " " << arguments.join(' ').toStdString();
+                result->fail(std::make_exception_ptr(VelkError::notImplemented(tool)));
+                return;
+            }
+            scripted = std::move(answers_.front());
+            answers_.pop_front();
+        }
+        const auto settle = [arguments, tick, result, answer = scripted.answer] {
+            try {
+                result->succeed(answer(arguments, tick));
+            } catch (...) {
+                result->fail(std::current_exception());
+            }
+        };
+        switch (scripted.way) {
+        case Way::onMainThread: settle(); break;
+        case Way::offMainThread: QThreadPool::globalInstance()->start(settle); break;
+        case Way::held: hold(tick, result); break;
+        }
+    }
+
+    void hold(const ToolTick& tick, const std::shared_ptr<SettledPromise<ToolOutput>>& result)
+    {
+        ++holding_;
+        auto elapsed = std::make_shared<double>(0);
+        held_.push_back({std::make_unique<QTimer>()});
+        QTimer* pace = held_.back().pace.get();
+        // The run's result goes with the timer's connection.
+        const auto end = [this, pace] {
+            pace->stop();
+            pace->disconnect();
+            --holding_;
+        };
+        QObject::connect(pace, &QTimer::timeout, [this, tick, result, elapsed, end] {
+            if (released_) {
+                end();
+                result->succeed({});
+                return;
+            }
+            if (tick && tick(*elapsed)) {
+                end();
+                result->fail(std::make_exception_ptr(VelkError::userCancelled()));
+                return;
+            }
+            *elapsed += 0.2;
+        });
+        pace->start(20);
+    }
+
+    const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    mutable std::mutex mutex_;
+    std::deque<Scripted> answers_;
+    std::vector<Call> calls_;
+    std::vector<Held> held_;
+    std::atomic<int> pending_ = 0;
+    int holding_ = 0;
+    bool released_ = false;
 };

@@ -1,5 +1,6 @@
 #include "support/MediaValues.h"
 #include "ScriptedToolRunner.h"
+#include "support/FutureWait.h"
 
 #include "core/VelkError.h"
 #include "services/tools/SegmentExport.h"
@@ -12,6 +13,7 @@
 
 using namespace FFMpegService;
 using namespace MediaValues;
+using halyard::test::awaitFuture;
 
 namespace {
 
@@ -140,32 +142,32 @@ TEST(SegmentExportArguments, SegmentsWithoutSoundFailBeforeAnythingRuns)
         SCOPED_TRACE(c.message);
         ScriptedToolRunner runner;
         try {
-            cutSegment(QUrl::fromLocalFile("/in.wav"), tenSeconds, c.segment, encoderFormat(VelkCodecID::pcm_s16le),
-                       output, {}, runner);
+            awaitFuture(cutSegment(QUrl::fromLocalFile("/in.wav"), tenSeconds, c.segment,
+                                   encoderFormat(VelkCodecID::pcm_s16le), output, {}, runner));
             ADD_FAILURE() << "no error";
         } catch (const VelkError& error) {
             EXPECT_EQ(error.errorDescription(), QString::fromUtf8(c.message));
         }
         try {
-            cutAndConcat(QUrl::fromLocalFile("/in.wav"), tenSeconds, {segment(0, 1), c.segment},
-                         encoderFormat(VelkCodecID::pcm_s16le), output, {}, runner);
+            awaitFuture(cutAndConcat(QUrl::fromLocalFile("/in.wav"), tenSeconds, {segment(0, 1), c.segment},
+                         encoderFormat(VelkCodecID::pcm_s16le), output, {}, runner));
             ADD_FAILURE() << "no error";
         } catch (const VelkError& error) {
             EXPECT_EQ(error.errorDescription(), QString::fromUtf8(c.message));
         }
-        EXPECT_TRUE(runner.calls.empty());
+        EXPECT_TRUE(runner.calls().empty());
         EXPECT_FALSE(QFile::exists(output.toLocalFile()));
     }
 
     ScriptedToolRunner runner;
     try {
-        cutAndConcat(QUrl::fromLocalFile("/in.wav"), tenSeconds, {}, encoderFormat(VelkCodecID::pcm_s16le), output, {},
-                     runner);
+        awaitFuture(cutAndConcat(QUrl::fromLocalFile("/in.wav"), tenSeconds, {}, encoderFormat(VelkCodecID::pcm_s16le),
+                                 output, {}, runner));
         ADD_FAILURE() << "no error";
     } catch (const VelkError& error) {
         EXPECT_EQ(error.errorDescription(), "Data is empty: No segments to export");
     }
-    EXPECT_TRUE(runner.calls.empty());
+    EXPECT_TRUE(runner.calls().empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "StubToolFixture.h"
+#include "support/ChildProcesses.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,6 +11,9 @@
 // undone inside this test program) while its runs are under way.
 namespace {
 
+using halyard::test::processExists;
+using halyard::test::recordedPids;
+
 using ToolRunAtQuit = StubToolFixture;
 
 struct QuitScenario
@@ -18,24 +22,6 @@ struct QuitScenario
     QStringList lines;  // what the program reports, run by run
     int startedChildren; // how many tools it started
 };
-
-QList<qint64> recordedPids(const QString& record)
-{
-    QFile file(record);
-    QList<qint64> pids;
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.trimmed().isEmpty())
-                pids.append(line.trimmed().toLongLong());
-        }
-    }
-    return pids;
-}
-
-bool processExists(qint64 pid)
-{
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
-}
 
 TEST_F(ToolRunAtQuit, EveryChildEndsNoRunStartsAndTheProcessExits)
 {

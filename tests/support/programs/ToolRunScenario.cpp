@@ -7,6 +7,7 @@
 // The tools in the folder append their process id to the start record when
 // they start. The program prints one line per run, "<run>: <outcome>", where
 // the outcome is "ok" or the error's text.
+#include "core/FutureError.h"
 #include "core/PlatformError.h"
 #include "platform/StandardPaths.h"
 #include "platform/SystemLog.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QThread>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <cstdio>
 #include <functional>
@@ -55,9 +55,21 @@ int startedChildren()
 
 const ToolTick goOn = [](double) { return false; };
 
-QString runLong(const ToolTick& tick)
+// How a run ended; "still running" for one that has not.
+template <typename T>
+QString outcomeOf(const QFuture<T>& run)
 {
-    return outcomeOf([&] { FFMpegService::run(QStringLiteral("long"), {}, tick); });
+    if (!run.isFinished())
+        return QStringLiteral("still running");
+    return outcomeOf([&] {
+        if (const std::exception_ptr error = FutureError::errorOf(run))
+            std::rethrow_exception(error);
+    });
+}
+
+QFuture<ToolOutput> startLong(const ToolTick& tick)
+{
+    return FFMpegService::run(QStringLiteral("long"), {}, tick);
 }
 
 // Quits from the event loop once that many children have started.
@@ -75,51 +87,49 @@ void quitOnceStarted(int count)
 void quitWhileRunning(int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QFuture<QString> ticking = QtConcurrent::run([] { return runLong(goOn); });
-    QFuture<QString> plain = QtConcurrent::run([] { return runLong({}); });
+    const QFuture<ToolOutput> ticking = startLong(goOn);
+    const QFuture<ToolOutput> plain = startLong({});
     quitOnceStarted(2);
     QCoreApplication::exec();
-    report("ticking", ticking.result());
-    report("plain", plain.result());
+    report("ticking", outcomeOf(ticking));
+    report("plain", outcomeOf(plain));
 }
 
-// The application object goes away without an event loop ever running; its
-// destructor waits for the threads of the global pool, where the runs are.
+// The application object goes away without an event loop ever running.
 void destroyedWhileRunning(int& argc, char** argv)
 {
-    QFuture<QString> ticking;
-    QFuture<QString> plain;
+    QFuture<ToolOutput> ticking;
+    QFuture<ToolOutput> plain;
     {
         QCoreApplication app(argc, argv);
-        ticking = QtConcurrent::run([] { return runLong(goOn); });
-        plain = QtConcurrent::run([] { return runLong({}); });
+        ticking = startLong(goOn);
+        plain = startLong({});
         while (startedChildren() < 2)
             QThread::msleep(10);
     }
-    report("ticking", ticking.result());
-    report("plain", plain.result());
+    report("ticking", outcomeOf(ticking));
+    report("plain", outcomeOf(plain));
 }
 
-// Runs start while the window is being torn down: the event loop has ended
-// and the main thread waits for a worker without handling events.
+// Runs are asked for while the window is being torn down: the event loop has
+// ended, on the main thread and on a worker.
 void startAfterQuit(int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     QCoreApplication::exec();
-    QString ticking;
-    QString plain;
-    std::thread worker([&] {
-        ticking = runLong(goOn);
-        plain = runLong({});
-    });
+    QFuture<ToolOutput> ticking;
+    QFuture<ToolOutput> plain;
+    std::thread worker([&] { ticking = startLong(goOn); });
     worker.join();
-    report("ticking", ticking);
-    report("plain", plain);
+    plain = startLong({});
+    QCoreApplication::processEvents();
+    report("ticking", outcomeOf(ticking));
+    report("plain", outcomeOf(plain));
 }
 
-// Runs start once the application object is gone, on a worker and on the
-// main thread.
+// Runs are asked for once the application object is gone, on a worker and on
+// the main thread.
 void startAfterApplicationGone(int& argc, char** argv)
 {
     {
@@ -127,11 +137,11 @@ void startAfterApplicationGone(int& argc, char** argv)
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
         QCoreApplication::exec();
     }
-    QString onWorker;
-    std::thread worker([&] { onWorker = runLong(goOn); });
+    QFuture<ToolOutput> onWorker;
+    std::thread worker([&] { onWorker = startLong(goOn); });
     worker.join();
-    report("worker", onWorker);
-    report("main", runLong(goOn));
+    report("worker", outcomeOf(onWorker));
+    report("main", outcomeOf(startLong(goOn)));
 }
 
 // A probe is under way when the event loop ends.
@@ -139,10 +149,10 @@ void probeAtQuit(int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QUrl file = QUrl::fromLocalFile(QCoreApplication::applicationFilePath());
-    QFuture<QString> probe = QtConcurrent::run([file] { return outcomeOf([&] { FFMpegService::mediaInfo(file); }); });
+    const QFuture<VelkMediaInfo> probe = FFMpegService::mediaInfo(file);
     quitOnceStarted(1);
     QCoreApplication::exec();
-    report("probe", probe.result());
+    report("probe", outcomeOf(probe));
 }
 
 } // namespace

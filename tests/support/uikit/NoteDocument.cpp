@@ -1,8 +1,10 @@
 #include "support/uikit/NoteDocument.h"
 
 #include "core/JsonCoding.h"
+#include "core/SettledPromise.h"
 
 #include <QJsonObject>
+#include <QTimer>
 
 namespace {
 
@@ -46,13 +48,30 @@ void NoteDocument::setClosable(bool closable)
     emit changed();
 }
 
-void NoteDocument::loadData(const Progress& progress)
+QFuture<void> NoteDocument::loadData(const Progress& progress)
 {
-    if (loadStep_)
-        loadStep_(progress);
-    else
-        progress(1);
-    loaded_ = true;
+    auto loading = std::make_shared<SettledPromise<void>>();
+    const LoadStep step = loadStep_ ? loadStep_ : LoadStep([](const Progress& report) {
+        report(1);
+        return true;
+    });
+    // A child: the steps end with the document.
+    auto* pace = new QTimer(this);
+    pace->setInterval(1);
+    connect(pace, &QTimer::timeout, this, [this, pace, loading, step, progress] {
+        try {
+            if (!step(progress))
+                return;
+            loaded_ = true;
+            loading->succeed();
+        } catch (...) {
+            loading->fail(std::current_exception());
+        }
+        pace->stop();
+        pace->deleteLater();
+    });
+    pace->start();
+    return loading->future();
 }
 
 void NoteDocument::markSaved()

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -20,11 +19,14 @@ class NoteDocument : public QObject, public Loadable, public ModifiedCheckable, 
     Q_OBJECT
 
 public:
-    using LoadStep = std::function<void(const Progress& progress)>;
+    // One step of a load: called on the main thread each time the event loop
+    // comes round, until it answers true (loaded) or throws (the load fails
+    // with that). A document destroyed meanwhile takes no more steps.
+    using LoadStep = std::function<bool(const Progress& progress)>;
 
     explicit NoteDocument(QString note = {}, double level = 0);
 
-    // What loadData() of the documents made from now on does; none restores
+    // The step of the loads of the documents made from now on; none restores
     // the default, which reports 1 and ends.
     static void setLoadStep(LoadStep step);
 
@@ -37,7 +39,7 @@ public:
     // Whether loadData() ran to its end.
     bool wasLoaded() const { return loaded_; }
 
-    void loadData(const Progress& progress) override;
+    QFuture<void> loadData(const Progress& progress) override;
     bool isModified() const override { return modified_; }
     void markSaved() override;
     bool canClose() const override { return closable_; }
@@ -55,5 +57,5 @@ private:
     bool modified_ = false;
     bool closable_ = true;
     LoadStep loadStep_;
-    std::atomic<bool> loaded_{false};
+    bool loaded_ = false;
 };

@@ -1,0 +1,60 @@
+#include "services/tools/OutputRuns.h"
+
+#include "core/FutureError.h"
+#include "core/PoolTask.h"
+#include "services/tools/ToolFiles.h"
+
+namespace FFMpegService {
+
+QFuture<void> checkInput(const QUrl& input)
+{
+    return PoolTask::run([input] { requireReadableInput(input); });
+}
+
+QFuture<void> claimOutput(const ClaimPlace& place, const QUrl& input, const QUrl& output,
+                          OutputFileClaim::Existing existing, const std::function<void()>& check)
+{
+    return PoolTask::run([place, input, output, existing, check] {
+        if (check)
+            check();
+        if (!input.isEmpty())
+            requireReadableInput(input);
+        place->emplace(output, existing, input);
+    });
+}
+
+QFuture<void> settleClaim(const ClaimPlace& claim, const QFuture<ToolOutput>& writing, const QUrl& input)
+{
+    return QFuture<ToolOutput>(writing).then([claim, input](const QFuture<ToolOutput>& written) {
+        std::exception_ptr error = FutureError::errorOf(written);
+        if (!error && !input.isEmpty()) {
+            try {
+                requireWrittenAudio(written.result().standardError, input);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        if (!error && claim->has_value())
+            (*claim)->keep();
+        claim->reset();
+        if (error)
+            std::rethrow_exception(error);
+    });
+}
+
+QFuture<void> writeOutput(const QUrl& input, const QUrl& output, OutputFileClaim::Existing existing,
+                          const QStringList& arguments, const ToolTick& tick, ToolRunner& runner,
+                          const std::function<void()>& check)
+{
+    ToolRunner* const tools = &runner;
+    const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
+    return settleClaim(claim,
+                       claimOutput(claim, input, output, existing, check)
+                           .then([arguments, tick, tools] {
+                               return run(QStringLiteral("ffmpeg"), arguments, tick, *tools);
+                           })
+                           .unwrap(),
+                       input);
+}
+
+} // namespace FFMpegService

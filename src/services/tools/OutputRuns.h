@@ -1,0 +1,47 @@
+#pragma once
+
+#include "services/tools/FFMpegService.h"
+#include "services/tools/OutputFileClaim.h"
+
+#include <QFuture>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The steps around a run that reads a file the user chose or writes one: the
+// looking at files happens off the main thread (a file may be anything, on
+// any disk), the run itself on the main thread.
+namespace FFMpegService {
+
+// Where a chain keeps the claim of its output. The chain lets go of it where
+// it ends, whoever else still holds the place: reset() there keeps or removes
+// the file at that moment. A place dropped without that settles the claim as
+// it goes.
+using ClaimPlace = std::shared_ptr<std::optional<OutputFileClaim>>;
+
+// Checks the input as requireReadableInput() does, off the main thread.
+QFuture<void> checkInput(const QUrl& input);
+
+// Off the main thread: `check` when given (it throws to refuse), the input's
+// check when an input is given, then the output's claim as `existing` says,
+// made in `place`.
+QFuture<void> claimOutput(const ClaimPlace& place, const QUrl& input, const QUrl& output,
+                          OutputFileClaim::Existing existing, const std::function<void()>& check = {});
+
+// Ends a chain that writes the claimed output from `input`: once `writing`
+// (its last run) has ended, the output is kept when the run succeeded and,
+// with an input given, wrote audio from it (see requireWrittenAudio()); the
+// claim is let go of either way, and the error is passed on.
+QFuture<void> settleClaim(const ClaimPlace& claim, const QFuture<ToolOutput>& writing, const QUrl& input);
+
+// claimOutput(), then one ffmpeg run; the output is kept only when the run
+// succeeds (and wrote audio from an input given), and the claim is let go of
+// as the run ends.
+QFuture<void> writeOutput(const QUrl& input, const QUrl& output, OutputFileClaim::Existing existing,
+                          const QStringList& arguments, const ToolTick& tick, ToolRunner& runner,
+                          const std::function<void()>& check = {});
+
+} // namespace FFMpegService

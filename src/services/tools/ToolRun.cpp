@@ -1,0 +1,210 @@
+#include "services/tools/ToolRun.h"
+
+#include "core/PlatformError.h"
+#include "core/VelkError.h"
+#include "services/tools/ToolOutputText.h"
+#include "services/tools/ToolRunRegistry.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+
+namespace {
+
+// The pause between two ticks; the elapsed count grows by this much per pause.
+constexpr int tickPauseMs = 200;
+constexpr double tickPauseSeconds = 0.2;
+
+} // namespace
+
+ToolRun::ToolRun(const void* runner, Launch launch, std::shared_ptr<SettledPromise<ToolOutput>> result,
+                 StartedHook started)
+    : QObject(QCoreApplication::instance())
+    , runner_(runner)
+    , launch_(std::move(launch))
+    , result_(std::move(result))
+    , started_(std::move(started))
+{
+    tickTimer_.setSingleShot(true);
+    tickTimer_.setInterval(tickPauseMs);
+    killTimer_.setSingleShot(true);
+    killTimer_.setInterval(terminationGraceMs);
+    connect(&tickTimer_, &QTimer::timeout, this, &ToolRun::nextTick);
+    connect(&killTimer_, &QTimer::timeout, this, &ToolRun::killIfRunning);
+    connect(&process_, &QProcess::started, this, &ToolRun::childStarted);
+    connect(&process_, &QProcess::finished, this, &ToolRun::childFinished);
+    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            failedToStart();
+    });
+    // A consumer that cancels the future stops the run.
+    connect(&consumer_, &QFutureWatcherBase::canceled, this, [this] { stop(); });
+    consumer_.setFuture(result_->future());
+}
+
+ToolRun::~ToolRun()
+{
+    ToolRunRegistry::shared().remove(this);
+    // Only at the application's end can a run still be under way here, and
+    // endAll() has ended its child by then.
+    process_.disconnect(this);
+    if (!ended_) {
+        ended_ = true;
+        result_->fail(std::make_exception_ptr(VelkError::userCancelled()));
+    }
+}
+
+void ToolRun::begin()
+{
+    ToolRunRegistry::shared().add(this);
+    process_.setProgram(launch_.program);
+    process_.setArguments(launch_.arguments);
+    process_.setStandardInputFile(QProcess::nullDevice());
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start(QIODevice::ReadOnly);
+}
+
+void ToolRun::stop()
+{
+    if (ended_ || stopRequested_)
+        return;
+    stopRequested_ = true;
+    tickTimer_.stop();
+    if (process_.state() == QProcess::NotRunning) {
+        // Never started: nothing to signal.
+        fail(std::make_exception_ptr(VelkError::userCancelled()));
+        return;
+    }
+    process_.terminate();
+    killTimer_.start();
+}
+
+void ToolRun::childStarted()
+{
+    if (ended_)
+        return;
+    const QPointer<ToolRun> self(this);
+    if (started_)
+        started_(process_);
+    // A stop asked for while the child was starting has signalled it already.
+    if (!self || ended_ || stopRequested_ || process_.state() == QProcess::NotRunning)
+        return;
+    if (launch_.tick)
+        tickNow();
+}
+
+void ToolRun::tickNow()
+{
+    const QPointer<ToolRun> self(this);
+    bool answer = false;
+    try {
+        answer = launch_.tick(elapsed_);
+    } catch (...) {
+        if (!self)
+            return;
+        tickFailure_ = std::current_exception();
+        answer = true;
+    }
+    if (!self || ended_ || stopRequested_)
+        return;
+    if (answer)
+        stop();
+    else
+        tickTimer_.start();
+}
+
+void ToolRun::nextTick()
+{
+    if (ended_ || stopRequested_ || process_.state() == QProcess::NotRunning)
+        return;
+    elapsed_ += tickPauseSeconds;
+    tickNow();
+}
+
+void ToolRun::killIfRunning()
+{
+    if (process_.state() != QProcess::NotRunning)
+        process_.kill();
+}
+
+void ToolRun::childFinished()
+{
+    if (ended_)
+        return;
+    // A stop that came as the child ended on its own still wins: the caller
+    // asked for it and may already have let go of the result.
+    if (stopRequested_) {
+        fail(tickFailure_ ? tickFailure_ : std::make_exception_ptr(VelkError::userCancelled()));
+        return;
+    }
+    const ToolOutput output{process_.readAllStandardOutput(), process_.readAllStandardError()};
+    // A child killed by a signal reports the signal's number as its status.
+    const int status = process_.exitCode();
+    if (process_.exitStatus() == QProcess::CrashExit || status != 0) {
+        fail(std::make_exception_ptr(
+            VelkError::toolRunFailed(ToolOutputText::failureDetail(launch_.tool, status, output.standardError))));
+        return;
+    }
+    succeed(output);
+}
+
+void ToolRun::failedToStart()
+{
+    if (ended_)
+        return;
+    if (stopRequested_)
+        fail(std::make_exception_ptr(VelkError::userCancelled()));
+    else
+        fail(std::make_exception_ptr(PlatformError(process_.errorString())));
+}
+
+void ToolRun::succeed(const ToolOutput& output)
+{
+    end();
+    result_->succeed(output);
+}
+
+void ToolRun::fail(const std::exception_ptr& error)
+{
+    end();
+    result_->fail(error);
+}
+
+void ToolRun::end()
+{
+    ended_ = true;
+    tickTimer_.stop();
+    killTimer_.stop();
+    ToolRunRegistry::shared().remove(this);
+    deleteLater();
+}
+
+void ToolRun::endAll(const QList<ToolRun*>& runs)
+{
+    QList<QPointer<ToolRun>> ending;
+    for (ToolRun* run : runs) {
+        if (run->ended_)
+            continue;
+        run->stopRequested_ = true;
+        run->tickTimer_.stop();
+        run->killTimer_.stop();
+        if (run->process_.state() != QProcess::NotRunning)
+            run->process_.terminate();
+        ending.append(run);
+    }
+    // The children share one second to end; each end is reported through
+    // childFinished(), which fails the run as stopped.
+    const QDeadlineTimer grace(terminationGraceMs);
+    for (const QPointer<ToolRun>& run : ending) {
+        if (run && run->process_.state() != QProcess::NotRunning)
+            run->process_.waitForFinished(int(std::max<qint64>(0, grace.remainingTime())));
+    }
+    for (const QPointer<ToolRun>& run : ending) {
+        if (run && run->process_.state() != QProcess::NotRunning) {
+            run->process_.kill();
+            run->process_.waitForFinished(-1);
+        }
+        if (run && !run->ended_)
+            run->fail(std::make_exception_ptr(VelkError::userCancelled()));
+    }
+}
