@@ -39,9 +39,10 @@ class VelkResourceProvider;
 // its own making, nor on binding an item). It receives opened files through
 // VelkImporter, and runs silence detection and exports.
 //
-// Everything it starts (imports, detection, exports) is tied to it: once it
-// is destroyed, tool runs under way stop within one tick and nothing comes
-// back to it. Main thread only.
+// Imports and detection are tied to it: once it is destroyed, their tool runs
+// stop within one tick and nothing comes back to it. An export is the user's
+// order to write files and outlives it: it writes every file and logs its
+// end, and only its sheets go with the model. Main thread only.
 class CutterViewModel final : public QObject, public VelkImportable<std::shared_ptr<CutterItem>>
 {
     Q_OBJECT
