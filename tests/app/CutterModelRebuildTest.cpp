@@ -6,6 +6,8 @@
 #include "cutter/model/CutterPreviewPlayer.h"
 #include "cutter/model/CutterViewModel.h"
 #include "uikit/VelkCommandVM.h"
+#include "uikit/VelkPromptResponse.h"
+#include "uikit/VelkPromptVM.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -84,7 +86,7 @@ TEST_F(CutterModelRebuildTest, ASecondFileOpensAsANewUntitledProjectThatIsNotMod
     const QList<float> samples{0.25f, -0.5f};
 
     // As the cutter asks when a file is opened over one it already holds.
-    cutter().onRequestNewProject()(second, samples);
+    cutter().onRequestNewProject()(second, samples, false);
     settle();
 
     EXPECT_EQ(job().item(), second);
@@ -96,6 +98,54 @@ TEST_F(CutterModelRebuildTest, ASecondFileOpensAsANewUntitledProjectThatIsNotMod
     EXPECT_FALSE(window->isWindowModified());
     // New is offered again: the project holds a file.
     EXPECT_FALSE(projects().newCommand()->isDisabled());
+}
+
+// A file opened while the project held edits that the user then gave up,
+// and one read while the user went on editing: only the latter asks again.
+TEST_F(CutterModelRebuildTest, AProjectEditedWhileAFileWasReadIsAskedAboutAgainBeforeItIsReplaced)
+{
+    start();
+    app->setSelectedTab(ConverterApp::cutterTab);
+    const std::shared_ptr<CutterItem> first = openItem(QStringLiteral("first.wav"));
+    first->segments().first()->setLabel(QStringLiteral("Edited"));
+    ASSERT_TRUE(job().isModified());
+    VelkMediaInfo info;
+    info.format.duration = 4;
+    const std::shared_ptr<CutterItem> second = CutterItem::create(file(QStringLiteral("second.wav")), info);
+
+    // Cancel keeps the edited project and drops the file.
+    cutter().onRequestNewProject()(second, {0.5f}, true);
+    settle();
+    ASSERT_TRUE(projects().savePromptVM()->isPresented());
+    EXPECT_EQ(job().item(), first) << "replaced before the answer";
+    projects().savePromptVM()->respond(VelkPromptResponse::cancel);
+    settle();
+    EXPECT_EQ(job().item(), first);
+    EXPECT_TRUE(job().isModified());
+
+    // "Don't Save" lets the file replace it.
+    cutter().onRequestNewProject()(second, {0.5f}, true);
+    settle();
+    ASSERT_TRUE(projects().savePromptVM()->isPresented());
+    projects().savePromptVM()->respond(VelkPromptResponse::no);
+    settle();
+    EXPECT_EQ(job().item(), second);
+    EXPECT_FALSE(job().isModified());
+}
+
+TEST_F(CutterModelRebuildTest, EditsGivenUpBeforeTheFileWasReadAreNotAskedAboutAgain)
+{
+    start();
+    const std::shared_ptr<CutterItem> first = openItem(QStringLiteral("first.wav"));
+    first->segments().first()->setLabel(QStringLiteral("Given up"));
+    VelkMediaInfo info;
+    info.format.duration = 4;
+    const std::shared_ptr<CutterItem> second = CutterItem::create(file(QStringLiteral("second.wav")), info);
+
+    cutter().onRequestNewProject()(second, {0.5f}, false);
+    settle();
+    EXPECT_FALSE(projects().savePromptVM()->isPresented());
+    EXPECT_EQ(job().item(), second);
 }
 
 TEST_F(CutterModelRebuildTest, ANewProjectAskedForAfterTheControllerIsGoneChangesNothing)

@@ -223,6 +223,7 @@ void CutterViewModel::bindSegments(const CutterSegmentList& segments)
 
 void CutterViewModel::markModified()
 {
+    editedDuringImport_ = true;
     if (job_)
         job_->setModified(true);
 }
@@ -235,6 +236,8 @@ void CutterViewModel::importURLs(const QList<QUrl>& urls)
         return;
     for (const QUrl& url : urls)
         recentFiles_->add(url);
+    // Whoever opens a file has settled the unsaved changes up to now.
+    editedDuringImport_ = false;
     VelkImporter::importURLs(QList<QUrl>{urls.first()}, this);
 }
 
@@ -290,7 +293,7 @@ void CutterViewModel::onSingleEnd(const Item& imported)
                     return;
                 const NewProjectRequest request = model->onRequestNewProject_;
                 if (request)
-                    request(imported, samples);
+                    request(imported, samples, model->editedDuringImport_);
             },
             Qt::QueuedConnection);
         return;

@@ -57,9 +57,12 @@ class CutterViewModel final : public QObject, public VelkImportable<std::shared_
 
 public:
     // Asked to open an imported file as a new project (the item and the
-    // file's waveform) when this job already holds an item.
-    using NewProjectRequest =
-        std::function<void(const std::shared_ptr<CutterItem>& item, const QList<float>& samples)>;
+    // file's waveform) when this job already holds an item. The question
+    // about unsaved changes comes before the import; `editedMeanwhile` says
+    // that the project was changed while the file was read, after that
+    // answer, so that the shell asks again before replacing it.
+    using NewProjectRequest = std::function<void(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
+                                                 bool editedMeanwhile)>;
 
     // What the model works with; tests put fakes in.
     struct Services
@@ -194,6 +197,8 @@ private:
     VelkAlertVM* alertVM_;
     NewProjectRequest onRequestNewProject_;
     bool isCancelled_ = false;
+    // The item or its segments changed since the last import began.
+    bool editedDuringImport_ = false;
 
     // The subscriptions to the bound item and to each of its segments.
     QList<QMetaObject::Connection> itemConnections_;
