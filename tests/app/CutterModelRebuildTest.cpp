@@ -24,6 +24,14 @@ protected:
         cutter().previewPlayer()->playFull(job().item()->fileURL(), 0);
         ASSERT_TRUE(engines.back()->isPlaying());
     }
+
+    // An item of a 4 s file of the folder, as an import makes one.
+    std::shared_ptr<CutterItem> fileItem(const QString& name)
+    {
+        VelkMediaInfo info;
+        info.format.duration = 4;
+        return CutterItem::create(file(name), info);
+    }
 };
 
 TEST_F(CutterModelRebuildTest, TheSameJobPublishedAgainKeepsTheModelAndItsPlayingPreview)
@@ -80,9 +88,7 @@ TEST_F(CutterModelRebuildTest, ASecondFileOpensAsANewUntitledProjectThatIsNotMod
     app->setSelectedTab(ConverterApp::cutterTab);
     projects().setCurrentFileURL(projectFile(QStringLiteral("first.vlkcut")));
     openItem(QStringLiteral("first.wav"));
-    VelkMediaInfo info;
-    info.format.duration = 4;
-    const std::shared_ptr<CutterItem> second = CutterItem::create(file(QStringLiteral("second.wav")), info);
+    const std::shared_ptr<CutterItem> second = fileItem(QStringLiteral("second.wav"));
     const QList<float> samples{0.25f, -0.5f};
 
     // As the cutter asks when a file is opened over one it already holds.
@@ -109,9 +115,7 @@ TEST_F(CutterModelRebuildTest, AProjectEditedWhileAFileWasReadIsAskedAboutAgainB
     const std::shared_ptr<CutterItem> first = openItem(QStringLiteral("first.wav"));
     first->segments().first()->setLabel(QStringLiteral("Edited"));
     ASSERT_TRUE(job().isModified());
-    VelkMediaInfo info;
-    info.format.duration = 4;
-    const std::shared_ptr<CutterItem> second = CutterItem::create(file(QStringLiteral("second.wav")), info);
+    const std::shared_ptr<CutterItem> second = fileItem(QStringLiteral("second.wav"));
 
     // Cancel keeps the edited project and drops the file.
     cutter().onRequestNewProject()(second, {0.5f}, true);
@@ -138,9 +142,7 @@ TEST_F(CutterModelRebuildTest, EditsGivenUpBeforeTheFileWasReadAreNotAskedAboutA
     start();
     const std::shared_ptr<CutterItem> first = openItem(QStringLiteral("first.wav"));
     first->segments().first()->setLabel(QStringLiteral("Given up"));
-    VelkMediaInfo info;
-    info.format.duration = 4;
-    const std::shared_ptr<CutterItem> second = CutterItem::create(file(QStringLiteral("second.wav")), info);
+    const std::shared_ptr<CutterItem> second = fileItem(QStringLiteral("second.wav"));
 
     cutter().onRequestNewProject()(second, {0.5f}, false);
     settle();
@@ -150,9 +152,7 @@ TEST_F(CutterModelRebuildTest, EditsGivenUpBeforeTheFileWasReadAreNotAskedAboutA
 
 TEST_F(CutterModelRebuildTest, ANewProjectAskedForAfterTheControllerIsGoneChangesNothing)
 {
-    VelkMediaInfo info;
-    info.format.duration = 4;
-    const std::shared_ptr<CutterItem> item = CutterItem::create(file(QStringLiteral("late.wav")), info);
+    const std::shared_ptr<CutterItem> item = fileItem(QStringLiteral("late.wav"));
     // The callback holds the controller weakly: a vanished one reads as null.
     ConverterApp::makeCutterProject(item, {0.5f}, nullptr);
 
