@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 
 namespace ProjectReading {
@@ -24,11 +25,22 @@ QThreadPool& readingThread()
     return *pool;
 }
 
+// Let go of by its last holder on whatever thread, a project goes on its own.
+void destroyOnItsThread(VelkProjectBase* project)
+{
+    if (project->thread() == QThread::currentThread())
+        delete project;
+    else
+        project->deleteLater();
+}
+
 } // namespace
 
 QFuture<std::shared_ptr<VelkProjectBase>> read(Reader reader, const QUrl& url)
 {
-    return PoolTask::run(readingThread(), [reader = std::move(reader), url] { return reader(url); });
+    return PoolTask::run(readingThread(), [reader = std::move(reader), url] {
+        return std::shared_ptr<VelkProjectBase>(reader(url).release(), destroyOnItsThread);
+    });
 }
 
 } // namespace ProjectReading

@@ -59,7 +59,9 @@ protected:
     }
     ProjectReading::Reader projectReader() const override
     {
-        return [](const QUrl& url) -> std::shared_ptr<VelkProjectBase> { return read(url); };
+        return [](const QUrl& url) -> std::unique_ptr<VelkProjectBase> {
+            return VelkProject<T>::fromJson(VelkProjectFile::read(url));
+        };
     }
 
 private:

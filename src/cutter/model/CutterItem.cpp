@@ -1,9 +1,9 @@
 #include "cutter/model/CutterItem.h"
 
 #include "core/JsonCoding.h"
+#include "core/MainThreadAffinity.h"
 #include "core/UuidText.h"
 #include "core/VelkError.h"
-#include "core/MainThreadAffinity.h"
 #include "cutter/model/Published.h"
 #include "cutter/model/SegmentLabels.h"
 

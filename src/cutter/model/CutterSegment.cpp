@@ -1,8 +1,8 @@
 #include "cutter/model/CutterSegment.h"
 
 #include "core/JsonCoding.h"
-#include "core/UuidText.h"
 #include "core/MainThreadAffinity.h"
+#include "core/UuidText.h"
 #include "cutter/model/Published.h"
 
 #include <QJsonObject>
