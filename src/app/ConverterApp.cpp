@@ -92,9 +92,9 @@ CutterViewModel* ConverterApp::makeCutterViewModel(CutterJob* job)
     vm->recentFiles()->validate();
     // Weakly: a view model never keeps the controller alive.
     vm->setOnRequestNewProject(
-        [controller = QPointer<CutterProjectVM>(cutterProjectVM_)](const std::shared_ptr<CutterItem>& item,
-                                                                    const QList<float>& samples) {
-            makeCutterProject(item, samples, controller.data());
+        [controller = QPointer<CutterProjectVM>(cutterProjectVM_)](
+            const std::shared_ptr<CutterItem>& item, const QList<float>& samples, bool editedMeanwhile) {
+            openAsCutterProject(item, samples, editedMeanwhile, controller.data());
         });
     return vm;
 }
@@ -148,6 +148,20 @@ void ConverterApp::makeCutterProject(const std::shared_ptr<CutterItem>& item, co
     controller->setCurrentProject(std::make_shared<CutterProject>(std::move(job)));
     controller->setCurrentFileURL(std::nullopt);
     controller->updateCommandsState();
+}
+
+void ConverterApp::openAsCutterProject(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
+                                      bool editedMeanwhile, CutterProjectVM* controller)
+{
+    if (!controller)
+        return;
+    if (!editedMeanwhile) {
+        makeCutterProject(item, samples, controller);
+        return;
+    }
+    controller->guardUnsavedChanges([item, samples, weak = QPointer<CutterProjectVM>(controller)] {
+        makeCutterProject(item, samples, weak.data());
+    });
 }
 
 void ConverterApp::followProject()

@@ -72,6 +72,12 @@ public:
     // about the one it replaces. Nothing when the controller is gone.
     static void makeCutterProject(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
                                   CutterProjectVM* controller);
+    // The cutter's request for that: when the project was edited while the
+    // file was read, the unsaved-changes question is asked again first (its
+    // answer comes through the event loop; Cancel keeps the project and drops
+    // the file). Nothing when the controller is gone.
+    static void openAsCutterProject(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
+                                    bool editedMeanwhile, CutterProjectVM* controller);
 
     // "App started at:" with the date and time, the system's release name and
     // version, the program's name and version.

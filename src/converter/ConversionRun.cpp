@@ -98,7 +98,7 @@ void ConversionRun::startConversion()
 
 bool ConversionRun::tick(double elapsed)
 {
-    if (phase_ != Phase::converting)
+    if (phase_ != Phase::converting || stopRequested_)
         return true;
     // The estimate follows the item as the run began: its codec and duration.
     copy_.setProgress(copy_.estimatedProgress(elapsed));
@@ -139,6 +139,10 @@ void ConversionRun::finish(const std::exception_ptr& error)
 
 void ConversionRun::write()
 {
+    // Stop gave the row back to the user, ready: whatever the run still
+    // learns (a last tick, its end) would undo an edit made since.
+    if (stopRequested_)
+        return;
     VelkList<ConvertingItem>& list = viewModel_->mediaList();
     if (control_->isCurrentRun(this) && list.exists(itemID_))
         list.update(copy_);

@@ -21,9 +21,11 @@ class ConvertingViewModel;
 //   ended      success or failure recorded in the item, logged, slot given back.
 //
 // The run keeps its own copy of the item and writes the whole copy to the
-// list at each step, while the item is still there and the run is its
-// control's newest. A stop while waiting ends the run at once: no slot, no
-// ffmpeg, nothing written or logged. Owned by the view model.
+// list at each step, while the item is still there, the run is its control's
+// newest and it has not been asked to stop. A stop while waiting ends the run
+// at once: no slot, no ffmpeg, nothing written or logged. A stop while
+// converting ends the tool at its next tick and logs the failure, but writes
+// nothing more: the row stays as the stop left it. Owned by the view model.
 class ConversionRun : public QObject
 {
     Q_OBJECT

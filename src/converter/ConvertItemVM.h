@@ -65,7 +65,9 @@ public:
     void start();
     // A waiting or converting item goes back to ready and its run stops: a
     // waiting run ends without starting ffmpeg, a converting one at its next
-    // tick, as a failure "Operation cancelled by user".
+    // tick, logged as a failure "Operation cancelled by user". The row stays
+    // ready, as asked, with no failure mark: the stopped run writes nothing
+    // more to it, so a name or format given right after the stop stays.
     void stop();
     // A ready or complete item leaves the list (this item only, not others
     // of the same file); any run of it still ending is stopped.

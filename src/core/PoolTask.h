@@ -15,17 +15,17 @@
 // thread per processor.
 namespace PoolTask {
 
-// Runs the work and answers its future, which ends with the work's result or
-// with what it threw, unchanged (QtConcurrent would wrap exceptions that are
-// not QExceptions).
+// Runs the work on the pool and answers its future, which ends with the
+// work's result or with what it threw, unchanged (QtConcurrent would wrap
+// exceptions that are not QExceptions).
 template <typename Work>
-auto run(Work work) -> QFuture<std::invoke_result_t<Work&>>
+auto run(QThreadPool& pool, Work work) -> QFuture<std::invoke_result_t<Work&>>
 {
     using Result = std::invoke_result_t<Work&>;
     auto promise = std::make_shared<QPromise<Result>>();
     const QFuture<Result> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+    pool.start([promise, work = std::move(work)]() mutable {
         try {
             if constexpr (std::is_void_v<Result>)
                 work();
@@ -37,6 +37,13 @@ auto run(Work work) -> QFuture<std::invoke_result_t<Work&>>
         promise->finish();
     });
     return future;
+}
+
+// The same on Qt's global pool.
+template <typename Work>
+auto run(Work work) -> QFuture<std::invoke_result_t<Work&>>
+{
+    return run(*QThreadPool::globalInstance(), std::move(work));
 }
 
 } // namespace PoolTask

@@ -9,6 +9,12 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace VelkProjectFile {
 
 namespace {
@@ -36,10 +42,38 @@ void write(const QUrl& url, const QByteArray& bytes)
 
 QJsonValue read(const QUrl& url)
 {
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(tr("The file \u201c%1\u201d couldn\u2019t be opened: %2").arg(lastPathComponent(url), file.errorString()));
-    return Json::fromText(file.readAll());
+    const QString name = lastPathComponent(url);
+    const auto refuse = [&name](const QString& reason) {
+        return PlatformError(tr("The file \u201c%1\u201d couldn\u2019t be opened: %2").arg(name, reason));
+    };
+    // Opened without waiting, and looked at before a byte is read: a FIFO
+    // would keep the reader waiting for a writer that may never come, and a
+    // device never ends.
+    const int descriptor = ::open(QFile::encodeName(url.toLocalFile()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        throw refuse(qt_error_string(errno));
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw refuse(file.errorString());
+    }
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0)
+        throw refuse(qt_error_string(errno));
+    if (S_ISDIR(status.st_mode))
+        throw refuse(tr("it is a folder."));
+    if (!S_ISREG(status.st_mode))
+        throw refuse(tr("it is not a regular file."));
+    const QString tooLarge = tr("it is larger than %1 MiB, more than a project file holds.").arg(maxFileSize / (1024 * 1024));
+    if (status.st_size > maxFileSize)
+        throw refuse(tooLarge);
+    // A file that grows while it is read stops at the limit all the same.
+    const QByteArray bytes = file.read(maxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw refuse(file.errorString());
+    if (bytes.size() > maxFileSize)
+        throw refuse(tooLarge);
+    return Json::fromText(bytes);
 }
 
 } // namespace VelkProjectFile

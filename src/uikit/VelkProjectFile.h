@@ -20,7 +20,13 @@ QByteArray encode(const VelkProjectBase& project);
 // file stays as it was.
 void write(const QUrl& url, const QByteArray& bytes);
 
-// The whole file read as JSON.
+// The largest project file read: far more than any project made by hand
+// holds, and little enough to read into memory.
+constexpr qint64 maxFileSize = qint64(64) * 1024 * 1024;
+
+// The whole file read as JSON. A path that is not a regular file (a FIFO, a
+// device, a folder) and a file larger than maxFileSize are refused before
+// anything is read. It may block on a slow disk: never on the main thread.
 QJsonValue read(const QUrl& url);
 
 } // namespace VelkProjectFile

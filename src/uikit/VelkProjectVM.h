@@ -45,8 +45,9 @@ public:
     const DocumentFactory& documentFactory() const { return documentFactory_; }
 
     // Reads and decodes a project file into a new project; changes nothing.
-    // Throws the failure.
-    std::shared_ptr<VelkProject<T>> read(const QUrl& url) const
+    // Throws the failure. Safe on any thread: what it makes belongs to the
+    // main thread.
+    static std::shared_ptr<VelkProject<T>> read(const QUrl& url)
     {
         return VelkProject<T>::fromJson(VelkProjectFile::read(url));
     }
@@ -56,7 +57,12 @@ protected:
     {
         return std::make_shared<VelkProject<T>>(documentFactory_());
     }
-    std::shared_ptr<VelkProjectBase> readProject(const QUrl& url) const override { return read(url); }
+    ProjectReading::Reader projectReader() const override
+    {
+        return [](const QUrl& url) -> std::unique_ptr<VelkProjectBase> {
+            return VelkProject<T>::fromJson(VelkProjectFile::read(url));
+        };
+    }
 
 private:
     DocumentFactory documentFactory_;

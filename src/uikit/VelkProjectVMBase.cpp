@@ -8,6 +8,7 @@
 #include "services/documents/VelkProjectBase.h"
 #include "services/documents/VelkRecentFiles.h"
 #include "uikit/FilePanelService.h"
+#include "uikit/ProjectReading.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkCommandVM.h"
 #include "uikit/VelkProgressVM.h"
@@ -369,24 +370,36 @@ void VelkProjectVMBase::loadProject(const QUrl& url)
     progressVM_->show([weak, key] {
         if (!weak)
             return;
-        for (const std::shared_ptr<PendingOpen>& pending : std::as_const(weak->opens_)) {
-            if (pending.get() == key)
-                pending->cancelled = true;
-        }
+        if (const std::shared_ptr<PendingOpen> pending = weak->pendingOpen(key))
+            pending->cancelled = true;
     });
 
-    // The file is read and decoded here, on the main thread; the document's
-    // own loading then runs as tool runs and reports back here.
-    try {
-        open->project = readProject(url);
-    } catch (const std::exception& error) {
-        failOpen(open, localizedDescription(error));
-        opens_.removeOne(open);
-        return;
-    }
+    // Read and decoded off the main thread, which meanwhile goes on (its
+    // Cancel included). Followed by the controller, so a read that ends after
+    // it is gone reaches nobody.
+    whenFinished(ProjectReading::read(projectReader(), url), this,
+                 [this, key](const QFuture<std::shared_ptr<VelkProjectBase>>& read) {
+                     const std::shared_ptr<PendingOpen> pending = pendingOpen(key);
+                     if (!pending)
+                         return;
+                     if (const std::exception_ptr error = FutureError::errorOf(read)) {
+                         finishOpen(pending, error);
+                         return;
+                     }
+                     if (pending->cancelled) {
+                         opens_.removeOne(pending);
+                         return;
+                     }
+                     pending->project = read.result();
+                     loadDocument(pending);
+                 });
+}
 
+void VelkProjectVMBase::loadDocument(const std::shared_ptr<PendingOpen>& open)
+{
     // The fraction goes to the sheet of the newest open only; the answer is
     // the open's own cancel flag.
+    const QPointer<VelkProjectVMBase> weak(this);
     const Loadable::Progress progress = [weak, pending = std::weak_ptr<PendingOpen>(open)](float fraction) {
         const std::shared_ptr<PendingOpen> current = pending.lock();
         if (!weak || !current)
@@ -403,14 +416,20 @@ void VelkProjectVMBase::loadProject(const QUrl& url)
         return;
     }
     // Followed by the controller, so an end that comes after it reaches nobody.
+    PendingOpen* const key = open.get();
     whenFinished(loading, this, [this, key](const QFuture<void>& done) {
-        for (const std::shared_ptr<PendingOpen>& pending : std::as_const(opens_)) {
-            if (pending.get() == key) {
-                finishOpen(pending, FutureError::errorOf(done));
-                return;
-            }
-        }
+        if (const std::shared_ptr<PendingOpen> pending = pendingOpen(key))
+            finishOpen(pending, FutureError::errorOf(done));
     });
+}
+
+std::shared_ptr<VelkProjectVMBase::PendingOpen> VelkProjectVMBase::pendingOpen(const PendingOpen* key) const
+{
+    for (const std::shared_ptr<PendingOpen>& pending : opens_) {
+        if (pending.get() == key)
+            return pending;
+    }
+    return nullptr;
 }
 
 void VelkProjectVMBase::finishOpen(const std::shared_ptr<PendingOpen>& open, const std::exception_ptr& error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/ProjectReading.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -171,8 +173,9 @@ protected:
 
     // A new project around a document from the factory.
     virtual std::shared_ptr<VelkProjectBase> makeNewProject() const = 0;
-    // Reads and decodes a project file; throws its failure.
-    virtual std::shared_ptr<VelkProjectBase> readProject(const QUrl& url) const = 0;
+    // What reads and decodes a project file, on the reading thread (see
+    // ProjectReading): it throws the failure.
+    virtual ProjectReading::Reader projectReader() const = 0;
 
 private:
     struct PendingOpen;
@@ -183,6 +186,10 @@ private:
     bool promptSaveIfModified(std::function<void()> continuation);
     void showOpenPanel();
     void loadProject(const QUrl& url);
+    // Once the file is read: the document's own loading.
+    void loadDocument(const std::shared_ptr<PendingOpen>& open);
+    // The open still under way that `key` names, if any.
+    std::shared_ptr<PendingOpen> pendingOpen(const PendingOpen* key) const;
     void finishOpen(const std::shared_ptr<PendingOpen>& open, const std::exception_ptr& error);
     void failOpen(const std::shared_ptr<PendingOpen>& open, const QString& description);
     void hideProgressOf(const std::shared_ptr<PendingOpen>& open);

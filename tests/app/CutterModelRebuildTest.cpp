@@ -6,6 +6,8 @@
 #include "cutter/model/CutterPreviewPlayer.h"
 #include "cutter/model/CutterViewModel.h"
 #include "uikit/VelkCommandVM.h"
+#include "uikit/VelkPromptResponse.h"
+#include "uikit/VelkPromptVM.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -21,6 +23,14 @@ protected:
         openItem();
         cutter().previewPlayer()->playFull(job().item()->fileURL(), 0);
         ASSERT_TRUE(engines.back()->isPlaying());
+    }
+
+    // An item of a 4 s file of the folder, as an import makes one.
+    std::shared_ptr<CutterItem> fileItem(const QString& name)
+    {
+        VelkMediaInfo info;
+        info.format.duration = 4;
+        return CutterItem::create(file(name), info);
     }
 };
 
@@ -78,13 +88,11 @@ TEST_F(CutterModelRebuildTest, ASecondFileOpensAsANewUntitledProjectThatIsNotMod
     app->setSelectedTab(ConverterApp::cutterTab);
     projects().setCurrentFileURL(projectFile(QStringLiteral("first.vlkcut")));
     openItem(QStringLiteral("first.wav"));
-    VelkMediaInfo info;
-    info.format.duration = 4;
-    const std::shared_ptr<CutterItem> second = CutterItem::create(file(QStringLiteral("second.wav")), info);
+    const std::shared_ptr<CutterItem> second = fileItem(QStringLiteral("second.wav"));
     const QList<float> samples{0.25f, -0.5f};
 
     // As the cutter asks when a file is opened over one it already holds.
-    cutter().onRequestNewProject()(second, samples);
+    cutter().onRequestNewProject()(second, samples, false);
     settle();
 
     EXPECT_EQ(job().item(), second);
@@ -98,11 +106,53 @@ TEST_F(CutterModelRebuildTest, ASecondFileOpensAsANewUntitledProjectThatIsNotMod
     EXPECT_FALSE(projects().newCommand()->isDisabled());
 }
 
+// A file opened while the project held edits that the user then gave up,
+// and one read while the user went on editing: only the latter asks again.
+TEST_F(CutterModelRebuildTest, AProjectEditedWhileAFileWasReadIsAskedAboutAgainBeforeItIsReplaced)
+{
+    start();
+    app->setSelectedTab(ConverterApp::cutterTab);
+    const std::shared_ptr<CutterItem> first = openItem(QStringLiteral("first.wav"));
+    first->segments().first()->setLabel(QStringLiteral("Edited"));
+    ASSERT_TRUE(job().isModified());
+    const std::shared_ptr<CutterItem> second = fileItem(QStringLiteral("second.wav"));
+
+    // Cancel keeps the edited project and drops the file.
+    cutter().onRequestNewProject()(second, {0.5f}, true);
+    settle();
+    ASSERT_TRUE(projects().savePromptVM()->isPresented());
+    EXPECT_EQ(job().item(), first) << "replaced before the answer";
+    projects().savePromptVM()->respond(VelkPromptResponse::cancel);
+    settle();
+    EXPECT_EQ(job().item(), first);
+    EXPECT_TRUE(job().isModified());
+
+    // "Don't Save" lets the file replace it.
+    cutter().onRequestNewProject()(second, {0.5f}, true);
+    settle();
+    ASSERT_TRUE(projects().savePromptVM()->isPresented());
+    projects().savePromptVM()->respond(VelkPromptResponse::no);
+    settle();
+    EXPECT_EQ(job().item(), second);
+    EXPECT_FALSE(job().isModified());
+}
+
+TEST_F(CutterModelRebuildTest, EditsGivenUpBeforeTheFileWasReadAreNotAskedAboutAgain)
+{
+    start();
+    const std::shared_ptr<CutterItem> first = openItem(QStringLiteral("first.wav"));
+    first->segments().first()->setLabel(QStringLiteral("Given up"));
+    const std::shared_ptr<CutterItem> second = fileItem(QStringLiteral("second.wav"));
+
+    cutter().onRequestNewProject()(second, {0.5f}, false);
+    settle();
+    EXPECT_FALSE(projects().savePromptVM()->isPresented());
+    EXPECT_EQ(job().item(), second);
+}
+
 TEST_F(CutterModelRebuildTest, ANewProjectAskedForAfterTheControllerIsGoneChangesNothing)
 {
-    VelkMediaInfo info;
-    info.format.duration = 4;
-    const std::shared_ptr<CutterItem> item = CutterItem::create(file(QStringLiteral("late.wav")), info);
+    const std::shared_ptr<CutterItem> item = fileItem(QStringLiteral("late.wav"));
     // The callback holds the controller weakly: a vanished one reads as null.
     ConverterApp::makeCutterProject(item, {0.5f}, nullptr);
 

@@ -3,18 +3,17 @@
 #include "app/InstanceChannel.h"
 #include "app/ProjectFileHandover.h"
 #include "app/XbelRecentDocuments.h"
+#include "support/EventLoopBeat.h"
 #include "support/TestEnvironment.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkPromptVM.h"
 
 #include <QDataStream>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
 #include <QLocalSocket>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/socket.h>
@@ -334,13 +333,7 @@ TEST_F(HandoverTest, AHandOverOfThousandsOfProjectsOpensTheLastAndKeepsTheWindow
         paths << projectFile(QStringLiteral("many/Project %1.vlkcut").arg(i)).toLocalFile();
     const QUrl last = QUrl::fromLocalFile(paths.last());
 
-    // A timer of the window's event loop, and the longest wait between its turns.
-    QTimer beat;
-    QElapsedTimer sinceLastBeat;
-    qint64 longestWait = 0;
-    QObject::connect(&beat, &QTimer::timeout, [&] { longestWait = std::max(longestWait, sinceLastBeat.restart()); });
-    beat.start(20);
-    sinceLastBeat.start();
+    const halyard::test::EventLoopBeat beat;
 
     QFuture<bool> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), paths); });
     const auto noted = [&] {
@@ -348,7 +341,7 @@ TEST_F(HandoverTest, AHandOverOfThousandsOfProjectsOpensTheLastAndKeepsTheWindow
         return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
     };
     const bool done = waitUntil([&] { return handed.isFinished() && noted().contains(last.toEncoded()); }, 60000);
-    beat.stop();
+    const qint64 longestWait = beat.longestPauseMs();
     RecentDocuments::setStandard(&recentDocuments);
 
     ASSERT_TRUE(done);

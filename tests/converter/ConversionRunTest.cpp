@@ -132,7 +132,7 @@ TEST_F(ConversionRunTest, ItemsNamedAlikeAndRunTogetherGetDifferentFiles)
     EXPECT_EQ(pool->released, 2);
 }
 
-TEST_F(ConversionRunTest, StoppingAConvertingItemEndsItAsCancelled)
+TEST_F(ConversionRunTest, AStoppedItemStaysAsTheStopAndTheEditsAfterItLeftIt)
 {
     const ConvertingItem item = addItem("Song.wav", 60);
     control(item)->start();
@@ -140,13 +140,19 @@ TEST_F(ConversionRunTest, StoppingAConvertingItemEndsItAsCancelled)
     control(item)->stop();
     EXPECT_EQ(stateOf(item), State::ready);
     EXPECT_EQ(current(item).progress(), 0.0f);
+    ASSERT_TRUE(control(item)->rename("Renamed"));
+    control(item)->applyFormat(VelkMediaFormat::firstChoicesFor(VelkFormatID::flac_f));
 
-    // The next tick still writes what the run has, then asks the tool to stop.
+    // The next tick asks the tool to stop and writes nothing; nor does the
+    // run's end.
     EXPECT_TRUE(tool->tick(0, 0.2));
     const ConvertingItem stopped = current(item);
-    EXPECT_EQ(stopped.state(), State::complete);
-    EXPECT_EQ(stopped.errorMessage(), QStringLiteral("Operation cancelled by user"));
-    EXPECT_TRUE(stopped.isFailed());
+    EXPECT_EQ(stopped.state(), State::ready);
+    EXPECT_EQ(stopped.outFileName(), "Renamed");
+    EXPECT_EQ(stopped.outputFormat().formatID, VelkFormatID::flac_f);
+    EXPECT_EQ(stopped.progress(), 0.0f);
+    EXPECT_FALSE(stopped.errorMessage().has_value());
+    EXPECT_FALSE(stopped.isFailed()) << "a stop the user asked for shows as a failure";
     EXPECT_EQ(converterLog(),
               QStringList{QStringLiteral("[Converter] Export failed: Song \u2014 Operation cancelled by user")});
     EXPECT_EQ(pool->released, 1);

@@ -10,6 +10,7 @@
 #include "services/pipeline/VelkImporter.h"
 #include "services/pipeline/VelkResourceLimiter.h"
 #include "services/tools/MediaProbe.h"
+#include "services/tools/ScriptedToolRunner.h"
 #include "services/tools/ToolOutputText.h"
 #include "support/FutureWait.h"
 #include "support/InMemoryKeyValueStore.h"
@@ -248,6 +249,34 @@ TEST_F(ConverterEndToEndTest, AFullDiskFailsTheRunAndFreesItsSlot)
     EXPECT_TRUE(vm->resourceProvider().acquireResource());
     EXPECT_TRUE(vm->resourceProvider().acquireResource());
     EXPECT_FALSE(vm->resourceProvider().acquireResource());
+}
+
+// Stop, then a new name and format at once, while ffmpeg still runs until
+// its next tick: what the run learns after the stop (that tick, its end)
+// leaves the row to the user.
+TEST_F(ConverterEndToEndTest, AStoppedRunLeavesTheEditsMadeRightAfterTheStop)
+{
+    ScriptedToolRunner runner;
+    runner.thenHold();
+    ConverterServices services = ConverterServices::standard();
+    services.tool = std::make_shared<FFMpegConversionTool>(runner);
+    makeViewModel(services);
+    importAll({source("tone.wav", "Song.wav")});
+    vm->mediaList().selectAll();
+    vm->convertSelected();
+    ASSERT_TRUE(waitUntil([&] { return runner.holding() == 1; }));
+    const std::shared_ptr<ConvertItemVM> control = vm->convertItemVM(vm->mediaList().items().first());
+    control->stop();
+    ASSERT_TRUE(control->rename("Renamed"));
+    control->applyFormat(VelkMediaFormat::firstChoicesFor(VelkFormatID::flac_f));
+    ASSERT_TRUE(waitUntil([&] { return vm->liveRunCount() == 0 && runner.isQuiet(); }));
+
+    const ConvertingItem item = vm->mediaList().items().first();
+    EXPECT_EQ(item.state(), VelkTaskState::ready);
+    EXPECT_EQ(item.outFileName(), "Renamed");
+    EXPECT_EQ(item.outputFormat().formatID, VelkFormatID::flac_f);
+    EXPECT_FALSE(item.isFailed()) << item.errorMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(failureLines(), QStringList{"[Converter] Export failed: Song \u2014 Operation cancelled by user"});
 }
 
 } // namespace

@@ -338,7 +338,12 @@ TEST_F(ConvertingViewTest, TheStateButtonStartsStopsShowsTheLogOrRevealsTheFile)
     EXPECT_EQ(stateOf(item), State::processing);
     press(item, RowButton::state);
     EXPECT_EQ(stateOf(item), State::ready);
+    // A stop the user asked for is no failure to show.
     tool->tick(0, 0.2);
+    EXPECT_FALSE(current(item).isFailed());
+    EXPECT_EQ(ConvertingItemDelegate::stateHelp(current(item)), QString());
+
+    setState(item, State::complete, QStringLiteral("No space left on device"));
     EXPECT_TRUE(current(item).isFailed());
     EXPECT_EQ(ConvertingItemDelegate::stateHelp(current(item)),
               QStringLiteral("Export failed \u2014 click for details"));

@@ -4,9 +4,11 @@
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkCommandVM.h"
 #include "uikit/VelkProgressVM.h"
+#include "uikit/VelkProjectFile.h"
 #include "uikit/VelkProjectVM.h"
 #include "uikit/VelkPromptVM.h"
 
+#include "support/EventLoopBeat.h"
 #include "support/InMemoryKeyValueStore.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
@@ -30,6 +32,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -535,6 +542,70 @@ TEST_F(ProjectControllerTest, AFailedOpenChangesNothingAndSaysWhy)
         EXPECT_EQ(vm->currentFileURL(), good) << c.name;
         EXPECT_EQ(vm->windowTitle(), QStringLiteral("good")) << c.name;
         EXPECT_EQ(vm->recentFiles().urls(), recents) << c.name;
+    }
+}
+
+// What is not a project file to read: refused with a message that names the
+// file, before a byte is read, while the window goes on answering. A FIFO
+// read on the main thread would block it until a writer comes: a helper
+// thread comes as that writer after a while, so that such a fault fails the
+// test instead of hanging it.
+TEST_F(ProjectControllerTest, WhatIsNotAProjectFileToReadIsRefusedWhileTheWindowAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
+         "it is not a regular file."},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, "it is a folder."},
+        {"a file past the limit",
+         [](const QString& path) {
+             // Sparse: its size, not its bytes, is what is refused.
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(VelkProjectFile::maxFileSize + 1));
+         },
+         "it is larger than 64 MiB, more than a project file holds."},
+    };
+    for (const Case& c : cases) {
+        systemLog().clear();
+        auto vm = makeController();
+        const auto before = vm->currentProject();
+        const QString name = QStringLiteral("x %1.vlkcut").arg(QString::fromUtf8(c.name));
+        const QString path = folder.filePath(name);
+        c.make(path);
+
+        std::atomic<bool> over = false;
+        std::thread rescuer([&over, fifo = QFile::encodeName(path)] {
+            for (int waited = 0; waited < 3000 && !over; waited += 10)
+                QThread::msleep(10);
+            while (!over) {
+                const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+                QThread::msleep(10);
+            }
+        });
+        const halyard::test::EventLoopBeat beat;
+        vm->openProject(QUrl::fromLocalFile(path));
+        const bool ended = waitUntil([&] { return !vm->progressVM()->isPresented(); });
+        const qint64 longestPause = beat.longestPauseMs();
+        over = true;
+        rescuer.join();
+
+        ASSERT_TRUE(ended) << c.name;
+        EXPECT_LT(longestPause, 1000) << c.name << ": the window did not answer for " << longestPause << " ms";
+        ASSERT_TRUE(vm->alertVM()->isPresented()) << c.name;
+        EXPECT_EQ(vm->alertVM()->message(),
+                  QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened: %2").arg(name, QString::fromUtf8(c.reason)))
+            << c.name;
+        EXPECT_TRUE(hasLogLine(QStringLiteral("Failed to open project: "))) << c.name;
+        EXPECT_EQ(vm->currentProject(), before) << c.name;
+        EXPECT_FALSE(vm->currentFileURL().has_value()) << c.name;
     }
 }
 

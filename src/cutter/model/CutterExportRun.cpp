@@ -23,7 +23,8 @@ CutterExportRun::CutterExportRun(std::shared_ptr<CutterItem> item, const QUrl& f
     , item_(std::move(item))
     , folder_(folder)
     , runner_(runner)
-    , extension_(item_->outputFormat().formatID.rawValue())
+    , format_(item_->outputFormat())
+    , extension_(format_.formatID.rawValue())
     , segments_(item_->segments())
 {
 }
@@ -47,7 +48,7 @@ void CutterExportRun::writeNextSegment()
     const QUrl output = VelkFileUtilities::uniqueFileURL(
         folder_, ExportFileNames::segmentBaseName(segment.label(), position, extension_), extension_);
     launch(
-        FFMpegService::cutSegment(item_->fileURL(), item_->mediaInfo(), exportSegment(segment), item_->outputFormat(),
+        FFMpegService::cutSegment(item_->fileURL(), item_->mediaInfo(), exportSegment(segment), format_,
                                   output, tickOwnedBy(this), runner_),
         [this, output, position] {
             written_.append(output);
@@ -65,7 +66,7 @@ void CutterExportRun::writeMerged()
     const QUrl output = VelkFileUtilities::uniqueFileURL(
         folder_, ExportFileNames::mergedBaseName(item_->fileURL(), extension_), extension_);
     launch(
-        FFMpegService::cutAndConcat(item_->fileURL(), item_->mediaInfo(), parts, item_->outputFormat(), output,
+        FFMpegService::cutAndConcat(item_->fileURL(), item_->mediaInfo(), parts, format_, output,
                                     tickOwnedBy(this), runner_),
         [this, output] {
             emit fileWritten(1, 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutter/model/CutterItem.h"
+#include "services/media/VelkMediaFormat.h"
 #include "services/tools/ToolRunner.h"
 
 #include <QFuture>
@@ -14,9 +15,12 @@
 
 // One export of an item's segments into a folder, as the item's export mode
 // says: one file per segment, written strictly one after another, or all
-// segments merged into one file. Each segment's name, times, volume and fades
-// are read when its turn comes, and each name is made free in the folder just
-// before its file is written; the tool runs report back on the main thread.
+// segments merged into one file. The folder and the output format are taken
+// once, when the run is made, so that every file of one export has the same
+// format and extension whatever the user picks meanwhile; each segment's
+// name, times, volume and fades are read when its turn comes, and each name
+// is made free in the folder just before its file is written. The tool runs
+// report back on the main thread.
 //
 // The run never asks a tool to stop while it lives. Destroying it (with its
 // owner) stops the tool run under way within one tick and reports nothing;
@@ -51,6 +55,7 @@ private:
     const std::shared_ptr<CutterItem> item_;
     const QUrl folder_;
     ToolRunner& runner_;
+    const VelkMediaFormat format_;
     const QString extension_;
     const CutterSegmentList segments_;
     qsizetype next_ = 0;

@@ -1,9 +1,9 @@
 #include "cutter/model/CutterItem.h"
 
 #include "core/JsonCoding.h"
+#include "core/MainThreadAffinity.h"
 #include "core/UuidText.h"
 #include "core/VelkError.h"
-#include "cutter/model/MainThreadAffinity.h"
 #include "cutter/model/Published.h"
 #include "cutter/model/SegmentLabels.h"
 
@@ -38,7 +38,7 @@ CutterItem::CutterItem(const QUuid& id, std::shared_ptr<VelkBookmark> bookmark, 
     , bookmark_(std::move(bookmark))
     , mediaInfo_(mediaInfo)
 {
-    CutterModel::adoptIntoMainThread(this);
+    adoptIntoMainThread(this);
 }
 
 CutterItem::~CutterItem() = default;

@@ -3,11 +3,11 @@
 #include "core/FutureError.h"
 #include "core/FutureWatch.h"
 #include "core/JsonCoding.h"
+#include "core/MainThreadAffinity.h"
 #include "core/SettledPromise.h"
 #include "core/VelkError.h"
 #include "core/VelkLogger.h"
 #include "cutter/model/LoadedSegmentRepair.h"
-#include "cutter/model/MainThreadAffinity.h"
 #include "cutter/model/Published.h"
 #include "services/tools/WaveformSamples.h"
 
@@ -37,7 +37,7 @@ CutterJob::CutterJob(QObject* parent)
     : QObject(parent)
 {
     if (!parent)
-        CutterModel::adoptIntoMainThread(this);
+        adoptIntoMainThread(this);
 }
 
 CutterJob::~CutterJob() = default;

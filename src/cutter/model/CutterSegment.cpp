@@ -1,8 +1,8 @@
 #include "cutter/model/CutterSegment.h"
 
 #include "core/JsonCoding.h"
+#include "core/MainThreadAffinity.h"
 #include "core/UuidText.h"
-#include "cutter/model/MainThreadAffinity.h"
 #include "cutter/model/Published.h"
 
 #include <QJsonObject>
@@ -48,7 +48,7 @@ CutterSegment::CutterSegment(const QUuid& id, const QString& label, double start
     , startTime_(startTime)
     , endTime_(endTime)
 {
-    CutterModel::adoptIntoMainThread(this);
+    adoptIntoMainThread(this);
 }
 
 CutterSegment::~CutterSegment() = default;

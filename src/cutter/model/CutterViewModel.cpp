@@ -223,6 +223,7 @@ void CutterViewModel::bindSegments(const CutterSegmentList& segments)
 
 void CutterViewModel::markModified()
 {
+    editedDuringImport_ = true;
     if (job_)
         job_->setModified(true);
 }
@@ -235,6 +236,8 @@ void CutterViewModel::importURLs(const QList<QUrl>& urls)
         return;
     for (const QUrl& url : urls)
         recentFiles_->add(url);
+    // Whoever opens a file has settled the unsaved changes up to now.
+    editedDuringImport_ = false;
     VelkImporter::importURLs(QList<QUrl>{urls.first()}, this);
 }
 
@@ -290,7 +293,7 @@ void CutterViewModel::onSingleEnd(const Item& imported)
                     return;
                 const NewProjectRequest request = model->onRequestNewProject_;
                 if (request)
-                    request(imported, samples);
+                    request(imported, samples, model->editedDuringImport_);
             },
             Qt::QueuedConnection);
         return;
@@ -398,24 +401,33 @@ void CutterViewModel::startExport(const std::shared_ptr<CutterItem>& item, const
                               + QStringLiteral(", format=") + item->outputFormat().formatID.rawValue()
                               + QStringLiteral(" \u2192 ") + lastPathComponent(folder));
 
-    auto* run = new CutterExportRun(item, folder, *toolRunner_, this);
+    // Owned by the application, not by this model: an export once started
+    // writes every file and logs its end even when the project is replaced
+    // meanwhile. Like every run, it stops when the program quits.
+    auto* run = new CutterExportRun(item, folder, *toolRunner_, QCoreApplication::instance());
+    const QString title = item->displayTitle();
+    connect(run, &CutterExportRun::finished, run, [run, title] {
+        run->deleteLater();
+        VelkLogger::shared().info(QStringLiteral("[Cutter] Export finished: ") + title);
+    });
+    connect(run, &CutterExportRun::failed, run, [run, title](const QString& description) {
+        run->deleteLater();
+        VelkLogger::shared().error(QStringLiteral("[Cutter] Export failed: ") + title + QStringLiteral(" \u2014 ")
+                                   + description);
+    });
+    // The sheets only while this model is there to show them.
     connect(run, &CutterExportRun::fileWritten, this, [this](qsizetype done, qsizetype count) {
         // Nothing shows it, but like every change of the item it marks the
         // job modified.
         if (const std::shared_ptr<CutterItem> current = this->item())
             current->setProgress(float(done) / float(count));
     });
-    connect(run, &CutterExportRun::finished, this, [this, run, item](const QList<QUrl>& files) {
-        run->deleteLater();
-        VelkLogger::shared().info(QStringLiteral("[Cutter] Export finished: ") + item->displayTitle());
+    connect(run, &CutterExportRun::finished, this, [this](const QList<QUrl>& files) {
         progressVM_->dismiss();
         setExportedFiles(files);
         setPresentedExportSuccess(true);
     });
-    connect(run, &CutterExportRun::failed, this, [this, run, item](const QString& description) {
-        run->deleteLater();
-        VelkLogger::shared().error(QStringLiteral("[Cutter] Export failed: ") + item->displayTitle()
-                                   + QStringLiteral(" \u2014 ") + description);
+    connect(run, &CutterExportRun::failed, this, [this](const QString& description) {
         progressVM_->dismiss();
         setExportFailureError(ToolOutputText::shownFailure(description));
         setPresentedExportFailure(true);

@@ -39,9 +39,10 @@ class VelkResourceProvider;
 // its own making, nor on binding an item). It receives opened files through
 // VelkImporter, and runs silence detection and exports.
 //
-// Everything it starts (imports, detection, exports) is tied to it: once it
-// is destroyed, tool runs under way stop within one tick and nothing comes
-// back to it. Main thread only.
+// Imports and detection are tied to it: once it is destroyed, their tool runs
+// stop within one tick and nothing comes back to it. An export is the user's
+// order to write files and outlives it: it writes every file and logs its
+// end, and only its sheets go with the model. Main thread only.
 class CutterViewModel final : public QObject, public VelkImportable<std::shared_ptr<CutterItem>>
 {
     Q_OBJECT
@@ -56,9 +57,12 @@ class CutterViewModel final : public QObject, public VelkImportable<std::shared_
 
 public:
     // Asked to open an imported file as a new project (the item and the
-    // file's waveform) when this job already holds an item.
-    using NewProjectRequest =
-        std::function<void(const std::shared_ptr<CutterItem>& item, const QList<float>& samples)>;
+    // file's waveform) when this job already holds an item. The question
+    // about unsaved changes comes before the import; `editedMeanwhile` says
+    // that the project was changed while the file was read, after that
+    // answer, so that the shell asks again before replacing it.
+    using NewProjectRequest = std::function<void(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
+                                                 bool editedMeanwhile)>;
 
     // What the model works with; tests put fakes in.
     struct Services
@@ -193,6 +197,8 @@ private:
     VelkAlertVM* alertVM_;
     NewProjectRequest onRequestNewProject_;
     bool isCancelled_ = false;
+    // The item or its segments changed since the last import began.
+    bool editedDuringImport_ = false;
 
     // The subscriptions to the bound item and to each of its segments.
     QList<QMetaObject::Connection> itemConnections_;

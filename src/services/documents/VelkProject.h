@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/JsonCoding.h"
+#include "core/MainThreadAffinity.h"
 #include "services/documents/VelkDocumentProtocols.h"
 #include "services/documents/VelkProjectBase.h"
 
@@ -45,8 +46,13 @@ public:
         , document_(std::move(document))
     {
         Q_ASSERT(document_);
-        if constexpr (std::derived_from<T, QObject>)
+        // Read on a worker, a project belongs to the main thread all the same.
+        if (!parent)
+            adoptIntoMainThread(this);
+        if constexpr (std::derived_from<T, QObject>) {
             Q_ASSERT(document_->parent() == nullptr);
+            adoptIntoMainThread(document_.get());
+        }
         if constexpr (VelkAnnouncingDocument<T>) {
             connect(document_.get(), static_cast<void (T::*)()>(&T::changed), this, &VelkProjectBase::stateChanged);
         }

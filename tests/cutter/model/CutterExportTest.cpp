@@ -1,6 +1,6 @@
 // Exports from the view model: the checks before it, the names of the files,
 // one file per segment written one after another, the merged file, failures
-// on the way and a model replaced while it runs. ffmpeg's runs are scripted;
+// on the way, a format changed and a model replaced while it runs. ffmpeg's runs are scripted;
 // each leaves the empty file the run claimed.
 #include "CutterViewModelTestSupport.h"
 
@@ -272,22 +272,66 @@ TEST_F(CutterExportTest, MergedIntoOneFileNamedAfterTheSource)
     EXPECT_EQ(cutterLog().first(), "[Cutter] Export started: song, mode=merged, segments=3, format=wav \u2192 out");
 }
 
-TEST_F(CutterExportTest, AModelReplacedMidExportStopsAndKeepsWhatWasWritten)
+// The project is replaced while the export runs: the export is the user's
+// order and goes on to its end; only its sheets went with the model.
+TEST_F(CutterExportTest, AModelReplacedMidExportWritesEveryFileAndLogsItsEnd)
 {
     openItem({"A", "B", "C"});
     chooseFolder();
     runner_.thenPrintError({});
     runner_.thenHold();
+    runner_.thenPrintError({});
     vm_->exportSegments();
     ASSERT_TRUE(waitUntil([&] { return runner_.holding() == 1; }));
     vm_.reset();
-    ASSERT_TRUE(waitUntil([&] { return runner_.holding() == 0; })) << "the run went on after its model";
-    waitUntil([] { return false; }, 100);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(runner_.holding(), 1) << "the run stopped with its model";
+    runner_.release();
+    ASSERT_TRUE(waitUntil([&] { return cutterLog().size() == 2; })) << cutterLog().join('\n').toStdString();
 
-    EXPECT_EQ(runner_.calls().size(), 2u) << "a later segment was started";
+    EXPECT_EQ(writtenNames(), (QStringList{"A.mp3", "B.mp3", "C.mp3"}));
+    for (const QString& name : QStringList{"A.mp3", "B.mp3", "C.mp3"})
+        EXPECT_TRUE(QFile::exists(out(name))) << name.toStdString();
+    EXPECT_EQ(cutterLog().last(), "[Cutter] Export finished: take");
+}
+
+TEST_F(CutterExportTest, AModelReplacedBeforeAFailureStillLogsIt)
+{
+    openItem({"A", "B"});
+    chooseFolder();
+    runner_.thenHold();
+    runner_.thenFail(VelkError::toolRunFailed("ffmpeg: No space left on device"));
+    vm_->exportSegments();
+    ASSERT_TRUE(waitUntil([&] { return runner_.holding() == 1; }));
+    vm_.reset();
+    runner_.release();
+    ASSERT_TRUE(waitUntil([&] { return cutterLog().size() == 2; })) << cutterLog().join('\n').toStdString();
+    EXPECT_TRUE(cutterLog().last().startsWith("[Cutter] Export failed: take \u2014 "));
+    EXPECT_TRUE(cutterLog().last().contains("No space left on device")) << cutterLog().last().toStdString();
     EXPECT_TRUE(QFile::exists(out("A.mp3")));
-    EXPECT_FALSE(QFile::exists(out("B.mp3"))) << "the stopped run left its file";
-    EXPECT_EQ(cutterLog().size(), 1) << cutterLog().join('\n').toStdString();
+}
+
+// A new container picked while the files are written: every file of the
+// export keeps the format and the folder it started with.
+TEST_F(CutterExportTest, AFormatOrFolderPickedMidExportWaitsForTheNextExport)
+{
+    const std::shared_ptr<CutterItem> item = openItem({"A", "B"});
+    chooseFolder();
+    runner_.thenHold();
+    runner_.thenPrintError({});
+    vm_->exportSegments();
+    ASSERT_TRUE(waitUntil([&] { return runner_.holding() == 1; }));
+    item->setOutputFormat(VelkMediaFormat::firstChoicesFor(VelkFormatID::flac_f));
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+    vm_->outDir()->setUrl(QUrl::fromLocalFile(path("elsewhere")));
+    runner_.release();
+    waitForTheResult();
+
+    ASSERT_TRUE(vm_->isPresentedExportSuccess()) << vm_->exportFailureError().toStdString();
+    EXPECT_EQ(writtenNames(), (QStringList{"A.mp3", "B.mp3"}));
+    for (const ScriptedToolRunner::Call& call : runner_.calls())
+        EXPECT_EQ(call.arguments.at(call.arguments.indexOf("-c:a") + 1), "libmp3lame");
+    EXPECT_TRUE(QFile::exists(out("B.mp3")));
 }
 
 } // namespace

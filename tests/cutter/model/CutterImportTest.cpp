@@ -97,7 +97,7 @@ TEST_F(CutterImportTest, AnotherFileWhileOneIsOpenIsRequestedAsANewProject)
     useRealTools();
     std::shared_ptr<CutterItem> requested;
     QList<float> samples;
-    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform) {
+    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform, bool) {
         requested = item;
         samples = waveform;
         vm_.reset();
@@ -120,7 +120,7 @@ TEST_F(CutterImportTest, TheOpenFileAgainMovesItsItemIntoTheNewProjectWithoutAPr
     job_->setSamples({0.5f, 0.25f});
     std::shared_ptr<CutterItem> requested;
     QList<float> samples;
-    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform) {
+    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform, bool) {
         requested = item;
         samples = waveform;
     });
@@ -131,6 +131,43 @@ TEST_F(CutterImportTest, TheOpenFileAgainMovesItsItemIntoTheNewProjectWithoutAPr
     EXPECT_EQ(samples, (QList<float>{0.5f, 0.25f}));
     EXPECT_TRUE(runner_.calls().empty()) << "the open file was probed again";
 }
+
+// The question about unsaved changes comes before the file is read; only an
+// edit made after it, while the file is read, is news for the shell.
+struct EditAroundAnImport
+{
+    const char* name;
+    bool before;
+    bool during;
+};
+
+class EditAroundAnImportTest : public CutterImportTest, public ::testing::WithParamInterface<EditAroundAnImport>
+{
+};
+
+TEST_P(EditAroundAnImportTest, IsToldToTheShellOnlyWhenMadeWhileTheFileIsRead)
+{
+    const EditAroundAnImport& c = GetParam();
+    const std::shared_ptr<CutterItem> open = openItem({"Intro", "Verse"});
+    useRealTools();
+    std::optional<bool> editedMeanwhile;
+    vm_->setOnRequestNewProject(
+        [&](const std::shared_ptr<CutterItem>&, const QList<float>&, bool edited) { editedMeanwhile = edited; });
+    if (c.before)
+        open->segments().first()->setLabel("Before");
+    vm_->importURLs({file("one.flac")});
+    if (c.during)
+        open->segments().first()->setLabel("During");
+    ASSERT_TRUE(waitUntil([&] { return editedMeanwhile.has_value(); }, 60000));
+    waitForImports();
+    EXPECT_EQ(*editedMeanwhile, c.during);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditAroundAnImportTest,
+                         ::testing::Values(EditAroundAnImport{"None", false, false},
+                                           EditAroundAnImport{"BeforeTheQuestion", true, false},
+                                           EditAroundAnImport{"WhileTheFileIsRead", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CutterImportTest, WithoutTheShellsAnswerAnotherFileReplacesTheItem)
 {
