@@ -306,7 +306,7 @@ void benchmarkCovers(const QDir& folder, int count)
     makeFile({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-i", cover, "-map", "0",
               "-map", "1", "-c:v", "copy", "-disposition:v", "attached_pic", song});
     const VelkMediaInfo covered
-        = BenchmarkComparison::awaitResult(ConverterServices::standard().probe(QUrl::fromLocalFile(song)));
+        = BenchmarkComparison::awaitResult(ConverterServices::standard().probe(QUrl::fromLocalFile(song), {}));
     if (!covered.artwork)
         qFatal("the cover was not found");
     VelkMediaInfo plain = covered;

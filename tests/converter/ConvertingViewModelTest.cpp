@@ -32,7 +32,7 @@ class ConvertingViewModelTest : public ConverterTestBench
 protected:
     void useRealProbe()
     {
-        makeViewModel(2, [](const QUrl& url) { return FFMpegService::mediaInfo(url); });
+        makeViewModel(2, [](const QUrl& url, const ToolTick& stop) { return FFMpegService::mediaInfo(url, FFMpegService::processRunner(), stop); });
     }
 
     // Imports as the importer does and waits until it has ended.
