@@ -115,8 +115,9 @@ TEST(ImportWithProbe, ProbesEachFileUntilOneIsNotAudio)
         ASSERT_TRUE(waitUntil([&] { return target.completed; }, 60000));
         ASSERT_TRUE(waitUntil([] { return VelkImporter::runningImportCount() == 0; }));
 
-        if (!ahead)
+        if (!ahead) {
             EXPECT_EQ(target.probed, before + QStringList{"notes.txt"});
+        }
         EXPECT_EQ(target.ended, before);
         ASSERT_EQ(target.progress.size(), before.size());
         EXPECT_EQ(target.progress.last(), float(before.size()) / float(urls.size()));
