@@ -21,12 +21,19 @@ namespace FFMpegService {
 namespace {
 
 // The values one run makes: from `firstValue` on, `count` of them or up to
-// the end of the audio.
+// the end of the audio, after `lead` values decoded before them and dropped.
 struct Stretch
 {
     qint64 firstValue = 0;
     std::optional<qint64> count;
+    qint64 lead = 0;
 };
+
+// How long a stretch decodes before its first value. Lossy decoders start
+// from silence after a seek (an MP3 frame leans on the one before it, AAC and
+// Opus overlap theirs) and need a few frames to sound as they do when the
+// file is decoded from its start.
+constexpr double leadSeconds = 0.25;
 
 // A time as ffmpeg reads it, in whole microseconds; rounded down, so that a
 // seek never passes the first sample of the stretch's first value.
@@ -38,11 +45,12 @@ QString microseconds(qint64 values, qint64 valuesPerSecond)
 QStringList peakArguments(const QUrl& file, qint64 valuesPerSecond, const Stretch& stretch)
 {
     QStringList arguments = commonInputArguments();
-    if (stretch.firstValue > 0)
-        arguments << QStringLiteral("-ss") << microseconds(stretch.firstValue, valuesPerSecond);
+    const qint64 start = stretch.firstValue - stretch.lead;
+    if (start > 0)
+        arguments << QStringLiteral("-ss") << microseconds(start, valuesPerSecond);
     // A little more than the stretch, so that its last value is whole.
     if (stretch.count)
-        arguments << QStringLiteral("-t") << microseconds(*stretch.count + 2, valuesPerSecond);
+        arguments << QStringLiteral("-t") << microseconds(stretch.lead + *stretch.count + 2, valuesPerSecond);
     arguments << QStringLiteral("-i") << fileArgument(file) << QStringLiteral("-vn") << QStringLiteral("-sn")
               << QStringLiteral("-dn") << QStringLiteral("-ac") << QStringLiteral("1") << QStringLiteral("-c:a")
               << QStringLiteral("pcm_s16le") << QStringLiteral("-f") << QStringLiteral("wav")
@@ -56,15 +64,18 @@ QFuture<QList<float>> readStretch(const QUrl& file, qint64 valuesPerSecond, cons
                                   const ToolTick& tick, ToolRunner& runner,
                                   const std::function<bool()>& abandoned = {})
 {
-    auto peaks = std::make_shared<WaveformPeaks>(lastPathComponent(file), valuesPerSecond, stretch.firstValue,
-                                                 stretch.count);
+    std::optional<qint64> count;
+    if (stretch.count)
+        count = stretch.lead + *stretch.count;
+    auto peaks = std::make_shared<WaveformPeaks>(lastPathComponent(file), valuesPerSecond,
+                                                 stretch.firstValue - stretch.lead, count);
     const OutputSink sink = [peaks, abandoned](const QByteArray& piece) {
         if (abandoned && abandoned())
             throw VelkError::userCancelled();
         peaks->take(piece);
     };
     return runner.startStreaming(QStringLiteral("ffmpeg"), peakArguments(file, valuesPerSecond, stretch), sink, tick)
-        .then([peaks](const ToolOutput&) { return peaks->finish(); });
+        .then([peaks, lead = stretch.lead](const ToolOutput&) { return peaks->finish().mid(lead); });
 }
 
 // The stretches read side by side; see extractSamples().
@@ -86,7 +97,8 @@ public:
         read->parts_.resize(count);
         read->remaining_ = count;
         for (int i = 0; i < count; ++i) {
-            Stretch stretch{total * i / count, std::nullopt};
+            Stretch stretch{total * i / count, std::nullopt, 0};
+            stretch.lead = std::min(stretch.firstValue, qint64(leadSeconds * double(read->valuesPerSecond_)));
             if (i + 1 < count)
                 stretch.count = total * (i + 1) / count - stretch.firstValue;
             read->expected_.push_back(stretch.count);
