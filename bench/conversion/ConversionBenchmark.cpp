@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/resource.h>
 
@@ -66,12 +67,18 @@ void benchmarkWaveform(const QUrl& hour, int runs)
     Timings reading;
     qsizetype count = 0;
     const auto decodeOnce = [&] { decoding.add(timingOf([&] { runDirectly(QStringLiteral("ffmpeg"), decode); })); };
+    // Read as the cutter reads it, with the duration its probe found.
+    const double duration = awaitResult(FFMpegService::mediaInfo(hour)).format.duration;
     const auto samplesOnce = [&] {
-        reading.add(timingOf([&] { count = awaitResult(FFMpegService::extractSamples(hour, 1200, tick)).size(); }));
+        reading.add(timingOf([&] {
+            count = awaitResult(FFMpegService::extractSamples(hour, 1200, tick, FFMpegService::processRunner(), duration))
+                        .size();
+        }));
     };
     sideBySide(runs, decodeOnce, samplesOnce);
     printComparison(QStringLiteral("waveform_1h"), "decode", decoding, "samples", reading);
     print("waveform_1h_sample_count", double(count), "samples", 0);
+    print("waveform_1h_cores", double(QThread::idealThreadCount()), "count", 0);
     print("waveform_1h_samples_size", count * sizeof(float) / 1048576.0, "MiB", 1);
     print("waveform_rss_before", before / 1024.0, "MiB", 1);
     print("waveform_peak_rss", peakResidentKiB() / 1024.0, "MiB", 1);
