@@ -90,33 +90,32 @@ public:
     {
     }
 
+    // Starts `count` runs over a file of that duration.
     QFuture<QList<float>> start(double duration, int count)
     {
-        const std::shared_ptr<StretchedRead> read = shared_from_this();
-        const qint64 total = qint64(std::ceil(duration * double(read->valuesPerSecond_)));
-        read->parts_.resize(count);
-        read->remaining_ = count;
+        const qint64 total = qint64(std::ceil(duration * double(valuesPerSecond_)));
+        const qint64 lead = qint64(leadSeconds * double(valuesPerSecond_));
+        parts_.resize(count);
+        remaining_ = count;
+        const std::weak_ptr<StretchedRead> weak = weak_from_this();
+        // A stretch's run stops once the read has ended without it.
+        const auto abandoned = [weak] {
+            const auto held = weak.lock();
+            return !held || held->result_.isFinished();
+        };
+        const ToolTick tick = [abandoned, dismiss = dismiss_](double elapsed) {
+            return abandoned() || (dismiss && dismiss(elapsed));
+        };
         for (int i = 0; i < count; ++i) {
             Stretch stretch{total * i / count, std::nullopt, 0};
-            stretch.lead = std::min(stretch.firstValue, qint64(leadSeconds * double(read->valuesPerSecond_)));
+            stretch.lead = std::min(stretch.firstValue, lead);
             if (i + 1 < count)
                 stretch.count = total * (i + 1) / count - stretch.firstValue;
-            read->expected_.push_back(stretch.count);
-            const std::weak_ptr<StretchedRead> weak = read;
-            const auto abandoned = [weak] {
-                const auto held = weak.lock();
-                return !held || held->result_.isFinished();
-            };
-            const ToolTick tick = [weak, dismiss = read->dismiss_](double elapsed) {
-                const auto held = weak.lock();
-                if (!held || held->result_.isFinished())
-                    return true;
-                return dismiss ? dismiss(elapsed) : false;
-            };
-            readStretch(read->file_, read->valuesPerSecond_, stretch, tick, *read->runner_, abandoned)
-                .then([read, i](const QFuture<QList<float>>& done) { read->ended(i, done); });
+            expected_.push_back(stretch.count);
+            readStretch(file_, valuesPerSecond_, stretch, tick, *runner_, abandoned)
+                .then([read = shared_from_this(), i](const QFuture<QList<float>>& done) { read->ended(i, done); });
         }
-        return read->result_.future();
+        return result_.future();
     }
 
 private:
@@ -165,7 +164,6 @@ private:
         return true;
     }
 
-private:
     const QUrl file_;
     const qint64 valuesPerSecond_;
     const ToolTick dismiss_;

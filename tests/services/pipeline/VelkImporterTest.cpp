@@ -376,15 +376,11 @@ namespace {
 // A target whose items are made ahead of their turn and end when the test
 // says, in any order: the hooks are logged as FakeTarget logs them, the
 // creations apart.
-class AheadTarget : public QObject, public VelkImportable<QString>
+class AheadTarget : public FakeTarget
 {
 public:
-    explicit AheadTarget(std::shared_ptr<HookLog> log)
-        : log_(std::move(log))
-    {
-    }
+    using FakeTarget::FakeTarget;
 
-    QSet<QString> existing;
     QStringList created;
     QHash<QString, std::shared_ptr<SettledPromise<QString>>> making;
     qsizetype mostAtOnce = 0;
@@ -411,43 +407,19 @@ public:
 
     bool mayMakeAhead(const QUrl& url) const override { return !existing.contains(url.fileName()); }
 
-    std::optional<QString> onSingleBegin(const QUrl& url) override
-    {
-        const QString name = url.fileName();
-        log_->add(QStringLiteral("begin ") + name);
-        if (existing.contains(name))
-            return QStringLiteral("had ") + name;
-        return std::nullopt;
-    }
-
     void onSingleEnd(const QString& item) override
     {
-        log_->add(QStringLiteral("end ") + item);
+        FakeTarget::onSingleEnd(item);
         const QString name = item.section(QLatin1Char(' '), 1);
         existing.insert(name);
         if (whenEnding.contains(name))
             whenEnding.value(name)();
     }
-
-    bool isCancelled() const override { return cancelled_; }
-    void setCancelled(bool cancelled) override { cancelled_ = cancelled; }
-    void onImportStart() override { log_->add(QStringLiteral("start")); }
-    void onImportProgress(float progress) override { log_->add(QStringLiteral("progress %1").arg(double(progress))); }
-    void onImportComplete(const QList<QString>& items, const std::exception_ptr& error) override
-    {
-        log_->add(QStringLiteral("complete [") + items.join(QStringLiteral(", ")) + QLatin1Char(']')
-                  + (error ? QStringLiteral(" ") + FutureError::description(error) : QString()));
-        log_->completed = true;
-    }
-
-private:
-    std::shared_ptr<HookLog> log_;
-    bool cancelled_ = false;
 };
 
 QString fraction(int done, int count)
 {
-    return QStringLiteral("progress %1").arg(double(float(done) / float(count)));
+    return QStringLiteral("progress %1/%2").arg(done).arg(count);
 }
 
 // The hooks a one-at-a-time import gives for new files, up to `count` ended.
@@ -484,7 +456,7 @@ TEST_F(VelkImporterTest, ItemsMadeAheadEndInAnyOrderAndTheHooksKeepTheirs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto log = std::make_shared<HookLog>();
-        AheadTarget target(log);
+        AheadTarget target(log, names.size());
         if (!c.stopWhenEnded.isEmpty())
             target.whenEnding.insert(c.stopWhenEnded, [&target] { target.setCancelled(true); });
         QList<QUrl> urls = files(names);
@@ -533,7 +505,7 @@ TEST_F(VelkImporterTest, AFileAlreadyThereIsNeitherMadeAheadNorMadeAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto log = std::make_shared<HookLog>();
-        AheadTarget target(log);
+        AheadTarget target(log, c.urls.size());
         target.existing = c.existing;
         VelkImporter::importURLs(files(c.urls), &target);
         while (!log->completed) {
