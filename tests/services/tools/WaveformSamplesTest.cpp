@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -178,6 +179,20 @@ TEST_F(WaveformSamplesTest, AFileShorterThanItsDurationIsReadInOneRun)
         EXPECT_EQ(awaitFuture(extractSamplesInStretches(c.file, perSecond, keepGoing, processRunner(), c.saidDuration, 4)),
                   once);
     }
+}
+
+TEST(WaveformStretches, OnlyALongFileOfKnownDurationIsReadInStretches)
+{
+    const int cores = std::max(2, QThread::idealThreadCount());
+    struct Case
+    {
+        double duration;
+        int expected;
+    };
+    const Case cases[] = {{0, 1}, {-1, 1}, {std::nan(""), 1}, {HUGE_VAL, 1}, {60, 1}, {120, 1}, {121, cores},
+                          {3 * 3600, cores}};
+    for (const Case& c : cases)
+        EXPECT_EQ(waveformStretchCount(c.duration), c.expected) << c.duration;
 }
 
 TEST_F(WaveformSamplesTest, AFailedOrStoppedStretchEndsTheWholeReadAndItsRuns)
