@@ -10,10 +10,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QThread>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -66,12 +71,29 @@ void benchmarkWaveform(const QUrl& hour, int runs)
     Timings reading;
     qsizetype count = 0;
     const auto decodeOnce = [&] { decoding.add(timingOf([&] { runDirectly(QStringLiteral("ffmpeg"), decode); })); };
+    // Read as the cutter reads it, with the duration its probe found.
+    const double duration = awaitResult(FFMpegService::mediaInfo(hour)).format.duration;
+    // The longest pause of the main thread's event loop while the values are
+    // made there from the pipes.
+    QElapsedTimer sinceTurn;
+    qint64 longestStallMs = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longestStallMs = std::max(longestStallMs, sinceTurn.restart()); });
     const auto samplesOnce = [&] {
-        reading.add(timingOf([&] { count = awaitResult(FFMpegService::extractSamples(hour, 1200, tick)).size(); }));
+        sinceTurn.start();
+        heartbeat.start();
+        const auto stopBeating = qScopeGuard([&] { heartbeat.stop(); });
+        reading.add(timingOf([&] {
+            count = awaitResult(FFMpegService::extractSamples(hour, 1200, tick, FFMpegService::processRunner(), duration))
+                        .size();
+        }));
     };
     sideBySide(runs, decodeOnce, samplesOnce);
     printComparison(QStringLiteral("waveform_1h"), "decode", decoding, "samples", reading);
     print("waveform_1h_sample_count", double(count), "samples", 0);
+    print("waveform_1h_longest_stall", double(longestStallMs), "ms", 0);
+    print("waveform_1h_cores", double(QThread::idealThreadCount()), "count", 0);
     print("waveform_1h_samples_size", count * sizeof(float) / 1048576.0, "MiB", 1);
     print("waveform_rss_before", before / 1024.0, "MiB", 1);
     print("waveform_peak_rss", peakResidentKiB() / 1024.0, "MiB", 1);

@@ -40,6 +40,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -246,6 +247,7 @@ void benchmarkImport(const QDir& folder, int count)
     print(name + "_ffprobe_one_by_one", probing, "s");
     print(name + "_converter", importing, "s");
     print(name + "_overhead", importing / probing, "x");
+    print(name + "_cores", double(QThread::idealThreadCount()), "count", 0);
     print(name + "_longest_stall", double(longestStallMs), "ms", 0);
     print(name + "_progress_steps", double(progressSteps), "count", 0);
     print(name + "_cancel_to_sheet_gone", double(cancelToHiddenMs), "ms", 0);
@@ -306,7 +308,7 @@ void benchmarkCovers(const QDir& folder, int count)
     makeFile({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-i", cover, "-map", "0",
               "-map", "1", "-c:v", "copy", "-disposition:v", "attached_pic", song});
     const VelkMediaInfo covered
-        = BenchmarkComparison::awaitResult(ConverterServices::standard().probe(QUrl::fromLocalFile(song)));
+        = BenchmarkComparison::awaitResult(ConverterServices::standard().probe(QUrl::fromLocalFile(song), {}));
     if (!covered.artwork)
         qFatal("the cover was not found");
     VelkMediaInfo plain = covered;

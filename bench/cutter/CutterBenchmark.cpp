@@ -1,15 +1,16 @@
 // What the cutter costs beyond the tools it runs, on a one-hour MP3 with a
 // two-second silence every 30 seconds:
 //   cutter_open_1h      opening the file (probe and waveform) through the view
-//                       model against the same ffprobe and ffmpeg commands
-//                       (target: at most 1.10 x)
+//                       model against the cutter's commands of old, ffprobe
+//                       and one ffmpeg resampling the whole file to 1200 Hz
+//                       into a raw file (target: at most 0.5 x on 8 cores)
 //   cutter_detect_1h    silence detection against ffmpeg's silencedetect alone
 //                       (target: at most 1.05 x)
 //   cutter_export_20    exporting 20 ten-second segments, one file each,
 //                       against the same 20 ffmpeg commands one after another
 //                       (target: at most 1.05 x)
-// The commands run by hand are the very ones the cutter ran, recorded on a
-// first run. On a busy machine the wall and processor times of the tools
+// The other commands run by hand are the very ones the cutter ran, recorded
+// on a first run. On a busy machine the wall and processor times of the tools
 // themselves vary from run to run by more than these targets; the
 // "_own_cpu_overhead" lines give what the cutter adds of its own. The
 // preview's figures are in the preview benchmark.
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -113,6 +116,22 @@ void emptyFolder(const QString& path)
         folder.remove(name);
 }
 
+// The recorded probe, then the waveform as the cutter once read it: one
+// ffmpeg resampling the whole file to 1200 values a second into a raw file.
+std::vector<Command> oldWaveformCommands(const std::vector<Command>& recorded, const QUrl& file)
+{
+    std::vector<Command> commands;
+    std::copy_if(recorded.cbegin(), recorded.cend(), std::back_inserter(commands),
+                 [](const Command& command) { return command.tool == QLatin1String("ffprobe"); });
+    const QString raw = QDir(QDir::tempPath()).filePath(QStringLiteral("cutter_samples_bench.raw"));
+    commands.push_back({QStringLiteral("ffmpeg"),
+                        FFMpegService::commonInputArguments()
+                            + QStringList{"-i", "file:" + file.toLocalFile(), "-af",
+                                          "aresample=1200:filter_size=2:phase_shift=4", "-f", "s16le", "-acodec",
+                                          "pcm_s16le", "-ac", "1", "-ar", "1200", "file:" + raw, "-y"}});
+    return commands;
+}
+
 std::shared_ptr<CutterItem> benchmarkOpening(const QUrl& hour, int runs)
 {
     RecordingRunner recorder;
@@ -123,7 +142,7 @@ std::shared_ptr<CutterItem> benchmarkOpening(const QUrl& hour, int runs)
     }
     if (!recorded.item())
         qFatal("the cutter could not open the hour-long file");
-    const std::vector<Command> commands = recorder.commands();
+    std::vector<Command> commands = oldWaveformCommands(recorder.commands(), hour);
 
     Timings direct;
     Timings cutter;

@@ -24,11 +24,11 @@ ConverterServices ConverterServices::standard()
     services.scheduleSlotRetry = [](QObject* context, std::function<void()> retry) {
         QTimer::singleShot(slotRetryMs, context, std::move(retry));
     };
-    services.probe = [](const QUrl& url) {
+    services.probe = [](const QUrl& url, const ToolTick& stop) {
         // Rows are all that show a cover here: a list of large covers kept
         // whole would cost a megabyte or more an item. The picture is decoded
         // and scaled off the main thread.
-        return FFMpegService::mediaInfo(url).then(QtFuture::Launch::Async, [](VelkMediaInfo info) {
+        return FFMpegService::mediaInfo(url, FFMpegService::processRunner(), stop).then(QtFuture::Launch::Async, [](VelkMediaInfo info) {
             if (info.artwork)
                 info.artwork = CoverThumbnail::shrunk(*info.artwork, keptCoverSide);
             return info;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/media/VelkMediaInfo.h"
+#include "services/tools/ToolTick.h"
 
 #include <QFuture>
 #include <QUrl>
@@ -22,8 +23,9 @@ struct ConverterServices
     // never once `context` is destroyed.
     using RetryScheduler = std::function<void(QObject* context, std::function<void()> retry)>;
     // Starts probing a file; the future ends with the probe result or with
-    // what the probe failed with.
-    using Probe = std::function<QFuture<VelkMediaInfo>(const QUrl& url)>;
+    // what the probe failed with. The probe stops once `stop` answers true
+    // (the item is no longer wanted).
+    using Probe = std::function<QFuture<VelkMediaInfo>(const QUrl& url, const ToolTick& stop)>;
 
     std::shared_ptr<ConversionTool> tool;
     std::shared_ptr<VelkResourceProvider> slotPool;

@@ -97,13 +97,18 @@ bool ConvertingViewModel::hasActiveExports() const
 QFuture<ConvertingItem> ConvertingViewModel::createItem(const QUrl& url)
 {
     return VelkImporter::makeItem(
-        this, [probe = services_.probe, url] { return probe(url); },
+        this, [probe = services_.probe, url](const ToolTick& stop) { return probe(url, stop); },
         [this, url](const VelkMediaInfo& mediaInfo) { return ConvertingItem(url, mediaInfo, defOutputFormat_); });
 }
 
 std::optional<ConvertingItem> ConvertingViewModel::onSingleBegin(const QUrl& url)
 {
     return mediaList_->item(url);
+}
+
+bool ConvertingViewModel::mayMakeAhead(const QUrl& url) const
+{
+    return !mediaList_->item(url);
 }
 
 void ConvertingViewModel::onSingleEnd(const ConvertingItem& item)

@@ -83,6 +83,7 @@ public:
     // --- Import (VelkImportable) -------------------------------------------
     QFuture<ConvertingItem> createItem(const QUrl& url) override;
     std::optional<ConvertingItem> onSingleBegin(const QUrl& url) override;
+    bool mayMakeAhead(const QUrl& url) const override;
     void onSingleEnd(const ConvertingItem& item) override;
     bool isCancelled() const override { return isCancelled_; }
     void setCancelled(bool cancelled) override;

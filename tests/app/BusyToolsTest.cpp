@@ -32,13 +32,15 @@ using halyard::test::waitUntil;
 
 // Every ffmpeg run the program makes here, told apart by its arguments.
 const QByteArray fakeFfmpeg = R"(#!/bin/sh
-for argument in "$@"; do beforeLast="$last"; last="$argument"; done
 case "$*" in
     *silencedetect*)
         printf '  Duration: 00:00:10.00, start: 0.000000\n' >&2
         printf '[silencedetect @ 0x1] silence_start: 4\n' >&2
         printf '[silencedetect @ 0x1] silence_end: 5 | silence_duration: 1\n' >&2 ;;
-    *s16le*) head -c 24000 /dev/zero > "${beforeLast#file:}" ;;
+    *pipe:1*)
+        printf 'RIFF\377\377\377\377WAVEfmt \020\000\000\000\001\000\001\000\260\004\000\000'
+        printf '\140\011\000\000\002\000\020\000data\377\377\377\377'
+        head -c 24000 /dev/zero ;;
     *"-ss "*) ;;
     *) sleep 5 ;;
 esac

@@ -22,7 +22,7 @@ TEST(ConverterServices, TheProbeKeepsACoverOnlyAsLargeAsTheRowsShowIt)
         GTEST_SKIP() << "ffmpeg is needed on PATH to make the test files";
     const ConverterServices::Probe probe = ConverterServices::standard().probe;
 
-    const VelkMediaInfo large = awaitFuture(probe(ConverterMedia::url("large cover.mp3")));
+    const VelkMediaInfo large = awaitFuture(probe(ConverterMedia::url("large cover.mp3"), {}));
     ASSERT_TRUE(large.artwork.has_value());
     const QImage kept = QImage::fromData(*large.artwork);
     // Sharp on screens of up to three device pixels a point.
@@ -33,7 +33,7 @@ TEST(ConverterServices, TheProbeKeepsACoverOnlyAsLargeAsTheRowsShowIt)
 
     // A cover already that small is kept as it came.
     const QUrl small = ConverterMedia::url("covered.mp3");
-    EXPECT_EQ(awaitFuture(probe(small)).artwork, awaitFuture(FFMpegService::mediaInfo(small)).artwork);
+    EXPECT_EQ(awaitFuture(probe(small, {})).artwork, awaitFuture(FFMpegService::mediaInfo(small)).artwork);
 }
 
 } // namespace

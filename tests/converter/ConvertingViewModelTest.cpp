@@ -32,8 +32,14 @@ class ConvertingViewModelTest : public ConverterTestBench
 protected:
     void useRealProbe()
     {
-        makeViewModel(2, [](const QUrl& url) { return FFMpegService::mediaInfo(url); });
+        makeViewModel(2, [this](const QUrl& url, const ToolTick& stop) {
+            probed << url.fileName();
+            return FFMpegService::mediaInfo(url, FFMpegService::processRunner(), stop);
+        });
     }
+
+    // The files the probe was asked for, in order.
+    QStringList probed;
 
     // Imports as the importer does and waits until it has ended.
     void importAndWait(const QList<QUrl>& urls, bool throughRecentList = false)
@@ -99,11 +105,15 @@ TEST_F(ConvertingViewModelTest, ImportProbesEachNewFileOnceAndShowsProgress)
     EXPECT_NEAR(wav.mediaInfo().format.duration, 1.0, 0.05);
     EXPECT_EQ(wav.outFileName(), QStringLiteral("tone"));
 
-    // A file already listed is neither probed nor added again, yet counts.
+    // A file already listed, or met earlier in the same import, is neither
+    // probed nor added again, yet counts.
     progress.clear();
-    importAndWait({ConverterMedia::url("tone.mp3"), ConverterMedia::url("tone.flac")});
+    probed.clear();
+    importAndWait({ConverterMedia::url("tone.mp3"), ConverterMedia::url("tone.flac"), ConverterMedia::url("tone.flac"),
+                   ConverterMedia::url("tone.wav")});
     EXPECT_EQ(fileNames(), (QStringList{"tone.wav", "tone.mp3", "tone.flac"}));
-    EXPECT_EQ(progress, (QList<float>{0, 0.5f, 1}));
+    EXPECT_EQ(probed, QStringList{"tone.flac"});
+    EXPECT_EQ(progress, (QList<float>{0, 0.25f, 0.5f, 0.75f, 1}));
     EXPECT_FALSE(vm->alertVM()->isPresented());
 }
 

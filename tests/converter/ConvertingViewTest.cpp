@@ -176,7 +176,7 @@ TEST_F(ConvertingViewTest, AnEmptyListShowsThePlaceholderAndItsActions)
 
 TEST_F(ConvertingViewTest, EntriesPickedFromTheRecentListAreImportedAndMoveToItsTop)
 {
-    makeViewModel(2, [](const QUrl& url) { return FFMpegService::mediaInfo(url); });
+    makeViewModel(2, [](const QUrl& url, const ToolTick& stop) { return FFMpegService::mediaInfo(url, FFMpegService::processRunner(), stop); });
     showView();
     const QUrl older = ConverterMedia::url("tone.wav");
     const QUrl newer = ConverterMedia::url("tone.mp3");
@@ -197,7 +197,7 @@ TEST_F(ConvertingViewTest, EntriesPickedFromTheRecentListAreImportedAndMoveToIts
 
 TEST_F(ConvertingViewTest, ThreeFilesFromTheOpenPanelAreImportedAndRecordedAsRecent)
 {
-    makeViewModel(2, [](const QUrl& url) { return FFMpegService::mediaInfo(url); });
+    makeViewModel(2, [](const QUrl& url, const ToolTick& stop) { return FFMpegService::mediaInfo(url, FFMpegService::processRunner(), stop); });
     showView();
     const QList<QUrl> chosen{ConverterMedia::url("tone.wav"), ConverterMedia::url("tone.flac"),
                              ConverterMedia::url("tone.mp3")};
@@ -226,7 +226,7 @@ TEST_F(ConvertingViewTest, ThreeFilesFromTheOpenPanelAreImportedAndRecordedAsRec
 
 TEST_F(ConvertingViewTest, DroppedFilesAreImportedAndNothingElseIs)
 {
-    makeViewModel(2, [](const QUrl& url) { return FFMpegService::mediaInfo(url); });
+    makeViewModel(2, [](const QUrl& url, const ToolTick& stop) { return FFMpegService::mediaInfo(url, FFMpegService::processRunner(), stop); });
     showView();
     const auto drop = [&](const QList<QUrl>& urls) {
         QMimeData data;

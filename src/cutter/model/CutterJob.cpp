@@ -99,7 +99,8 @@ QFuture<void> CutterJob::loadData(const Progress& progress, ToolRunner& runner)
     }
     // The tick never asks to stop while the job lives.
     const QFuture<QList<float>> reading
-        = FFMpegService::extractSamples(item->fileURL(), samplesPerSecond, tickOwnedBy(this), runner);
+        = FFMpegService::extractSamples(item->fileURL(), samplesPerSecond, tickOwnedBy(this), runner,
+                                        item->mediaInfo().format.duration);
     whenFinished(reading, this, [this, loaded, progress](const QFuture<QList<float>>& done) {
         if (const std::exception_ptr error = FutureError::errorOf(done)) {
             loaded->fail(error);

@@ -249,7 +249,8 @@ QFuture<CutterViewModel::Item> CutterViewModel::createItem(const QUrl& url)
         [url, runner = toolRunner_, tick = tickOwnedBy(this)] {
             return FFMpegService::mediaInfo(url, *runner)
                 .then([url, runner, tick](const VelkMediaInfo& info) {
-                    return FFMpegService::extractSamples(url, CutterJob::samplesPerSecond, tick, *runner)
+                    return FFMpegService::extractSamples(url, CutterJob::samplesPerSecond, tick, *runner,
+                                                         info.format.duration)
                         .then([info](const QList<float>& samples) { return ReadFile{info, samples}; });
                 })
                 .unwrap();

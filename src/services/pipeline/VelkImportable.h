@@ -38,6 +38,17 @@ public:
         return std::nullopt;
     }
 
+    // Whether the file's item may be made before its turn, while the files
+    // before it are still being made: true only when nothing stands for the
+    // file now, so that onSingleBegin() would give none. A plain look that
+    // changes nothing; it is not one of the import's hooks. With the default
+    // answer the files are made one at a time.
+    virtual bool mayMakeAhead(const QUrl& url) const
+    {
+        Q_UNUSED(url);
+        return false;
+    }
+
     // The importer has the item for one file (new or already there).
     virtual void onSingleEnd(const Item& item) { Q_UNUSED(item); }
 

@@ -2,6 +2,9 @@
 
 #include "platform/BookmarkService.h"
 
+#include <QSet>
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 
@@ -33,7 +36,24 @@ float progress(qsizetype done, qsizetype count)
     return static_cast<float>(done) / static_cast<float>(count);
 }
 
+QList<bool> repeatedURLs(const QList<QUrl>& urls)
+{
+    QSet<QUrl> met;
+    QList<bool> repeated;
+    repeated.reserve(urls.size());
+    for (const QUrl& url : urls) {
+        repeated.append(met.contains(url));
+        met.insert(url);
+    }
+    return repeated;
+}
+
 } // namespace detail
+
+qsizetype aheadLimit()
+{
+    return std::max(2, QThread::idealThreadCount());
+}
 
 int runningImportCount()
 {

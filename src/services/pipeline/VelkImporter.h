@@ -4,6 +4,7 @@
 #include "core/FutureWatch.h"
 #include "core/SettledPromise.h"
 #include "services/pipeline/VelkImportable.h"
+#include "services/tools/ToolTick.h"
 
 #include <QFuture>
 #include <QList>
@@ -13,7 +14,8 @@
 #include <QUrl>
 
 #include <concepts>
-#include <deque>
+#include <algorithm>
+#include <map>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -26,28 +28,41 @@ template <typename Target>
 concept VelkImportTarget = std::derived_from<Target, QObject> && requires { typename Target::Item; }
     && std::derived_from<Target, VelkImportable<typename Target::Item>>;
 
-// Turns lists of files into a tool's items, one file after another, calling
-// the target's hooks on the main thread:
+// Turns lists of files into a tool's items, calling the target's hooks on the
+// main thread, one file after another in URL order:
 //
 //   setCancelled(false), onImportStart()
 //   for each file i of n, in order:
 //       isCancelled() true -> onImportComplete(items so far, VelkError::userCancelled) and stop
-//       onSingleBegin(url); when it gives no item, createItem(url) and wait for
-//           its future; an error -> onImportComplete(items so far, that error)
-//           and stop (onSingleEnd is not called for this file)
+//       onSingleBegin(url); when it gives no item, the file's item from
+//           createItem(url), waited for; an error -> onImportComplete(items so
+//           far, that error) and stop (onSingleEnd is not called for this file)
 //       onSingleEnd(item), then onImportProgress((i + 1) / n)
 //   onImportComplete(all items, no error)
 //
 // The import holds no thread: it is a chain of events on the main thread,
-// each step posted to the event loop, and it waits for an item by being told
-// when its future ends. Items that onSingleBegin() returned count like new
-// ones. Cancellation is looked at between files only. Imports are not
-// serialised: two imports into one target interleave their hooks, and the
-// second clears a stop that was meant for the first.
+// each step posted to the event loop (one file's hooks a step), and it waits
+// for an item by being told when its future ends. Items that onSingleBegin()
+// returned count like new ones. Cancellation is looked at between files only.
+// Imports are not serialised: two imports into one target interleave their
+// hooks, and the second clears a stop that was meant for the first.
+//
+// Making items is what takes time (a probe is a process start), so items are
+// also made ahead of their turn, up to aheadLimit() at once, for the files the
+// target allows it for (VelkImportable::mayMakeAhead(), a URL not met earlier
+// in the list). Only createItem() comes early; the other hooks keep the order
+// above. An item made ahead is used at its turn when onSingleBegin() gives
+// none; otherwise, and for every file whose turn never comes (a failure, a
+// stop, the target gone), its future is cancelled, which stops the work that
+// makeItem() started.
 //
 // An import whose target is destroyed stops where it is without touching it
 // again, and never calls onImportComplete().
 namespace VelkImporter {
+
+// How many items an import makes at once when its target allows making
+// ahead: the machine's ideal thread count, at least 2.
+qsizetype aheadLimit();
 
 namespace detail {
 
@@ -56,6 +71,8 @@ void importEnded();
 std::exception_ptr userCancelled();
 // (done / count), both as 32-bit floats first.
 float progress(qsizetype done, qsizetype count);
+// For each URL, whether the same URL comes earlier in the list.
+QList<bool> repeatedURLs(const QList<QUrl>& urls);
 
 template <typename T>
 struct FutureResult;
@@ -65,21 +82,17 @@ struct FutureResult<QFuture<T>>
     using type = T;
 };
 
-// One import: a child of its target, so that it goes with it. Files are
-// begun in URL order and their items handed to the hooks in URL order; the
-// files whose items are still being made wait in `inFlight_`, so that more
-// than one may be made at a time without changing the order of the hooks.
+// One import: a child of its target, so that it goes with it.
 template <typename Item>
 class ImportRun final : public QObject
 {
 public:
-    // How many files may have their items made at once.
-    static constexpr qsizetype maxFilesInFlight = 1;
-
     ImportRun(QList<QUrl> urls, QObject* object, VelkImportable<Item>* target)
         : QObject(object)
         , urls_(std::move(urls))
+        , repeated_(repeatedURLs(urls_))
         , target_(target)
+        , makingLimit_(aheadLimit())
     {
         importStarted();
     }
@@ -91,8 +104,10 @@ public:
     void begin() { post([this] { start(); }); }
 
 private:
-    struct PendingFile
+    // A file whose item is being made, or is ready and waits for its turn.
+    struct Making
     {
+        QFuture<Item> future;
         std::optional<Item> item;
         std::exception_ptr error;
         bool settled = false;
@@ -102,6 +117,17 @@ private:
     void post(Step step)
     {
         QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+    }
+
+    void postStep()
+    {
+        if (stepPosted_)
+            return;
+        stepPosted_ = true;
+        post([this] {
+            stepPosted_ = false;
+            step();
+        });
     }
 
     // Calls a hook. False when the import must not go on: the hook threw (the
@@ -131,39 +157,30 @@ private:
         step();
     }
 
-    // Hands on the items that are ready, in order, then begins the next files.
+    // Begins the file whose turn it is, or hands on its item once ready, then
+    // makes items ahead while there is room.
     void step()
     {
-        while (!inFlight_.empty() && inFlight_.front().settled) {
-            PendingFile file = std::move(inFlight_.front());
-            inFlight_.pop_front();
-            if (file.error) {
-                complete(file.error);
-                return;
-            }
-            const Item item = std::move(*file.item);
-            ++delivered_;
-            if (!call([&](VelkImportable<Item>& target) {
-                    target.onSingleEnd(item);
-                    items_.append(item);
-                    target.onImportProgress(progress(delivered_, urls_.size()));
-                }))
-                return;
-        }
-        if (delivered_ == urls_.size()) {
+        if (ended_)
+            return;
+        if (turn_ == urls_.size()) {
             complete(nullptr);
             return;
         }
-        while (qsizetype(inFlight_.size()) < maxFilesInFlight && next_ < urls_.size()) {
-            if (!beginFile())
-                return;
+        if (!turnBegun_ && !beginTurn())
+            return;
+        const auto current = making_.find(turn_);
+        if (current != making_.end() && current->second.settled) {
+            deliver();
+            return;
         }
+        makeAhead();
     }
 
-    // Begins the next file; false when the import has ended or gone.
-    bool beginFile()
+    // The turn's first hooks; false when the import has ended or gone.
+    bool beginTurn()
     {
-        const QUrl url = urls_.at(next_++);
+        const QUrl url = urls_.at(turn_);
         bool cancelled = false;
         std::optional<Item> existing;
         if (!call([&](VelkImportable<Item>& target) {
@@ -176,35 +193,115 @@ private:
             complete(userCancelled());
             return false;
         }
-        inFlight_.push_back({});
+        turnBegun_ = true;
         if (existing) {
-            settle(inFlight_.back(), std::move(existing), nullptr);
+            drop(turn_);
+            Making& ready = making_[turn_];
+            ready.item = std::move(existing);
+            ready.settled = true;
             return true;
         }
-        std::optional<QFuture<Item>> made;
-        if (!call([&](VelkImportable<Item>& target) { made = target.createItem(url); }))
-            return false;
-        // The files in flight are those from the next one to hand on, in
-        // order: the one at URL index i is entry i - delivered_.
-        whenFinished(*made, this, [this, index = next_ - 1](const QFuture<Item>& done) {
-            if (ended_)
+        if (!making_.contains(turn_))
+            return startMaking(turn_);
+        return true;
+    }
+
+    // Hands on the turn's item, or ends the import with its error.
+    void deliver()
+    {
+        Making file = std::move(making_.at(turn_));
+        making_.erase(turn_);
+        if (file.error) {
+            complete(file.error);
+            return;
+        }
+        const Item item = std::move(*file.item);
+        ++turn_;
+        turnBegun_ = false;
+        if (!call([&](VelkImportable<Item>& target) {
+                target.onSingleEnd(item);
+                items_.append(item);
+                target.onImportProgress(progress(turn_, urls_.size()));
+            }))
+            return;
+        // One file a step keeps the event loop's pauses short.
+        postStep();
+    }
+
+    void makeAhead()
+    {
+        bool cancelled = false;
+        if (!call([&](VelkImportable<Item>& target) { cancelled = target.isCancelled(); }) || cancelled)
+            return;
+        ahead_ = std::max(ahead_, turn_ + 1);
+        // Ready items waiting for their turn are bounded too.
+        const qsizetype reach = std::min(urls_.size(), turn_ + 1 + 4 * makingLimit_);
+        while (unsettled() < makingLimit_ && ahead_ < reach) {
+            const qsizetype index = ahead_++;
+            if (repeated_.at(index))
+                continue;
+            bool allowed = false;
+            if (!call([&](VelkImportable<Item>& target) { allowed = target.mayMakeAhead(urls_.at(index)); }))
                 return;
-            PendingFile& waiting = inFlight_.at(size_t(index - delivered_));
+            if (allowed && !startMaking(index))
+                return;
+        }
+    }
+
+    qsizetype unsettled() const
+    {
+        return std::count_if(making_.cbegin(), making_.cend(), [](const auto& entry) { return !entry.second.settled; });
+    }
+
+    // Starts the file's item; false when the import went away meanwhile. What
+    // createItem() throws is kept as the file's error, for its turn.
+    bool startMaking(qsizetype index)
+    {
+        const QPointer<ImportRun> self(this);
+        Making& file = making_[index];
+        try {
+            file.future = target_->createItem(urls_.at(index));
+        } catch (...) {
+            if (!self || ended_)
+                return false;
+            Making& failed = making_[index];
+            failed.error = FutureError::unwrapped(std::current_exception());
+            failed.settled = true;
+            postStep();
+            return true;
+        }
+        if (!self || ended_)
+            return false;
+        whenFinished(making_[index].future, this, [this, index](const QFuture<Item>& done) {
+            const auto found = making_.find(index);
+            if (ended_ || found == making_.end() || found->second.settled)
+                return;
+            Making& file = found->second;
             if (const std::exception_ptr error = FutureError::errorOf(done))
-                settle(waiting, std::nullopt, error);
+                file.error = error;
             else
-                settle(waiting, done.result(), nullptr);
+                file.item = done.result();
+            file.settled = true;
+            postStep();
         });
         return true;
     }
 
-    void settle(PendingFile& file, std::optional<Item> item, const std::exception_ptr& error)
+    // Lets go of the item being made for the file: its work is stopped.
+    void drop(qsizetype index)
     {
-        file.item = std::move(item);
-        file.error = error;
-        file.settled = true;
-        if (&file == &inFlight_.front())
-            post([this] { step(); });
+        const auto found = making_.find(index);
+        if (found == making_.end())
+            return;
+        QFuture<Item> future = found->second.future;
+        making_.erase(found);
+        future.cancel();
+    }
+
+    void dropAll()
+    {
+        while (!making_.empty())
+            drop(making_.begin()->first);
     }
 
     void complete(const std::exception_ptr& error)
@@ -226,14 +323,23 @@ private:
         if (ended_)
             return;
         ended_ = true;
+        dropAll();
         importEnded();
     }
 
     const QList<QUrl> urls_;
+    const QList<bool> repeated_;
     VelkImportable<Item>* const target_;
-    std::deque<PendingFile> inFlight_;
-    qsizetype next_ = 0;
-    qsizetype delivered_ = 0;
+    const qsizetype makingLimit_;
+    // By URL index: the items being made and those ready before their turn.
+    std::map<qsizetype, Making> making_;
+    // The file whose hooks come next, and whether onSingleBegin() was called
+    // for it.
+    qsizetype turn_ = 0;
+    bool turnBegun_ = false;
+    // The next file to look at for making ahead.
+    qsizetype ahead_ = 0;
+    bool stepPosted_ = false;
     QList<Item> items_;
     bool ended_ = false;
 };
@@ -266,17 +372,34 @@ void importURL(const QUrl& url, Target* target)
 // thread. Should the target be destroyed first, `build` is not called and the
 // future fails with VelkError::userCancelled. An error of the work ends the
 // item's future with that error, unchanged.
+//
+// A `work` that takes a ToolTick is handed one for its tool runs: it answers
+// true, stopping them, once the item is no longer wanted (its future was
+// cancelled, as an import does for items it made ahead and will not use) or
+// the target is gone.
 template <typename Target, typename Work, typename Build>
     requires std::derived_from<Target, QObject>
 auto makeItem(Target* target, Work work, Build build)
 {
-    using Result = typename detail::FutureResult<std::invoke_result_t<Work&>>::type;
+    constexpr bool takesStop = std::is_invocable_v<Work&, const ToolTick&>;
+    using Pending = std::conditional_t<takesStop, std::invoke_result<Work&, const ToolTick&>, std::invoke_result<Work&>>;
+    using Result = typename detail::FutureResult<typename Pending::type>::type;
     using Item = std::invoke_result_t<const Build&, Result>;
-    const QFuture<Result> pending = work();
     auto item = std::make_shared<SettledPromise<Item>>();
+    QFuture<Result> pending;
+    if constexpr (takesStop) {
+        pending = work(tickOwnedBy(target, [wanted = std::weak_ptr<SettledPromise<Item>>(item)](double) {
+            const std::shared_ptr<SettledPromise<Item>> held = wanted.lock();
+            return !held || held->isCanceled();
+        }));
+    } else {
+        pending = work();
+    }
     // The promise goes with the handler: a target destroyed first fails the
     // item's future as stopped.
     whenFinished(pending, target, [item, build = std::move(build)](const QFuture<Result>& done) {
+        if (item->isCanceled())
+            return;
         if (const std::exception_ptr error = FutureError::errorOf(done)) {
             item->fail(error);
             return;

@@ -184,9 +184,9 @@ QString regularFilePath(const QUrl& url)
 }
 
 // ffprobe's report of the file, read.
-QFuture<VelkMediaInfo> probeOnce(const QStringList& arguments, ToolRunner& runner)
+QFuture<VelkMediaInfo> probeOnce(const QStringList& arguments, const ToolTick& tick, ToolRunner& runner)
 {
-    return run(QStringLiteral("ffprobe"), arguments, {}, runner).then([](const ToolOutput& output) {
+    return run(QStringLiteral("ffprobe"), arguments, tick, runner).then([](const ToolOutput& output) {
         return parseProbeOutput(output.standardOutput);
     });
 }
@@ -195,7 +195,8 @@ QFuture<VelkMediaInfo> probeOnce(const QStringList& arguments, ToolRunner& runne
 // soon as its bytes are read (nothing else uses it), and also when the copy
 // fails. Failures are silent; a cancellation is not a failure and ends the
 // probe.
-QFuture<VelkMediaInfo> withArtwork(const QString& path, const VelkMediaInfo& info, ToolRunner& runner)
+QFuture<VelkMediaInfo> withArtwork(const QString& path, const VelkMediaInfo& info, const ToolTick& tick,
+                                   ToolRunner& runner)
 {
     const auto picture = std::find_if(info.streams.cbegin(), info.streams.cend(),
                                       [](const VelkStreamInfo& s) { return s.type == VelkStreamType::image; });
@@ -209,7 +210,7 @@ QFuture<VelkMediaInfo> withArtwork(const QString& path, const VelkMediaInfo& inf
     arguments << QStringLiteral("-i") << path << QStringLiteral("-map")
               << QStringLiteral("0:") + NumberFormat::integer(picture->index) << QStringLiteral("-c:v")
               << QStringLiteral("copy") << target;
-    return run(QStringLiteral("ffmpeg"), arguments, {}, runner)
+    return run(QStringLiteral("ffmpeg"), arguments, tick, runner)
         .then([info, target, leftover](const QFuture<ToolOutput>& extraction) -> QFuture<VelkMediaInfo> {
             if (const std::exception_ptr error = FutureError::errorOf(extraction)) {
                 QFile::remove(target);
@@ -230,15 +231,15 @@ QFuture<VelkMediaInfo> withArtwork(const QString& path, const VelkMediaInfo& inf
 }
 
 // The full probe, else the probe of the audio streams alone; then the cover.
-QFuture<VelkMediaInfo> probeFile(const QUrl& url, const QString& path, ToolRunner& runner)
+QFuture<VelkMediaInfo> probeFile(const QUrl& url, const QString& path, const ToolTick& tick, ToolRunner& runner)
 {
     const QStringList arguments = probeArguments(path);
     ToolRunner* const tools = &runner;
-    return probeOnce(arguments, runner)
-        .then([url, path, arguments, tools](const QFuture<VelkMediaInfo>& full) -> QFuture<VelkMediaInfo> {
+    return probeOnce(arguments, tick, runner)
+        .then([url, path, arguments, tick, tools](const QFuture<VelkMediaInfo>& full) -> QFuture<VelkMediaInfo> {
             const std::exception_ptr error = FutureError::errorOf(full);
             if (!error)
-                return withArtwork(path, full.result(), *tools);
+                return withArtwork(path, full.result(), tick, *tools);
             // A stopped probe (the application quitting) must stay stopped.
             if (isCancellation(error))
                 std::rethrow_exception(error);
@@ -247,7 +248,8 @@ QFuture<VelkMediaInfo> probeFile(const QUrl& url, const QString& path, ToolRunne
                                      VelkLogger::Level::warn);
             // ffprobe has no "-vn"; selecting the audio streams is how it is
             // told to leave the others alone.
-            return probeOnce(QStringList{QStringLiteral("-select_streams"), QStringLiteral("a")} + arguments, *tools);
+            return probeOnce(QStringList{QStringLiteral("-select_streams"), QStringLiteral("a")} + arguments, tick,
+                             *tools);
         })
         .unwrap();
 }
@@ -372,12 +374,12 @@ VelkMediaInfo parseProbeOutput(const QByteArray& output)
     return info;
 }
 
-QFuture<VelkMediaInfo> mediaInfo(const QUrl& url, ToolRunner& runner)
+QFuture<VelkMediaInfo> mediaInfo(const QUrl& url, ToolRunner& runner, const ToolTick& stop)
 {
     ToolRunner* const tools = &runner;
     // The file is looked at off the main thread: it may be anything, on any disk.
     return PoolTask::run([url] { return regularFilePath(url); })
-        .then([url, tools](const QString& path) { return probeFile(url, path, *tools); })
+        .then([url, stop, tools](const QString& path) { return probeFile(url, path, stop, *tools); })
         .unwrap();
 }
 

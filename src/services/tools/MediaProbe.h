@@ -26,8 +26,10 @@ namespace FFMpegService {
 // A cancelled run (VelkError::userCancelled) is never retried: it ends the
 // probe. A cover picture is extracted only after a successful full probe, its
 // failure is silent, and its temporary file is removed once read (and also
-// when the extraction fails or is stopped).
-QFuture<VelkMediaInfo> mediaInfo(const QUrl& url, ToolRunner& runner = processRunner());
+// when the extraction fails or is stopped). Every run gets `stop` as its
+// tick: an answer of true stops the probe, which then fails with
+// VelkError::userCancelled.
+QFuture<VelkMediaInfo> mediaInfo(const QUrl& url, ToolRunner& runner = processRunner(), const ToolTick& stop = {});
 
 // ffprobe's standard output to streams and format, without artwork. Streams
 // that cannot be used are left out, among them audio streams without a sample

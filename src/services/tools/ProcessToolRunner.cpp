@@ -52,11 +52,23 @@ QString ProcessToolRunner::executablePath(const QString& tool)
 
 QFuture<ToolOutput> ProcessToolRunner::start(const QString& tool, const QStringList& arguments, const ToolTick& tick)
 {
+    return launch(tool, arguments, tick, {});
+}
+
+QFuture<ToolOutput> ProcessToolRunner::startStreaming(const QString& tool, const QStringList& arguments,
+                                                      OutputSink sink, const ToolTick& tick)
+{
+    return launch(tool, arguments, tick, std::move(sink));
+}
+
+QFuture<ToolOutput> ProcessToolRunner::launch(const QString& tool, const QStringList& arguments, const ToolTick& tick,
+                                              OutputSink sink)
+{
     auto result = std::make_shared<SettledPromise<ToolOutput>>();
     const QFuture<ToolOutput> future = result->future();
     ToolRun::Launch launch;
     try {
-        launch = {tool, executablePath(tool), arguments, tick};
+        launch = {tool, executablePath(tool), arguments, tick, std::move(sink)};
     } catch (...) {
         result->fail(std::current_exception());
         return future;

@@ -36,6 +36,10 @@ public:
     ProcessToolRunner& operator=(const ProcessToolRunner&) = delete;
 
     QFuture<ToolOutput> start(const QString& tool, const QStringList& arguments, const ToolTick& tick = {}) override;
+    // The sink is called as the child's standard output comes, between two
+    // turns of the main thread's event loop, with what the pipe held.
+    QFuture<ToolOutput> startStreaming(const QString& tool, const QStringList& arguments, OutputSink sink,
+                                       const ToolTick& tick = {}) override;
 
     // Asks every run of this runner that is under way to stop; returns at
     // once. Main thread.
@@ -56,6 +60,9 @@ protected:
     virtual void launched(QProcess& process);
 
 private:
+    QFuture<ToolOutput> launch(const QString& tool, const QStringList& arguments, const ToolTick& tick,
+                               OutputSink sink);
+
     // This runner while it lives; its runs reach it through this, on the main
     // thread, and find nothing once it is gone.
     const std::shared_ptr<ProcessToolRunner*> self_;

@@ -33,6 +33,8 @@ ToolRun::ToolRun(const void* runner, Launch launch, std::shared_ptr<SettledPromi
     connect(&killTimer_, &QTimer::timeout, this, &ToolRun::killIfRunning);
     connect(&process_, &QProcess::started, this, &ToolRun::childStarted);
     connect(&process_, &QProcess::finished, this, &ToolRun::childFinished);
+    if (launch_.sink)
+        connect(&process_, &QProcess::readyReadStandardOutput, this, &ToolRun::passOutputOn);
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             failedToStart();
@@ -71,8 +73,8 @@ void ToolRun::stop()
     stopRequested_ = true;
     tickTimer_.stop();
     if (process_.state() == QProcess::NotRunning) {
-        // Never started: nothing to signal.
-        fail(std::make_exception_ptr(VelkError::userCancelled()));
+        // Never started, or already ended: nothing to signal.
+        fail(tickFailure_ ? tickFailure_ : std::make_exception_ptr(VelkError::userCancelled()));
         return;
     }
     process_.terminate();
@@ -137,6 +139,16 @@ void ToolRun::childFinished()
         fail(tickFailure_ ? tickFailure_ : std::make_exception_ptr(VelkError::userCancelled()));
         return;
     }
+    if (launch_.sink) {
+        const QPointer<ToolRun> self(this);
+        passOutputOn();
+        if (!self || ended_)
+            return;
+        if (stopRequested_) {
+            fail(tickFailure_ ? tickFailure_ : std::make_exception_ptr(VelkError::userCancelled()));
+            return;
+        }
+    }
     const ToolOutput output{process_.readAllStandardOutput(), process_.readAllStandardError()};
     // A child killed by a signal reports the signal's number as its status.
     const int status = process_.exitCode();
@@ -146,6 +158,24 @@ void ToolRun::childFinished()
         return;
     }
     succeed(output);
+}
+
+void ToolRun::passOutputOn()
+{
+    if (ended_ || stopRequested_)
+        return;
+    const QByteArray piece = process_.readAllStandardOutput();
+    if (piece.isEmpty())
+        return;
+    const QPointer<ToolRun> self(this);
+    try {
+        launch_.sink(piece);
+    } catch (...) {
+        if (!self)
+            return;
+        tickFailure_ = std::current_exception();
+        stop();
+    }
 }
 
 void ToolRun::failedToStart()

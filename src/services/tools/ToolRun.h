@@ -36,6 +36,8 @@ public:
         QString program;
         QStringList arguments;
         ToolTick tick;
+        // Takes standard output as it comes, when given; it is kept otherwise.
+        OutputSink sink;
     };
     // Called once the child has started, before the run first looks at it.
     using StartedHook = std::function<void(QProcess& process)>;
@@ -63,6 +65,7 @@ public:
 private:
     void childStarted();
     void childFinished();
+    void passOutputOn();
     void failedToStart();
     void tickNow();
     void nextTick();
@@ -81,7 +84,7 @@ private:
     QFutureWatcher<ToolOutput> consumer_;
     double elapsed_ = 0;
     bool stopRequested_ = false;
-    // What the tick threw, reported instead of the stop it caused.
+    // What the tick or the sink threw, reported instead of the stop it caused.
     std::exception_ptr tickFailure_;
     bool ended_ = false;
 };

@@ -7,12 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Everything a finished run printed.
 struct ToolOutput
 {
     QByteArray standardOutput;
     QByteArray standardError;
 };
+
+// Takes a run's standard output in pieces, in order, as the tool writes it;
+// called on the main thread. What it throws stops the run, which then fails
+// with that error.
+using OutputSink = std::function<void(const QByteArray& piece)>;
 
 // Runs ffmpeg or ffprobe. The process runner does it for real; tests script
 // results and ticks through their own runner.
@@ -33,4 +40,18 @@ public:
     // refused with VelkError::userCancelled. To tie a run to the object that
     // follows it, see tickOwnedBy().
     virtual QFuture<ToolOutput> start(const QString& tool, const QStringList& arguments, const ToolTick& tick = {}) = 0;
+
+    // start(), with standard output handed to `sink` instead of being kept
+    // (the result's standardOutput is empty), for output too large to hold:
+    // the sink has had every piece before the future ends. This default, for
+    // runners that only script results, hands the whole output on at the end.
+    virtual QFuture<ToolOutput> startStreaming(const QString& tool, const QStringList& arguments, OutputSink sink,
+                                               const ToolTick& tick = {})
+    {
+        return start(tool, arguments, tick).then([sink = std::move(sink)](ToolOutput output) {
+            sink(output.standardOutput);
+            output.standardOutput.clear();
+            return output;
+        });
+    }
 };

@@ -9,17 +9,34 @@
 // The values the cutter draws its waveform from.
 namespace FFMpegService {
 
-// The file's audio mixed down to one channel at targetSamples values per
-// second, each in [-1, 1). ffmpeg writes raw 16-bit samples into a temporary
-// file of its own ("cutter_samples_" + UUID + ".raw"), which is read off the
-// main thread and then deleted, whether the run succeeds, fails or is stopped.
-// Fails with the run's errors, PlatformError when the input or the temporary
-// file cannot be read.
+// The file's audio, all channels mixed down to one, as targetSamples values a
+// second, each the peak of its share of the decoded samples (see
+// WaveformPeaks), in [-1, 1). ffmpeg decodes the file at its own rate into a
+// pipe, and the values are made from the pipe as it fills: the decoded audio
+// is never held whole, nor written to a file.
+//
+// With the file's duration known and long enough for it to pay, the file is
+// read in consecutive stretches, one per processor, each its own ffmpeg run
+// from an exact seek, and the values are joined in order. When a stretch ends
+// before its end (the duration was wrong, as for a truncated MP3), the file
+// is read again in one run. A failure or stop of any stretch fails or stops
+// the whole read and ends the other runs.
+//
+// Fails with the runs' errors, PlatformError when the input cannot be read or
+// ffmpeg's output is not what was asked for.
 QFuture<QList<float>> extractSamples(const QUrl& file, qint64 targetSamples, const ToolTick& dismiss,
-                                     ToolRunner& runner = processRunner());
+                                     ToolRunner& runner = processRunner(), double knownDuration = 0);
 
-// Reads a file of signed 16-bit little-endian samples, each divided by 32768;
-// a last odd byte is ignored. Holds only the result and a small buffer.
-QList<float> readRawSamples(const QString& path);
+// extractSamples() in `count` stretches (one run for 1) of a file said to
+// last `duration` seconds, whatever its real length.
+QFuture<QList<float>> extractSamplesInStretches(const QUrl& file, qint64 targetSamples, const ToolTick& dismiss,
+                                                ToolRunner& runner, double duration, int count);
+
+// How a file of that duration is read: the number of stretches, 1 for one run.
+int waveformStretchCount(double duration);
+
+// Files shorter than this are read in one run: below it the extra runs'
+// start and seek cost about what they save.
+constexpr double stretchedWaveformSeconds = 120;
 
 } // namespace FFMpegService

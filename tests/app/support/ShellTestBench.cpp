@@ -47,7 +47,7 @@ ConverterApp::Services ShellTestBench::fakeServices()
         converter.tool = conversions;
         converter.slotPool = slotPool;
         converter.scheduleSlotRetry = retryClock.scheduler();
-        converter.probe = [](const QUrl&) -> QFuture<VelkMediaInfo> {
+        converter.probe = [](const QUrl&, const ToolTick&) -> QFuture<VelkMediaInfo> {
             ADD_FAILURE() << "no probe expected";
             return {};
         };

@@ -24,7 +24,7 @@ void ConverterTestBench::makeViewModel(int freeSlots, ConverterServices::Probe p
     services.tool = tool;
     services.slotPool = pool;
     services.scheduleSlotRetry = clock.scheduler();
-    services.probe = probe ? std::move(probe) : [](const QUrl&) -> QFuture<VelkMediaInfo> {
+    services.probe = probe ? std::move(probe) : [](const QUrl&, const ToolTick&) -> QFuture<VelkMediaInfo> {
         ADD_FAILURE() << "no probe expected";
         return {};
     };

@@ -1,6 +1,7 @@
 #include "services/pipeline/VelkImporter.h"
 
 #include "core/PlatformError.h"
+#include "core/SettledPromise.h"
 #include "core/VelkError.h"
 #include "support/TestEnvironment.h"
 
@@ -365,6 +366,197 @@ TEST_F(VelkImporterTest, DropsImportTheirLocalFilesOnly)
         }
         ASSERT_TRUE(waitUntil([&] { return log->completed; }));
         EXPECT_EQ(log->calls.filter(QStringLiteral("begin ")), c.begun);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A target whose items are made ahead of their turn and end when the test
+// says, in any order: the hooks are logged as FakeTarget logs them, the
+// creations apart.
+class AheadTarget : public FakeTarget
+{
+public:
+    using FakeTarget::FakeTarget;
+
+    QStringList created;
+    QHash<QString, std::shared_ptr<SettledPromise<QString>>> making;
+    qsizetype mostAtOnce = 0;
+    // Called in onSingleEnd() for the file named.
+    QHash<QString, std::function<void()>> whenEnding;
+
+    qsizetype unsettled() const
+    {
+        return std::count_if(making.cbegin(), making.cend(), [](const auto& item) { return !item->isFinished(); });
+    }
+
+    void finish(const QString& name) { making.value(name)->succeed(QStringLiteral("made ") + name); }
+    void fail(const QString& name) { making.value(name)->fail(std::make_exception_ptr(VelkError::noAudioStream())); }
+
+    QFuture<QString> createItem(const QUrl& url) override
+    {
+        const QString name = url.fileName();
+        created.append(name);
+        auto item = std::make_shared<SettledPromise<QString>>();
+        making.insert(name, item);
+        mostAtOnce = std::max(mostAtOnce, unsettled());
+        return item->future();
+    }
+
+    bool mayMakeAhead(const QUrl& url) const override { return !existing.contains(url.fileName()); }
+
+    void onSingleEnd(const QString& item) override
+    {
+        FakeTarget::onSingleEnd(item);
+        const QString name = item.section(QLatin1Char(' '), 1);
+        existing.insert(name);
+        if (whenEnding.contains(name))
+            whenEnding.value(name)();
+    }
+};
+
+QString fraction(int done, int count)
+{
+    return QStringLiteral("progress %1/%2").arg(done).arg(count);
+}
+
+// The hooks a one-at-a-time import gives for new files, up to `count` ended.
+QStringList oneAtATime(const QStringList& names, int ended)
+{
+    QStringList calls{"start"};
+    for (int i = 0; i < ended; ++i)
+        calls << "begin " + names[i] << "end made " + names[i] << fraction(i + 1, int(names.size()));
+    return calls;
+}
+
+TEST_F(VelkImporterTest, ItemsMadeAheadEndInAnyOrderAndTheHooksKeepTheirs)
+{
+    const QStringList names{"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"};
+    const QString noAudio = VelkError::noAudioStream().localizedDescription();
+    const QString cancelled = VelkError::userCancelled().localizedDescription();
+    struct Case
+    {
+        const char* name;
+        QStringList endOrder;       // the items end in this order
+        QString failing;            // its item fails
+        QString stopWhenEnded;      // the stop is asked when this file ends
+        QStringList expectedTail;   // after the hooks of the files that ended
+        int endedInOrder;
+    };
+    const Case cases[] = {
+        {"last to first", {"e.mp3", "d.mp3", "c.mp3", "b.mp3", "a.mp3"}, {}, {},
+         {"complete [made a.mp3, made b.mp3, made c.mp3, made d.mp3, made e.mp3]"}, 5},
+        {"the third fails after the fourth and fifth ended", {"e.mp3", "d.mp3", "a.mp3", "c.mp3", "b.mp3"}, "c.mp3", {},
+         {"begin c.mp3", "complete [made a.mp3, made b.mp3] " + noAudio}, 2},
+        {"stopped as the second ends, the later ones ready", {"e.mp3", "d.mp3", "c.mp3", "a.mp3", "b.mp3"}, {},
+         "b.mp3", {"complete [made a.mp3, made b.mp3] " + cancelled}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<HookLog>();
+        AheadTarget target(log, names.size());
+        if (!c.stopWhenEnded.isEmpty())
+            target.whenEnding.insert(c.stopWhenEnded, [&target] { target.setCancelled(true); });
+        QList<QUrl> urls = files(names);
+        VelkImporter::importURLs(urls, &target);
+        for (const QString& name : c.endOrder) {
+            ASSERT_TRUE(waitUntil([&] { return target.making.contains(name) || log->completed; }));
+            if (log->completed)
+                break;
+            if (name == c.failing)
+                target.fail(name);
+            else
+                target.finish(name);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(waitUntil([&] { return log->completed; }));
+        ASSERT_TRUE(importsEnded());
+
+        EXPECT_EQ(log->calls, oneAtATime(names, c.endedInOrder) + c.expectedTail);
+        EXPECT_GE(target.mostAtOnce, std::min<qsizetype>(names.size(), VelkImporter::aheadLimit()));
+        EXPECT_LE(target.mostAtOnce, VelkImporter::aheadLimit());
+        // Every item the import made and did not use was let go of.
+        for (auto item = target.making.cbegin(); item != target.making.cend(); ++item) {
+            if (!item.value()->isFinished()) {
+                EXPECT_TRUE(item.value()->isCanceled()) << item.key().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(VelkImporterTest, AFileAlreadyThereIsNeitherMadeAheadNorMadeAgain)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList urls;
+        QSet<QString> existing;
+        QStringList expectedCreated;
+        QString expectedComplete;
+    };
+    const Case cases[] = {
+        {"already in the list", {"a.mp3", "b.mp3", "c.mp3"}, {"b.mp3"}, {"a.mp3", "c.mp3"},
+         "complete [made a.mp3, had b.mp3, made c.mp3]"},
+        {"twice in the import", {"a.mp3", "b.mp3", "a.mp3", "c.mp3"}, {}, {"a.mp3", "b.mp3", "c.mp3"},
+         "complete [made a.mp3, made b.mp3, had a.mp3, made c.mp3]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<HookLog>();
+        AheadTarget target(log, c.urls.size());
+        target.existing = c.existing;
+        VelkImporter::importURLs(files(c.urls), &target);
+        while (!log->completed) {
+            ASSERT_TRUE(waitUntil([&] { return target.unsettled() > 0 || log->completed; }));
+            // The latest first.
+            for (qsizetype i = target.created.size() - 1; i >= 0; --i) {
+                if (!target.making.value(target.created[i])->isFinished())
+                    target.finish(target.created[i]);
+            }
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(importsEnded());
+        EXPECT_EQ(target.created, c.expectedCreated);
+        EXPECT_EQ(log->calls.filter(QStringLiteral("begin ")).size(), c.urls.size());
+        EXPECT_EQ(log->calls.last(), c.expectedComplete);
+    }
+}
+
+TEST_F(VelkImporterTest, AnItemMadeAheadStopsItsWorkWhenLetGo)
+{
+    // makeItem() hands its work a tick that answers true once the item's
+    // future is cancelled, and the target's going does the same.
+    struct Case
+    {
+        const char* name;
+        bool destroyTarget;
+    };
+    for (const Case& c : {Case{"the item's future cancelled", false}, Case{"the target destroyed", true}}) {
+        SCOPED_TRACE(c.name);
+        auto* target = new QObject;
+        auto stop = std::make_shared<ToolTick>();
+        auto work = std::make_shared<SettledPromise<int>>();
+        QFuture<QString> item = VelkImporter::makeItem(
+            target,
+            [stop, work](const ToolTick& tick) {
+                *stop = tick;
+                return work->future();
+            },
+            [](int value) { return QString::number(value); });
+        ASSERT_TRUE(*stop);
+        EXPECT_FALSE((*stop)(0));
+        if (c.destroyTarget)
+            delete target;
+        else
+            item.cancel();
+        EXPECT_TRUE((*stop)(0.2));
+        work->succeed(1);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(item.isValid() && item.isFinished() && !item.isCanceled() && item.resultCount() > 0);
+        if (!c.destroyTarget)
+            delete target;
     }
 }
 

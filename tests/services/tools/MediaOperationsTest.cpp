@@ -73,7 +73,7 @@ public:
     }
 
     QString path() const { return folder_.path(); }
-    QStringList samplesLeft() const { return QDir(folder_.path()).entryList({"cutter_samples_*"}); }
+    QStringList filesLeft() const { return QDir(folder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
 
 private:
     QTemporaryDir folder_; // made in the real temporary folder, before the switch
@@ -275,24 +275,7 @@ TEST_F(MediaOperations, WaveformSamplesAtTheRequestedRate)
     EXPECT_GE(*low, -1.0f);
     EXPECT_LT(*high, 1.0f);
     EXPECT_GT(*high, 0.05f); // the tone is there, not silence
-    EXPECT_TRUE(temporary.samplesLeft().isEmpty()) << temporary.samplesLeft().join(", ").toStdString();
-}
-
-TEST(WaveformSamples, RawSamplesScaleBy32768)
-{
-    QTemporaryDir folder;
-    QFile file(folder.filePath("samples.raw"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromHex("0080" "0000" "0040" "ff7f" "01"));
-    file.close();
-    EXPECT_EQ(readRawSamples(file.fileName()), (QList<float>{-1.0f, 0.0f, 0.5f, 0.999969482421875f}));
-
-    QFile empty(folder.filePath("one-byte.raw"));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.write("x");
-    empty.close();
-    EXPECT_TRUE(readRawSamples(empty.fileName()).isEmpty());
-    EXPECT_THROW(readRawSamples(folder.filePath("missing.raw")), PlatformError);
+    EXPECT_TRUE(temporary.filesLeft().isEmpty()) << temporary.filesLeft().join(", ").toStdString();
 }
 
 TEST_F(MediaOperations, LoudnessPassesChangeAndMeasureTheLevel)
@@ -347,7 +330,7 @@ TEST_F(MediaOperations, StoppedAndFailedRunsLeaveNoOutput)
     EXPECT_THROW(awaitFuture(extractSamples(notAudio, 1200, keepGoing)), VelkError);
     EXPECT_EQ(failureOf([&] { awaitFuture(extractSamples(longTone, 1200, [](double) { return true; })); }),
               "Operation cancelled by user");
-    EXPECT_TRUE(temporary.samplesLeft().isEmpty());
+    EXPECT_TRUE(temporary.filesLeft().isEmpty());
 }
 
 TEST_F(MediaOperations, FilesThatExistedAreNeverTouched)

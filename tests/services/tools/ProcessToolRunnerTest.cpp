@@ -1,3 +1,4 @@
+#include "FailureOf.h"
 #include "SentSignals.h"
 #include "StubToolFixture.h"
 
@@ -84,6 +85,38 @@ TEST_F(ToolRunnerTest, MegabytesOnBothStreamsComeBackWhole)
         EXPECT_EQ(output.standardError.size(), size);
         EXPECT_EQ(output.standardError.count('e'), size);
     }
+}
+
+// Output too large to hold goes to a sink as it comes; standard error is kept.
+TEST_F(ToolRunnerTest, StreamedOutputComesInPiecesAndASinkThatThrowsStopsTheRun)
+{
+    writeTool("streaming", "i=0\nwhile [ $i -lt 8 ]; do\n"
+                           "  head -c 1048576 /dev/zero | tr '\\000' \"$i\"\n"
+                           "  i=$((i+1))\ndone\necho done >&2");
+    ProcessToolRunner runner;
+    QList<qsizetype> pieces;
+    QByteArray streamed;
+    const ToolOutput output = awaitFuture(runner.startStreaming("streaming", {}, [&](const QByteArray& piece) {
+        pieces.append(piece.size());
+        streamed += piece;
+    }));
+    EXPECT_TRUE(output.standardOutput.isEmpty());
+    EXPECT_EQ(output.standardError, QByteArray("done\n"));
+    ASSERT_EQ(streamed.size(), 8 * 1048576);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(streamed.count(char('0' + i)), 1048576) << i;
+    EXPECT_GT(pieces.size(), 8);
+
+    const QString pid = path("pid");
+    writeTool("endless", "echo $$ > '" + pid.toUtf8() + "'\nexec cat /dev/zero");
+    const QFuture<ToolOutput> stopped = runner.startStreaming("endless", {}, [](const QByteArray&) {
+        throw PlatformError(QStringLiteral("The waveform couldn’t be read."));
+    });
+    EXPECT_EQ(failureOf([&] { awaitFuture(stopped); }), QStringLiteral("The waveform couldn’t be read."));
+    QFile record(pid);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const qint64 endless = record.readAll().trimmed().toLongLong();
+    EXPECT_TRUE(waitUntil([&] { return !processExists(endless); }));
 }
 
 TEST_F(ToolRunnerTest, ChildThatHasExitedBeforeTheFirstLookGetsNoTick)

@@ -1,0 +1,115 @@
+#include "services/tools/WaveformPeaks.h"
+
+#include "core/PlatformError.h"
+
+#include <gtest/gtest.h>
+
+#include <QtEndian>
+
+#include <vector>
+
+namespace {
+
+// The WAV stream ffmpeg writes to a pipe: sizes it cannot know are left at
+// their largest, and a chunk of its own may come before the samples.
+QByteArray wavStream(const std::vector<qint16>& samples, quint32 rate, quint16 channels = 1, quint16 bits = 16,
+                     bool listChunk = false)
+{
+    const auto u32 = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    const auto u16 = [](quint16 value) {
+        QByteArray bytes(2, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    QByteArray stream = "RIFF" + u32(0xFFFFFFFF) + "WAVE";
+    stream += "fmt " + u32(16) + u16(1) + u16(channels) + u32(rate) + u32(rate * channels * bits / 8)
+        + u16(channels * bits / 8) + u16(bits);
+    if (listChunk)
+        stream += "LIST" + u32(5) + QByteArray("INFOx") + QByteArray(1, '\0');
+    stream += "data" + u32(0xFFFFFFFF);
+    for (const qint16 sample : samples)
+        stream += u16(quint16(sample));
+    return stream;
+}
+
+QList<float> peaksOf(const QByteArray& stream, qint64 valuesPerSecond, qint64 firstValue = 0,
+                     std::optional<qint64> count = std::nullopt, qsizetype pieceSize = 0)
+{
+    WaveformPeaks peaks(QStringLiteral("song.mp3"), valuesPerSecond, firstValue, count);
+    const qsizetype step = pieceSize > 0 ? pieceSize : stream.size();
+    for (qsizetype at = 0; at < stream.size(); at += step)
+        peaks.take(stream.mid(at, step));
+    return peaks.finish();
+}
+
+TEST(WaveformPeaks, EachValueIsTheLargestMagnitudeOfItsShareWithItsSign)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<qint16> samples;
+        quint32 rate;
+        qint64 valuesPerSecond;
+        qint64 firstValue;
+        std::optional<qint64> count;
+        QList<float> expected;
+    };
+    const Case cases[] = {
+        {"one sample a value scales by 32768", {-32768, 0, 16384, 32767}, 4, 4, 0, {},
+         {-1.0f, 0.0f, 0.5f, 0.999969482421875f}},
+        {"the peak keeps its sign", {100, -300, 200, 50, 16, -8, 4, 2}, 4, 1, 0, {}, {-300 / 32768.0f, 16 / 32768.0f}},
+        // 7 samples a second at 2 values a second: values start at samples 0, 4, 7, 11.
+        {"shares of a rate that is no multiple", {1, 2, 3, 4, 5, 6, 7, -8, 9, 10, 11, 12}, 7, 2, 0, {},
+         {4 / 32768.0f, 7 / 32768.0f, 11 / 32768.0f, 12 / 32768.0f}},
+        {"a stretch that starts later begins at its first value's share", {-8, 9, 10, 11, 12}, 7, 2, 2, {},
+         {11 / 32768.0f, 12 / 32768.0f}},
+        {"a stretch ends after its count", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 7, 2, 0, 2, {4 / 32768.0f, 7 / 32768.0f}},
+        {"a last share in part", {5, 1, 1, 1, 1, 3}, 4, 1, 0, {}, {5 / 32768.0f, 3 / 32768.0f}},
+        {"nothing to read", {}, 44100, 1200, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray stream = wavStream(c.samples, c.rate);
+        EXPECT_EQ(peaksOf(stream, c.valuesPerSecond, c.firstValue, c.count), c.expected);
+        // Pieces of any size, cut inside the header and inside samples.
+        for (const qsizetype piece : {1, 3, 7}) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(peaksOf(stream, c.valuesPerSecond, c.firstValue, c.count, piece), c.expected);
+        }
+    }
+    EXPECT_EQ(peaksOf(wavStream({7, -9}, 2, 1, 16, true), 1), QList<float>{-9 / 32768.0f});
+}
+
+TEST(WaveformPeaks, AStreamThatIsNotMono16BitWavIsAClearError)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray stream;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"not WAV", QByteArray("ID3\x04 and the rest of an MP3 file"), "ffmpeg wrote no WAV data"},
+        {"two channels", wavStream({1, 2}, 44100, 2), "the samples are not 16-bit mono"},
+        {"32-bit samples", wavStream({1, 2}, 44100, 1, 32), "the samples are not 16-bit mono"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            peaksOf(c.stream, 1200);
+            ADD_FAILURE() << "no error";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.localizedDescription(),
+                      QStringLiteral("The waveform of the file “song.mp3” couldn’t be read: %1.").arg(c.reason));
+        }
+    }
+    WaveformPeaks cut(QStringLiteral("song.mp3"), 1200);
+    cut.take(wavStream({}, 44100).left(20));
+    EXPECT_THROW(cut.finish(), PlatformError);
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// The cutter's waveform values read with the real ffmpeg.
+#include "FailureOf.h"
+#include "MediaFixtures.h"
+#include "ScriptedToolRunner.h"
+
+#include "core/VelkError.h"
+#include "services/tools/WaveformSamples.h"
+#include "support/FutureWait.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+using namespace FFMpegService;
+using halyard::test::awaitFuture;
+
+const ToolTick keepGoing = [](double) { return false; };
+constexpr qint64 perSecond = 1200;
+
+double decibels(double ratio)
+{
+    return 20 * std::log10(ratio);
+}
+
+// The same tone in every channel.
+QString toneGraph(double level, int frequency, int rate, int channels)
+{
+    QStringList expressions;
+    for (int channel = 0; channel < channels; ++channel)
+        expressions << QStringLiteral("%1*sin(2*PI*%2*t)").arg(level, 0, 'f', 6).arg(frequency);
+    return QStringLiteral("aevalsrc=%1:s=%2:d=1").arg(expressions.join(QLatin1Char('|'))).arg(rate);
+}
+
+class WaveformSamplesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { files = new MediaFixtures; }
+    static void TearDownTestSuite()
+    {
+        delete files;
+        files = nullptr;
+    }
+    static MediaFixtures* files;
+};
+
+MediaFixtures* WaveformSamplesTest::files = nullptr;
+
+// A tone of any frequency shows at its level: the values are the peaks of
+// their 1/1200 s, not a resampling that filters out all above 600 Hz.
+TEST_F(WaveformSamplesTest, ATonesValuesShowItsLevelAtAnyFrequency)
+{
+    const double level = std::pow(10.0, -18.0 / 20.0);
+    struct Case
+    {
+        int frequency;
+        int rate;
+        int channels;
+    };
+    const Case cases[] = {
+        {100, 44100, 2}, {440, 44100, 2}, {1000, 44100, 1}, {2400, 44100, 2}, {6000, 44100, 2},
+        {10000, 48000, 1}, {15000, 44100, 2}, {100, 8000, 1}, {3000, 8000, 1}, {15000, 96000, 2},
+    };
+    QList<QFuture<ToolOutput>> making;
+    for (const Case& c : cases) {
+        making.append(files->startMaking(
+            QStringLiteral("tone %1 %2 %3.wav").arg(c.frequency).arg(c.rate).arg(c.channels),
+            {"-f", "lavfi", "-i",
+             toneGraph(level, c.frequency, c.rate, c.channels)}));
+    }
+    for (const QFuture<ToolOutput>& made : making)
+        awaitFuture(made);
+    QList<QFuture<QList<float>>> reading;
+    for (const Case& c : cases) {
+        reading.append(extractSamples(files->url(QStringLiteral("tone %1 %2 %3.wav").arg(c.frequency).arg(c.rate).arg(c.channels)),
+                                      perSecond, keepGoing));
+    }
+    for (qsizetype i = 0; i < reading.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(QStringLiteral("%1 Hz at %2 Hz, %3 channels").arg(c.frequency).arg(c.rate).arg(c.channels).toStdString());
+        const QList<float> values = awaitFuture(reading[i]);
+        ASSERT_EQ(values.size(), perSecond);
+        float largest = 0;
+        for (const float value : values)
+            largest = std::max(largest, std::abs(value));
+        EXPECT_NEAR(decibels(largest / level), 0, 1);
+        // Every 50 ms of the tone holds a value within 1 dB of its peak.
+        constexpr qsizetype window = perSecond / 20;
+        for (qsizetype from = 0; from + window <= values.size(); from += window) {
+            float highest = 0;
+            for (qsizetype k = from; k < from + window; ++k)
+                highest = std::max(highest, std::abs(values[k]));
+            EXPECT_NEAR(decibels(highest / level), 0, 1) << "from value " << from;
+        }
+    }
+}
+
+// A file read in stretches side by side gives what one run gives: as many
+// values, and the same values but for one on either side of a join (lossy
+// decoders started at a seek may differ from a decoding from the start in
+// the last bit or two).
+TEST_F(WaveformSamplesTest, StretchesJoinIntoWhatOneRunReads)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList encoding;
+    };
+    const Case cases[] = {
+        {"stretch.wav", {"-ac", "2"}},
+        {"stretch.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        {"stretch.m4a", {"-c:a", "aac", "-b:a", "128k"}},
+        {"stretch.opus", {"-c:a", "libopus", "-b:a", "96k"}},
+        {"stretch.flac", {"-ac", "1", "-ar", "96000"}},
+    };
+    // Pink noise under a rising tone: every value differs from its neighbours.
+    const QStringList source{"-f", "lavfi", "-i", "anoisesrc=d=6:c=pink:r=48000:a=0.3", "-f", "lavfi", "-i",
+                             "aevalsrc=0.3*sin(2*PI*(200+300*t)*t):s=48000:d=6", "-filter_complex", "amix=inputs=2"};
+    QList<QFuture<ToolOutput>> making;
+    for (const Case& c : cases)
+        making.append(files->startMaking(c.name, source + c.encoding));
+    for (const QFuture<ToolOutput>& made : making)
+        awaitFuture(made);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl file = files->url(c.name);
+        const QList<float> whole = awaitFuture(extractSamplesInStretches(file, perSecond, keepGoing, processRunner(), 6, 1));
+        ASSERT_NEAR(whole.size(), 6 * perSecond, perSecond / 20);
+        constexpr int count = 4;
+        const QList<float> joined = awaitFuture(extractSamplesInStretches(file, perSecond, keepGoing, processRunner(), 6, count));
+        ASSERT_EQ(joined.size(), whole.size());
+        const qint64 total = 6 * perSecond;
+        qsizetype differing = 0;
+        for (qsizetype k = 0; k < whole.size(); ++k) {
+            if (std::abs(joined[k] - whole[k]) <= 4.0f / 32768.0f)
+                continue;
+            ++differing;
+            const std::array<int, count - 1> joins{1, 2, 3};
+            const bool nearAJoin = std::any_of(joins.cbegin(), joins.cend(), [&](int join) {
+                return std::abs(k - total * join / count) <= 1;
+            });
+            EXPECT_TRUE(nearAJoin) << "value " << k << ": " << joined[k] << " against " << whole[k];
+        }
+        EXPECT_LE(differing, 3 * 3);
+    }
+}
+
+// A duration that says more than the file holds (a truncated MP3 keeps the
+// length of the whole in its header) never cuts the file past its real end:
+// it is read in one run.
+TEST_F(WaveformSamplesTest, AFileShorterThanItsDurationIsReadInOneRun)
+{
+    const QUrl full = files->make("full.mp3", {"-f", "lavfi", "-i", "sine=frequency=330:duration=8", "-c:a", "libmp3lame"});
+    QFile whole(full.toLocalFile());
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QUrl truncated = files->text("truncated.mp3", bytes.left(bytes.size() * 4 / 10));
+    const QUrl wav = files->tone("six.wav", 6);
+    struct Case
+    {
+        const char* name;
+        QUrl file;
+        double saidDuration;
+    };
+    const Case cases[] = {{"a truncated MP3 said to last its whole length", truncated, 8.0},
+                          {"a WAV file said to last twice its length", wav, 12.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<float> once = awaitFuture(extractSamplesInStretches(c.file, perSecond, keepGoing, processRunner(), 0, 1));
+        ASSERT_GT(once.size(), 0);
+        EXPECT_EQ(awaitFuture(extractSamplesInStretches(c.file, perSecond, keepGoing, processRunner(), c.saidDuration, 4)),
+                  once);
+    }
+}
+
+TEST(WaveformStretches, OnlyALongFileOfKnownDurationIsReadInStretches)
+{
+    const int cores = std::max(2, QThread::idealThreadCount());
+    struct Case
+    {
+        double duration;
+        int expected;
+    };
+    const Case cases[] = {{0, 1}, {-1, 1}, {std::nan(""), 1}, {HUGE_VAL, 1}, {60, 1}, {120, 1}, {121, cores},
+                          {3 * 3600, cores}};
+    for (const Case& c : cases)
+        EXPECT_EQ(waveformStretchCount(c.duration), c.expected) << c.duration;
+}
+
+TEST_F(WaveformSamplesTest, AFailedOrStoppedStretchEndsTheWholeReadAndItsRuns)
+{
+    const QUrl file = files->tone("any.wav", 1);
+    struct Case
+    {
+        const char* name;
+        bool failOne;
+        bool dismiss;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"one stretch fails", true, false, VelkError::toolRunFailed(QStringLiteral("ffmpeg: bad seek")).localizedDescription()},
+        {"the read is stopped", false, true, VelkError::userCancelled().localizedDescription()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedToolRunner runner;
+        runner.thenHold();
+        if (c.failOne)
+            runner.thenFail(VelkError::toolRunFailed(QStringLiteral("ffmpeg: bad seek")));
+        else
+            runner.thenHold();
+        runner.thenHold();
+        runner.thenHold();
+        auto stopped = std::make_shared<bool>(false);
+        const ToolTick dismiss = [stopped](double) { return *stopped; };
+        QFuture<QList<float>> read = extractSamplesInStretches(file, perSecond, dismiss, runner, 600, 4);
+        ASSERT_TRUE(halyard::test::waitUntil([&] { return runner.calls().size() == 4; }));
+        for (const ScriptedToolRunner::Call& call : runner.calls())
+            EXPECT_TRUE(call.arguments.contains(QStringLiteral("pipe:1")));
+        *stopped = c.dismiss;
+        EXPECT_EQ(failureOf([&] { awaitFuture(read); }), c.expected);
+        EXPECT_TRUE(halyard::test::waitUntil([&] { return runner.isQuiet(); }));
+    }
+}
+
+} // namespace
