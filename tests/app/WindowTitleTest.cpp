@@ -121,7 +121,18 @@ TEST_F(WindowTitleTest, NoWindowNoTitleAndNoFailure)
     AppContext::shared().mainWindow = nullptr;
     app->setSelectedTab(ConverterApp::cutterTab);
     job().setModified(true);
-    SUCCEED();
+    EXPECT_TRUE(AppContext::shared().mainWindow.isNull());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget* shown : windows)
+        EXPECT_TRUE(shown->windowTitle().isEmpty()) << qPrintable(shown->windowTitle());
+
+    // What was followed meanwhile is what a window given later shows.
+    QWidget late;
+    AppContext::shared().mainWindow = &late;
+    AppContext::shared().updateWindowTitle();
+    EXPECT_EQ(late.windowTitle(), cutterTitle(QStringLiteral("Untitled")));
+    EXPECT_TRUE(late.isWindowModified());
+    AppContext::shared().mainWindow = nullptr;
 }
 
 } // namespace
