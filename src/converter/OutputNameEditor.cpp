@@ -3,14 +3,8 @@
 #include "converter/ConvertItemVM.h"
 
 OutputNameEditor::OutputNameEditor(QObject* parent)
-    : QObject(parent)
+    : VelkSheetVM(parent)
 {
-}
-
-void OutputNameEditor::setPresented(bool presented)
-{
-    isPresented_ = presented;
-    emit isPresentedChanged(presented);
 }
 
 void OutputNameEditor::setText(const QString& text)
@@ -42,10 +36,4 @@ void OutputNameEditor::accept()
 void OutputNameEditor::cancel()
 {
     setPresented(false);
-}
-
-VelkBinding<bool> OutputNameEditor::isPresentedBinding()
-{
-    return VelkBinding<bool>::of(this, &OutputNameEditor::isPresented, &OutputNameEditor::setPresented,
-                                 &OutputNameEditor::isPresentedChanged);
 }

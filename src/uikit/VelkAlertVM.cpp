@@ -1,19 +1,12 @@
 #include "uikit/VelkAlertVM.h"
 
 VelkAlertVM::VelkAlertVM(QObject* parent)
-    : QObject(parent)
+    : VelkSheetVM(parent)
 {
 }
 
-bool VelkAlertVM::isPresented() const { return isPresented_; }
 const QString& VelkAlertVM::title() const { return title_; }
 const QString& VelkAlertVM::message() const { return message_; }
-
-void VelkAlertVM::setPresented(bool isPresented)
-{
-    isPresented_ = isPresented;
-    emit isPresentedChanged(isPresented_);
-}
 
 void VelkAlertVM::setTitle(const QString& title)
 {
@@ -37,10 +30,4 @@ void VelkAlertVM::show(const QString& title, const QString& message)
 void VelkAlertVM::dismiss()
 {
     setPresented(false);
-}
-
-VelkBinding<bool> VelkAlertVM::isPresentedBinding()
-{
-    return VelkBinding<bool>::of(this, &VelkAlertVM::isPresented, &VelkAlertVM::setPresented,
-                                 &VelkAlertVM::isPresentedChanged);
 }

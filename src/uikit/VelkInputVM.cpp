@@ -1,23 +1,16 @@
 #include "uikit/VelkInputVM.h"
 
 VelkInputVM::VelkInputVM(QObject* parent)
-    : QObject(parent)
+    : VelkSheetVM(parent)
     , title_(tr("Enter name"))
     , placeholder_(tr("new name"))
 {
 }
 
-bool VelkInputVM::isPresented() const { return isPresented_; }
 const QString& VelkInputVM::title() const { return title_; }
 const QString& VelkInputVM::placeholder() const { return placeholder_; }
 const QString& VelkInputVM::text() const { return text_; }
 bool VelkInputVM::isSaveDisabled() const { return isSaveDisabled_; }
-
-void VelkInputVM::setPresented(bool isPresented)
-{
-    isPresented_ = isPresented;
-    emit isPresentedChanged(isPresented_);
-}
 
 void VelkInputVM::setTitle(const QString& title)
 {
@@ -81,10 +74,4 @@ void VelkInputVM::save()
 void VelkInputVM::cancel()
 {
     setPresented(false);
-}
-
-VelkBinding<bool> VelkInputVM::isPresentedBinding()
-{
-    return VelkBinding<bool>::of(this, &VelkInputVM::isPresented, &VelkInputVM::setPresented,
-                                 &VelkInputVM::isPresentedChanged);
 }

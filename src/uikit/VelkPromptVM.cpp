@@ -1,20 +1,13 @@
 #include "uikit/VelkPromptVM.h"
 
 VelkPromptVM::VelkPromptVM(QObject* parent)
-    : QObject(parent)
+    : VelkSheetVM(parent)
 {
 }
 
-bool VelkPromptVM::isPresented() const { return isPresented_; }
 const QString& VelkPromptVM::title() const { return title_; }
 const QString& VelkPromptVM::text() const { return text_; }
 bool VelkPromptVM::allowCancel() const { return allowCancel_; }
-
-void VelkPromptVM::setPresented(bool isPresented)
-{
-    isPresented_ = isPresented;
-    emit isPresentedChanged(isPresented_);
-}
 
 void VelkPromptVM::setTitle(const QString& title)
 {
@@ -51,10 +44,4 @@ void VelkPromptVM::respond(VelkPromptResponse response)
         const ResponseHandler onResponse = onResponse_;
         onResponse(response);
     }
-}
-
-VelkBinding<bool> VelkPromptVM::isPresentedBinding()
-{
-    return VelkBinding<bool>::of(this, &VelkPromptVM::isPresented, &VelkPromptVM::setPresented,
-                                 &VelkPromptVM::isPresentedChanged);
 }
