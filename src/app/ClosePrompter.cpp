@@ -15,7 +15,9 @@ MessageBoxClosePrompter::MessageBoxClosePrompter(QWidget* window)
 
 void MessageBoxClosePrompter::ask(const CloseQuestion& question, Answer answer)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(), question.message, QMessageBox::NoButton, window_);
+    // Titled with what it asks, as the sheets are, not with the program's name.
+    auto* box = new QMessageBox(QMessageBox::Warning, question.message, question.message, QMessageBox::NoButton,
+                                window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInformativeText(question.informativeText);
     box->setTextFormat(Qt::PlainText);
