@@ -1,6 +1,7 @@
 #include "converter/OutputNameEditor.h"
 
 #include "converter/ConvertItemVM.h"
+#include "core/Published.h"
 
 OutputNameEditor::OutputNameEditor(QObject* parent)
     : VelkSheetVM(parent)
@@ -9,8 +10,7 @@ OutputNameEditor::OutputNameEditor(QObject* parent)
 
 void OutputNameEditor::setText(const QString& text)
 {
-    text_ = text;
-    emit textChanged(text);
+    Published::set(this, text_, text, &OutputNameEditor::textChanged);
 }
 
 void OutputNameEditor::begin(const std::shared_ptr<ConvertItemVM>& control)

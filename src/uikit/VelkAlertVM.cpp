@@ -1,5 +1,7 @@
 #include "uikit/VelkAlertVM.h"
 
+#include "core/Published.h"
+
 VelkAlertVM::VelkAlertVM(QObject* parent)
     : VelkSheetVM(parent)
 {
@@ -10,14 +12,12 @@ const QString& VelkAlertVM::message() const { return message_; }
 
 void VelkAlertVM::setTitle(const QString& title)
 {
-    title_ = title;
-    emit titleChanged(title_);
+    Published::set(this, title_, title, &VelkAlertVM::titleChanged);
 }
 
 void VelkAlertVM::setMessage(const QString& message)
 {
-    message_ = message;
-    emit messageChanged(message_);
+    Published::set(this, message_, message, &VelkAlertVM::messageChanged);
 }
 
 void VelkAlertVM::show(const QString& title, const QString& message)

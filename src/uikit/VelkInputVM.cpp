@@ -1,5 +1,7 @@
 #include "uikit/VelkInputVM.h"
 
+#include "core/Published.h"
+
 VelkInputVM::VelkInputVM(QObject* parent)
     : VelkSheetVM(parent)
     , title_(tr("Enter name"))
@@ -14,26 +16,22 @@ bool VelkInputVM::isSaveDisabled() const { return isSaveDisabled_; }
 
 void VelkInputVM::setTitle(const QString& title)
 {
-    title_ = title;
-    emit titleChanged(title_);
+    Published::set(this, title_, title, &VelkInputVM::titleChanged);
 }
 
 void VelkInputVM::setPlaceholder(const QString& placeholder)
 {
-    placeholder_ = placeholder;
-    emit placeholderChanged(placeholder_);
+    Published::set(this, placeholder_, placeholder, &VelkInputVM::placeholderChanged);
 }
 
 void VelkInputVM::setText(const QString& text)
 {
-    text_ = text;
-    emit textChanged(text_);
+    Published::set(this, text_, text, &VelkInputVM::textChanged);
 }
 
 void VelkInputVM::setSaveDisabled(bool isSaveDisabled)
 {
-    isSaveDisabled_ = isSaveDisabled;
-    emit isSaveDisabledChanged(isSaveDisabled_);
+    Published::set(this, isSaveDisabled_, isSaveDisabled, &VelkInputVM::isSaveDisabledChanged);
 }
 
 void VelkInputVM::show(const QString& text, const QString& title, const QString& placeholder, Validator validate,

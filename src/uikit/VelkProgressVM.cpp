@@ -1,6 +1,7 @@
 #include "uikit/VelkProgressVM.h"
 
 #include "core/NumberFormat.h"
+#include "core/Published.h"
 
 VelkProgressVM::VelkProgressVM(QObject* parent)
     : VelkSheetVM(parent)
@@ -11,8 +12,7 @@ float VelkProgressVM::value() const { return value_; }
 
 void VelkProgressVM::setValue(float value)
 {
-    value_ = value;
-    emit valueChanged(value_);
+    Published::set(this, value_, value, &VelkProgressVM::valueChanged);
 }
 
 void VelkProgressVM::show(CancelHandler onCancel)

@@ -1,5 +1,7 @@
 #include "uikit/VelkPromptVM.h"
 
+#include "core/Published.h"
+
 VelkPromptVM::VelkPromptVM(QObject* parent)
     : VelkSheetVM(parent)
 {
@@ -11,20 +13,17 @@ bool VelkPromptVM::allowCancel() const { return allowCancel_; }
 
 void VelkPromptVM::setTitle(const QString& title)
 {
-    title_ = title;
-    emit titleChanged(title_);
+    Published::set(this, title_, title, &VelkPromptVM::titleChanged);
 }
 
 void VelkPromptVM::setText(const QString& text)
 {
-    text_ = text;
-    emit textChanged(text_);
+    Published::set(this, text_, text, &VelkPromptVM::textChanged);
 }
 
 void VelkPromptVM::setAllowCancel(bool allowCancel)
 {
-    allowCancel_ = allowCancel;
-    emit allowCancelChanged(allowCancel_);
+    Published::set(this, allowCancel_, allowCancel, &VelkPromptVM::allowCancelChanged);
 }
 
 void VelkPromptVM::show(const QString& title, const QString& text, bool allowCancel, ResponseHandler onResponse)

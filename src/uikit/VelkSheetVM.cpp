@@ -1,5 +1,7 @@
 #include "uikit/VelkSheetVM.h"
 
+#include "core/Published.h"
+
 VelkSheetVM::VelkSheetVM(QObject* parent)
     : QObject(parent)
 {
@@ -7,8 +9,7 @@ VelkSheetVM::VelkSheetVM(QObject* parent)
 
 void VelkSheetVM::setPresented(bool isPresented)
 {
-    isPresented_ = isPresented;
-    emit isPresentedChanged(isPresented_);
+    Published::set(this, isPresented_, isPresented, &VelkSheetVM::isPresentedChanged);
 }
 
 VelkBinding<bool> VelkSheetVM::isPresentedBinding()
