@@ -15,8 +15,9 @@ MessageBoxClosePrompter::MessageBoxClosePrompter(QWidget* window)
 
 void MessageBoxClosePrompter::ask(const CloseQuestion& question, Answer answer)
 {
-    // Titled with what it asks, as the sheets are, not with the program's name.
-    auto* box = new QMessageBox(QMessageBox::Warning, question.message, question.message, QMessageBox::NoButton,
+    // Titled with what it asks about, as the sheets are, not with the program's
+    // name; the whole question would be cut short in the title bar.
+    auto* box = new QMessageBox(QMessageBox::Warning, question.title, question.message, QMessageBox::NoButton,
                                 window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInformativeText(question.informativeText);
