@@ -25,39 +25,12 @@ root=${1:-src}
 main_loop_file=app/ApplicationLaunch.cpp
 main_loop_statement='return app.exec();'
 
-# Prints "line<TAB>what" for each wait found in one file. Block comments may
-# span lines; line comments and string and character literals are dropped
-# first.
+# Prints "line<TAB>what" for each wait found in one file. Comments and the
+# contents of string and character literals are dropped first.
 find_waits() {
-  awk -v allowed="$2" -v statement="$main_loop_statement" -v quote_chars="\"'" '
-    BEGIN { opening = "/\\*|//|[" quote_chars "]" }
+  awk -v allowed="$2" -v statement="$main_loop_statement" -f scripts/source-code.awk -f <(cat <<'PROGRAM'
     {
-      line = $0
-      code = ""
-      while (length(line) > 0) {
-        if (in_block) {
-          end = index(line, "*/")
-          if (end == 0) { line = ""; break }
-          line = substr(line, end + 2)
-          in_block = 0
-          continue
-        }
-        if (match(line, opening) == 0) { code = code line; break }
-        code = code substr(line, 1, RSTART - 1)
-        token = substr(line, RSTART, RLENGTH)
-        line = substr(line, RSTART + RLENGTH)
-        if (token == "//") break
-        if (token == "/*") { in_block = 1; continue }
-        # A literal: skipped to its closing quote, escapes included.
-        quote = token
-        while (length(line) > 0) {
-          c = substr(line, 1, 1)
-          line = substr(line, 2)
-          if (c == "\\") { line = substr(line, 2); continue }
-          if (c == quote) break
-        }
-        code = code quote quote
-      }
+      code = code_of($0, 0)
       if (code ~ /BlockingQueuedConnection/)
         print NR "\ta blocking queued connection"
       if (code ~ /(^|[^A-Za-z0-9_])QEventLoop([^A-Za-z0-9_:]|$)/)
@@ -75,7 +48,8 @@ find_waits() {
       if (code ~ /(^|[^A-Za-z0-9_])processEvents[ \t]*\(/)
         print NR "\tevents processed while waiting (processEvents())"
     }
-  ' "$1"
+PROGRAM
+  ) "$1"
 }
 
 violations=0

@@ -10,12 +10,12 @@ AppContext& AppContext::shared()
     return context;
 }
 
-QString AppContext::cutterTitle(const QString& projectTitle)
+QString AppContext::cutterTitle(const QString& appName, const QString& projectTitle)
 {
     // A "[*]" of the file's own name is shown as it is, not as the mark.
     QString shown = projectTitle;
     shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    return QStringLiteral("Halyard - ") + shown + QStringLiteral("[*]");
+    return appName + QStringLiteral(" - ") + shown + QStringLiteral("[*]");
 }
 
 void AppContext::updateWindowTitle()
@@ -23,7 +23,7 @@ void AppContext::updateWindowTitle()
     if (!mainWindow)
         return;
     if (isCutterTab && projectVM) {
-        mainWindow->setWindowTitle(cutterTitle(projectVM->windowTitle()));
+        mainWindow->setWindowTitle(cutterTitle(Bundle::main().appName(), projectVM->windowTitle()));
         mainWindow->setWindowModified(projectVM->isModified());
         return;
     }

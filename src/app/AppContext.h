@@ -23,13 +23,14 @@ public:
     // The window whose title follows the project.
     QPointer<QWidget> mainWindow;
 
-    // On the cutter tab: "Halyard - " and the project's title, with the
-    // window's modified mark set while the project has unsaved changes.
-    // Elsewhere, or without a controller: the application's name and no
-    // mark. Nothing without a window.
+    // On the cutter tab: the application's name, " - " and the project's
+    // title, with the window's modified mark set while the project has
+    // unsaved changes. Elsewhere, or without a controller: the application's
+    // name and no mark. Nothing without a window.
     void updateWindowTitle();
 
-    // The title updateWindowTitle() gives: "[*]" marks where the modified
-    // mark shows.
-    static QString cutterTitle(const QString& projectTitle);
+    // The title updateWindowTitle() gives on the cutter tab, with the
+    // application's name it is given: "[*]" marks where the modified mark
+    // shows.
+    static QString cutterTitle(const QString& appName, const QString& projectTitle);
 };

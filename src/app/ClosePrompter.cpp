@@ -15,7 +15,10 @@ MessageBoxClosePrompter::MessageBoxClosePrompter(QWidget* window)
 
 void MessageBoxClosePrompter::ask(const CloseQuestion& question, Answer answer)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(), question.message, QMessageBox::NoButton, window_);
+    // Titled with what it asks about, as the sheets are, not with the program's
+    // name; the whole question would be cut short in the title bar.
+    auto* box = new QMessageBox(QMessageBox::Warning, question.title, question.message, QMessageBox::NoButton,
+                                window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInformativeText(question.informativeText);
     box->setTextFormat(Qt::PlainText);

@@ -5,6 +5,7 @@
 CloseQuestion CloseQuestion::runningExports()
 {
     return {
+        QCoreApplication::translate("CloseQuestion", "Exports Running"),
         QCoreApplication::translate("CloseQuestion", "Export tasks are still running"),
         QCoreApplication::translate("CloseQuestion",
                                     "Closing the window will stop all ongoing exports. Do you want to proceed?"),
@@ -17,6 +18,7 @@ CloseQuestion CloseQuestion::runningExports()
 CloseQuestion CloseQuestion::unsavedChanges(const QString& projectTitle)
 {
     return {
+        QCoreApplication::translate("CloseQuestion", "Unsaved Changes"),
         QCoreApplication::translate("CloseQuestion", "Do you want to save changes to ") + QLatin1Char('"')
             + projectTitle + QStringLiteral("\"?"),
         QCoreApplication::translate("CloseQuestion", "Your changes will be lost if you don't save."),

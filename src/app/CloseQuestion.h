@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-// One question asked before the window closes: a warning with a message, an
-// explanation and its buttons, the first being the default.
+// One question asked before the window closes: a warning with a short title
+// naming what it asks about, a message, an explanation and its buttons, the
+// first being the default.
 struct CloseQuestion
 {
+    QString title;
     QString message;
     QString informativeText;
     QStringList buttons;

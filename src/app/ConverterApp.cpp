@@ -7,6 +7,7 @@
 #include "converter/ConvertingViewModel.h"
 #include "core/Bundle.h"
 #include "core/DateFormat.h"
+#include "core/Published.h"
 #include "core/VelkLogger.h"
 #include "cutter/model/CutterItem.h"
 #include "cutter/model/CutterPreviewPlayer.h"
@@ -110,8 +111,7 @@ void ConverterApp::setSelectedTab(int tab)
 
 void ConverterApp::setPresentingLog(bool presenting)
 {
-    presentingLog_ = presenting;
-    emit presentingLogChanged(presenting);
+    Published::set(this, presentingLog_, presenting, &ConverterApp::presentingLogChanged);
 }
 
 void ConverterApp::rebuildCutterViewModel(const std::shared_ptr<CutterProject>& project)

@@ -1,5 +1,6 @@
 #include "app/CutterVMHolder.h"
 
+#include "core/Published.h"
 #include "cutter/model/CutterViewModel.h"
 
 CutterVMHolder::CutterVMHolder(CutterViewModel* vm, QObject* parent)
@@ -15,6 +16,5 @@ CutterViewModel* CutterVMHolder::vm() const
 
 void CutterVMHolder::setVM(CutterViewModel* vm)
 {
-    vm_ = vm;
-    emit vmChanged(vm);
+    Published::set(this, vm_, vm, &CutterVMHolder::vmChanged);
 }

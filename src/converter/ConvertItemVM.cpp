@@ -2,6 +2,7 @@
 
 #include "converter/ConversionRun.h"
 #include "converter/ConvertingViewModel.h"
+#include "core/Published.h"
 #include "services/documents/VelkOutputFolder.h"
 #include "uikit/CoverThumbnail.h"
 #include "uikit/VelkAlertVM.h"
@@ -25,8 +26,7 @@ ConvertingViewModel* ConvertItemVM::viewModel() const
 
 void ConvertItemVM::setPresentedFormat(bool presented)
 {
-    isPresentedFormat_ = presented;
-    emit isPresentedFormatChanged(presented);
+    Published::set(this, isPresentedFormat_, presented, &ConvertItemVM::isPresentedFormatChanged);
 }
 
 std::optional<ConvertingItem> ConvertItemVM::item() const

@@ -3,6 +3,7 @@
 #include "converter/ConversionRun.h"
 #include "converter/ConvertItemVM.h"
 #include "core/PlatformError.h"
+#include "core/Published.h"
 #include "core/VelkFileUtilities.h"
 #include "core/VelkPersistence.h"
 #include "services/documents/VelkOutputFolder.h"
@@ -45,26 +46,22 @@ ConvertingViewModel::~ConvertingViewModel()
 
 void ConvertingViewModel::setDefOutputFormat(const VelkMediaFormat& format)
 {
-    defOutputFormat_ = format;
-    emit defOutputFormatChanged(format);
+    Published::set(this, defOutputFormat_, format, &ConvertingViewModel::defOutputFormatChanged);
 }
 
 void ConvertingViewModel::setPresentedMusicLibrary(bool presented)
 {
-    isPresentedMusicLibrary_ = presented;
-    emit isPresentedMusicLibraryChanged(presented);
+    Published::set(this, isPresentedMusicLibrary_, presented, &ConvertingViewModel::isPresentedMusicLibraryChanged);
 }
 
 void ConvertingViewModel::setPresentedRecent(bool presented)
 {
-    isPresentedRecent_ = presented;
-    emit isPresentedRecentChanged(presented);
+    Published::set(this, isPresentedRecent_, presented, &ConvertingViewModel::isPresentedRecentChanged);
 }
 
 void ConvertingViewModel::setPresentedLog(bool presented)
 {
-    isPresentedLog_ = presented;
-    emit isPresentedLogChanged(presented);
+    Published::set(this, isPresentedLog_, presented, &ConvertingViewModel::isPresentedLogChanged);
 }
 
 std::shared_ptr<ConvertItemVM> ConvertingViewModel::convertItemVM(const ConvertingItem& item)
@@ -119,8 +116,7 @@ void ConvertingViewModel::onSingleEnd(const ConvertingItem& item)
 
 void ConvertingViewModel::setCancelled(bool cancelled)
 {
-    isCancelled_ = cancelled;
-    emit isCancelledChanged(cancelled);
+    Published::set(this, isCancelled_, cancelled, &ConvertingViewModel::isCancelledChanged);
 }
 
 void ConvertingViewModel::cancelImport()

@@ -1,22 +1,16 @@
 #include "converter/OutputNameEditor.h"
 
 #include "converter/ConvertItemVM.h"
+#include "core/Published.h"
 
 OutputNameEditor::OutputNameEditor(QObject* parent)
-    : QObject(parent)
+    : VelkSheetVM(parent)
 {
-}
-
-void OutputNameEditor::setPresented(bool presented)
-{
-    isPresented_ = presented;
-    emit isPresentedChanged(presented);
 }
 
 void OutputNameEditor::setText(const QString& text)
 {
-    text_ = text;
-    emit textChanged(text);
+    Published::set(this, text_, text, &OutputNameEditor::textChanged);
 }
 
 void OutputNameEditor::begin(const std::shared_ptr<ConvertItemVM>& control)
@@ -42,10 +36,4 @@ void OutputNameEditor::accept()
 void OutputNameEditor::cancel()
 {
     setPresented(false);
-}
-
-VelkBinding<bool> OutputNameEditor::isPresentedBinding()
-{
-    return VelkBinding<bool>::of(this, &OutputNameEditor::isPresented, &OutputNameEditor::setPresented,
-                                 &OutputNameEditor::isPresentedChanged);
 }

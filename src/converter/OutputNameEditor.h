@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uikit/VelkBinding.h"
+#include "uikit/VelkSheetVM.h"
 
 #include <QObject>
 #include <QString>
@@ -13,17 +13,15 @@ class ConvertItemVM;
 // being typed, and the item it renames. "OK" is offered only for a text that
 // can be a file name (see ConvertItemVM::isAcceptableOutputName()). Main
 // thread only.
-class OutputNameEditor : public QObject
+class OutputNameEditor : public VelkSheetVM
 {
     Q_OBJECT
 
 public:
     explicit OutputNameEditor(QObject* parent = nullptr);
 
-    bool isPresented() const { return isPresented_; }
-    // Both announce every assignment.
-    void setPresented(bool presented);
     const QString& text() const { return text_; }
+    // Announces every assignment.
     void setText(const QString& text);
 
     // Opens the sheet on the item's output name (empty once it has gone).
@@ -34,14 +32,10 @@ public:
     // "Cancel": the sheet closes, nothing changes.
     void cancel();
 
-    VelkBinding<bool> isPresentedBinding();
-
 signals:
-    void isPresentedChanged(bool presented);
     void textChanged(const QString& text);
 
 private:
-    bool isPresented_ = false;
     QString text_;
     std::weak_ptr<ConvertItemVM> control_;
 };

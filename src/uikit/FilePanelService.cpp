@@ -1,24 +1,22 @@
 #include "uikit/FilePanelService.h"
 
+#include "platform/StandardInstance.h"
 #include "uikit/QtFilePanelService.h"
 
-#include <atomic>
-
 namespace {
-std::atomic<FilePanelService*> installed{nullptr};
+
+StandardInstance<FilePanelService, QtFilePanelService> instance;
+
 } // namespace
 
 FilePanelService& FilePanelService::standard()
 {
-    if (FilePanelService* service = installed.load())
-        return *service;
-    static QtFilePanelService dialogs;
-    return dialogs;
+    return instance.get();
 }
 
 void FilePanelService::setStandard(FilePanelService* service)
 {
-    installed.store(service);
+    instance.install(service);
 }
 
 void FilePanelService::openFiles(QWidget* parent, const OpenRequest& request, FilesAnswer answer)

@@ -117,9 +117,10 @@ void QtFilePanelService::save(QWidget* parent, const SaveRequest& request, Answe
 
 void QtFilePanelService::askToReplace(QWidget* parent, const QUrl& url, std::function<void(bool)> replace)
 {
-    auto* question = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(),
-                                     tr("\u201c%1\u201d already exists. Do you want to replace it?").arg(url.fileName()),
-                                     QMessageBox::NoButton, parent);
+    const QString asked = tr("\u201c%1\u201d already exists. Do you want to replace it?").arg(url.fileName());
+    // Titled with what it asks about, as the sheets are, not with the program's
+    // name; the whole question would be cut short in the title bar.
+    auto* question = new QMessageBox(QMessageBox::Warning, tr("Replace File"), asked, QMessageBox::NoButton, parent);
     question->setInformativeText(tr("Replacing it overwrites its contents."));
     question->setTextFormat(Qt::PlainText);
     QPushButton* replaceButton = question->addButton(tr("Replace"), QMessageBox::AcceptRole);

@@ -1,30 +1,23 @@
 #include "uikit/VelkAlertVM.h"
 
+#include "core/Published.h"
+
 VelkAlertVM::VelkAlertVM(QObject* parent)
-    : QObject(parent)
+    : VelkSheetVM(parent)
 {
 }
 
-bool VelkAlertVM::isPresented() const { return isPresented_; }
 const QString& VelkAlertVM::title() const { return title_; }
 const QString& VelkAlertVM::message() const { return message_; }
 
-void VelkAlertVM::setPresented(bool isPresented)
-{
-    isPresented_ = isPresented;
-    emit isPresentedChanged(isPresented_);
-}
-
 void VelkAlertVM::setTitle(const QString& title)
 {
-    title_ = title;
-    emit titleChanged(title_);
+    Published::set(this, title_, title, &VelkAlertVM::titleChanged);
 }
 
 void VelkAlertVM::setMessage(const QString& message)
 {
-    message_ = message;
-    emit messageChanged(message_);
+    Published::set(this, message_, message, &VelkAlertVM::messageChanged);
 }
 
 void VelkAlertVM::show(const QString& title, const QString& message)
@@ -37,10 +30,4 @@ void VelkAlertVM::show(const QString& title, const QString& message)
 void VelkAlertVM::dismiss()
 {
     setPresented(false);
-}
-
-VelkBinding<bool> VelkAlertVM::isPresentedBinding()
-{
-    return VelkBinding<bool>::of(this, &VelkAlertVM::isPresented, &VelkAlertVM::setPresented,
-                                 &VelkAlertVM::isPresentedChanged);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uikit/VelkBinding.h"
+#include "uikit/VelkSheetVM.h"
 
 #include <QObject>
 #include <QString>
@@ -8,22 +8,19 @@
 // The alert sheet's state: a title and a message that report a result or a
 // failure, closed with "OK". Its owner fills it with show(); the sheet's
 // presenter shows it while isPresented is true. Main thread only.
-class VelkAlertVM : public QObject
+class VelkAlertVM : public VelkSheetVM
 {
     Q_OBJECT
-    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
 
 public:
     explicit VelkAlertVM(QObject* parent = nullptr);
 
-    bool isPresented() const;
     const QString& title() const;
     const QString& message() const;
 
     // Each setter announces every assignment, also of an unchanged value.
-    void setPresented(bool isPresented);
     void setTitle(const QString& title);
     void setMessage(const QString& message);
 
@@ -32,15 +29,11 @@ public:
     void show(const QString& title, const QString& message);
     void dismiss();
 
-    VelkBinding<bool> isPresentedBinding();
-
 signals:
-    void isPresentedChanged(bool isPresented);
     void titleChanged(const QString& title);
     void messageChanged(const QString& message);
 
 private:
-    bool isPresented_ = false;
     QString title_;
     QString message_;
 };

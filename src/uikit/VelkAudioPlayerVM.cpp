@@ -1,5 +1,6 @@
 #include "uikit/VelkAudioPlayerVM.h"
 
+#include "core/Published.h"
 #include "platform/audio/FFmpegAudioEngine.h"
 #include "services/media/VelkMediaInfo.h"
 
@@ -19,14 +20,12 @@ VelkAudioPlayerVM::~VelkAudioPlayerVM() = default;
 
 void VelkAudioPlayerVM::setState(VelkAudioPlayer::State state)
 {
-    state_ = state;
-    emit stateChanged(state_);
+    Published::set(this, state_, state, &VelkAudioPlayerVM::stateChanged);
 }
 
 void VelkAudioPlayerVM::setCurrentTime(double seconds)
 {
-    currentTime_ = seconds;
-    emit currentTimeChanged(currentTime_);
+    Published::set(this, currentTime_, seconds, &VelkAudioPlayerVM::currentTimeChanged);
 }
 
 QString VelkAudioPlayerVM::formattedCurrentTime() const

@@ -1,5 +1,7 @@
 #include "uikit/VelkCommandVM.h"
 
+#include "core/Published.h"
+
 VelkCommandVM::VelkCommandVM(const QString& id, const QString& displayName, const QKeySequence& shortcut,
                              Action action, QObject* parent)
     : QObject(parent)
@@ -17,8 +19,7 @@ bool VelkCommandVM::isDisabled() const { return isDisabled_; }
 
 void VelkCommandVM::setDisabled(bool isDisabled)
 {
-    isDisabled_ = isDisabled;
-    emit isDisabledChanged(isDisabled_);
+    Published::set(this, isDisabled_, isDisabled, &VelkCommandVM::isDisabledChanged);
 }
 
 void VelkCommandVM::execute() const

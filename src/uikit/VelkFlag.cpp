@@ -1,5 +1,7 @@
 #include "uikit/VelkFlag.h"
 
+#include "core/Published.h"
+
 VelkFlag::VelkFlag(QObject* parent)
     : QObject(parent)
 {
@@ -12,8 +14,7 @@ bool VelkFlag::value() const
 
 void VelkFlag::setValue(bool value)
 {
-    value_ = value;
-    emit valueChanged(value_);
+    Published::set(this, value_, value, &VelkFlag::valueChanged);
 }
 
 VelkBinding<bool> VelkFlag::binding()

@@ -1,5 +1,7 @@
 #include "uikit/VelkFormatDraft.h"
 
+#include "core/Published.h"
+
 VelkFormatDraft::VelkFormatDraft(QObject* parent)
     : QObject(parent)
 {
@@ -12,8 +14,7 @@ const VelkMediaFormat& VelkFormatDraft::value() const
 
 void VelkFormatDraft::setValue(const VelkMediaFormat& value)
 {
-    value_ = value;
-    emit valueChanged();
+    Published::set(this, value_, value, &VelkFormatDraft::valueChanged);
 }
 
 VelkBinding<VelkMediaFormat> VelkFormatDraft::binding()

@@ -1,46 +1,37 @@
 #include "uikit/VelkInputVM.h"
 
+#include "core/Published.h"
+
 VelkInputVM::VelkInputVM(QObject* parent)
-    : QObject(parent)
+    : VelkSheetVM(parent)
     , title_(tr("Enter name"))
     , placeholder_(tr("new name"))
 {
 }
 
-bool VelkInputVM::isPresented() const { return isPresented_; }
 const QString& VelkInputVM::title() const { return title_; }
 const QString& VelkInputVM::placeholder() const { return placeholder_; }
 const QString& VelkInputVM::text() const { return text_; }
 bool VelkInputVM::isSaveDisabled() const { return isSaveDisabled_; }
 
-void VelkInputVM::setPresented(bool isPresented)
-{
-    isPresented_ = isPresented;
-    emit isPresentedChanged(isPresented_);
-}
-
 void VelkInputVM::setTitle(const QString& title)
 {
-    title_ = title;
-    emit titleChanged(title_);
+    Published::set(this, title_, title, &VelkInputVM::titleChanged);
 }
 
 void VelkInputVM::setPlaceholder(const QString& placeholder)
 {
-    placeholder_ = placeholder;
-    emit placeholderChanged(placeholder_);
+    Published::set(this, placeholder_, placeholder, &VelkInputVM::placeholderChanged);
 }
 
 void VelkInputVM::setText(const QString& text)
 {
-    text_ = text;
-    emit textChanged(text_);
+    Published::set(this, text_, text, &VelkInputVM::textChanged);
 }
 
 void VelkInputVM::setSaveDisabled(bool isSaveDisabled)
 {
-    isSaveDisabled_ = isSaveDisabled;
-    emit isSaveDisabledChanged(isSaveDisabled_);
+    Published::set(this, isSaveDisabled_, isSaveDisabled, &VelkInputVM::isSaveDisabledChanged);
 }
 
 void VelkInputVM::show(const QString& text, const QString& title, const QString& placeholder, Validator validate,
@@ -81,10 +72,4 @@ void VelkInputVM::save()
 void VelkInputVM::cancel()
 {
     setPresented(false);
-}
-
-VelkBinding<bool> VelkInputVM::isPresentedBinding()
-{
-    return VelkBinding<bool>::of(this, &VelkInputVM::isPresented, &VelkInputVM::setPresented,
-                                 &VelkInputVM::isPresentedChanged);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uikit/VelkBinding.h"
+#include "uikit/VelkSheetVM.h"
 
 #include <QObject>
 #include <QString>
@@ -11,10 +11,9 @@
 // A sheet that asks for one line of text (a name, typically), checks it
 // while it is typed with the caller's validation and hands it to the caller's
 // save function. Main thread only.
-class VelkInputVM : public QObject
+class VelkInputVM : public VelkSheetVM
 {
     Q_OBJECT
-    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString placeholder READ placeholder NOTIFY placeholderChanged)
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
@@ -27,14 +26,10 @@ public:
 
     explicit VelkInputVM(QObject* parent = nullptr);
 
-    bool isPresented() const;
     const QString& title() const;
     const QString& placeholder() const;
     const QString& text() const;
     bool isSaveDisabled() const;
-
-    // Announces every assignment, also of an unchanged value.
-    void setPresented(bool isPresented);
 
     // Fills text, title, placeholder and the two functions (replacing the
     // earlier ones), disables Save exactly when the text is empty (the
@@ -53,10 +48,7 @@ public:
     // Hides the sheet; the text and the functions stay.
     void cancel();
 
-    VelkBinding<bool> isPresentedBinding();
-
 signals:
-    void isPresentedChanged(bool isPresented);
     void titleChanged(const QString& title);
     void placeholderChanged(const QString& placeholder);
     void textChanged(const QString& text);
@@ -68,7 +60,6 @@ private:
     void setText(const QString& text);
     void setSaveDisabled(bool isSaveDisabled);
 
-    bool isPresented_ = false;
     QString title_;
     QString placeholder_;
     QString text_;

@@ -1,5 +1,6 @@
 #include "uikit/VelkLoggerVM.h"
 
+#include "core/Published.h"
 #include "core/TextLines.h"
 #include "uikit/FilePanelService.h"
 #include "uikit/LogDocument.h"
@@ -32,26 +33,22 @@ VelkAlertVM* VelkLoggerVM::exportAlert() const { return exportAlert_; }
 
 void VelkLoggerVM::setSearchText(const QString& searchText)
 {
-    searchText_ = searchText;
-    emit searchTextChanged(searchText_);
+    Published::set(this, searchText_, searchText, &VelkLoggerVM::searchTextChanged);
 }
 
 void VelkLoggerVM::setSelectedLevel(std::optional<VelkLogger::Level> level)
 {
-    selectedLevel_ = level;
-    emit selectedLevelChanged();
+    Published::set(this, selectedLevel_, level, &VelkLoggerVM::selectedLevelChanged);
 }
 
 void VelkLoggerVM::setLogContent(const QString& logContent)
 {
-    logContent_ = logContent;
-    emit logContentChanged(logContent_);
+    Published::set(this, logContent_, logContent, &VelkLoggerVM::logContentChanged);
 }
 
 void VelkLoggerVM::setLoading(bool isLoading)
 {
-    isLoading_ = isLoading;
-    emit isLoadingChanged(isLoading_);
+    Published::set(this, isLoading_, isLoading, &VelkLoggerVM::isLoadingChanged);
 }
 
 QString VelkLoggerVM::filteredContent() const

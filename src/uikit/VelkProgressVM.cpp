@@ -1,25 +1,18 @@
 #include "uikit/VelkProgressVM.h"
 
 #include "core/NumberFormat.h"
+#include "core/Published.h"
 
 VelkProgressVM::VelkProgressVM(QObject* parent)
-    : QObject(parent)
+    : VelkSheetVM(parent)
 {
 }
 
-bool VelkProgressVM::isPresented() const { return isPresented_; }
 float VelkProgressVM::value() const { return value_; }
-
-void VelkProgressVM::setPresented(bool isPresented)
-{
-    isPresented_ = isPresented;
-    emit isPresentedChanged(isPresented_);
-}
 
 void VelkProgressVM::setValue(float value)
 {
-    value_ = value;
-    emit valueChanged(value_);
+    Published::set(this, value_, value, &VelkProgressVM::valueChanged);
 }
 
 void VelkProgressVM::show(CancelHandler onCancel)
@@ -60,10 +53,4 @@ QString VelkProgressVM::labelText(float value)
     if (value > 0)
         return NumberFormat::fixed(double(value) * 100, 1) + QStringLiteral("% completed, please wait...");
     return QStringLiteral("please wait...");
-}
-
-VelkBinding<bool> VelkProgressVM::isPresentedBinding()
-{
-    return VelkBinding<bool>::of(this, &VelkProgressVM::isPresented, &VelkProgressVM::setPresented,
-                                 &VelkProgressVM::isPresentedChanged);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uikit/VelkBinding.h"
+#include "uikit/VelkSheetVM.h"
 
 #include <QObject>
 #include <QString>
@@ -11,10 +11,9 @@
 // sheet's "Cancel" button does. Its owner ends a run with dismiss(); the user
 // ends it with cancel(), which the owner hears of only through the callback.
 // Main thread only.
-class VelkProgressVM : public QObject
+class VelkProgressVM : public VelkSheetVM
 {
     Q_OBJECT
-    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
     Q_PROPERTY(float value READ value NOTIFY valueChanged)
 
 public:
@@ -22,11 +21,7 @@ public:
 
     explicit VelkProgressVM(QObject* parent = nullptr);
 
-    bool isPresented() const;
     float value() const;
-
-    // Announces every assignment, also of an unchanged value.
-    void setPresented(bool isPresented);
 
     // The bar back at 0, the callback replaced (the previous one is released
     // and never called), then presented.
@@ -42,16 +37,12 @@ public:
     // once anything is done, "please wait..." before.
     static QString labelText(float value);
 
-    VelkBinding<bool> isPresentedBinding();
-
 signals:
-    void isPresentedChanged(bool isPresented);
     void valueChanged(float value);
 
 private:
     void setValue(float value);
 
-    bool isPresented_ = false;
     float value_ = 0;
     CancelHandler onCancel_;
 };

@@ -3,6 +3,7 @@
 #include "core/FutureError.h"
 #include "core/FutureWatch.h"
 #include "core/PlatformError.h"
+#include "core/Published.h"
 #include "core/VelkError.h"
 #include "core/VelkLogger.h"
 #include "services/documents/VelkProjectBase.h"
@@ -79,8 +80,7 @@ std::shared_ptr<VelkProjectBase> VelkProjectVMBase::projectPointer() const
 void VelkProjectVMBase::assignProject(std::shared_ptr<VelkProjectBase> project)
 {
     Q_ASSERT(project);
-    project_ = std::move(project);
-    emit currentProjectChanged();
+    Published::set(this, project_, std::move(project), &VelkProjectVMBase::currentProjectChanged);
 }
 
 const std::optional<QUrl>& VelkProjectVMBase::currentFileURL() const
@@ -90,8 +90,7 @@ const std::optional<QUrl>& VelkProjectVMBase::currentFileURL() const
 
 void VelkProjectVMBase::setCurrentFileURL(const std::optional<QUrl>& url)
 {
-    currentFileURL_ = url;
-    emit currentFileURLChanged();
+    Published::set(this, currentFileURL_, url, &VelkProjectVMBase::currentFileURLChanged);
 }
 
 VelkRecentFiles& VelkProjectVMBase::recentFiles() const

@@ -1,37 +1,29 @@
 #include "uikit/VelkPromptVM.h"
 
+#include "core/Published.h"
+
 VelkPromptVM::VelkPromptVM(QObject* parent)
-    : QObject(parent)
+    : VelkSheetVM(parent)
 {
 }
 
-bool VelkPromptVM::isPresented() const { return isPresented_; }
 const QString& VelkPromptVM::title() const { return title_; }
 const QString& VelkPromptVM::text() const { return text_; }
 bool VelkPromptVM::allowCancel() const { return allowCancel_; }
 
-void VelkPromptVM::setPresented(bool isPresented)
-{
-    isPresented_ = isPresented;
-    emit isPresentedChanged(isPresented_);
-}
-
 void VelkPromptVM::setTitle(const QString& title)
 {
-    title_ = title;
-    emit titleChanged(title_);
+    Published::set(this, title_, title, &VelkPromptVM::titleChanged);
 }
 
 void VelkPromptVM::setText(const QString& text)
 {
-    text_ = text;
-    emit textChanged(text_);
+    Published::set(this, text_, text, &VelkPromptVM::textChanged);
 }
 
 void VelkPromptVM::setAllowCancel(bool allowCancel)
 {
-    allowCancel_ = allowCancel;
-    emit allowCancelChanged(allowCancel_);
+    Published::set(this, allowCancel_, allowCancel, &VelkPromptVM::allowCancelChanged);
 }
 
 void VelkPromptVM::show(const QString& title, const QString& text, bool allowCancel, ResponseHandler onResponse)
@@ -51,10 +43,4 @@ void VelkPromptVM::respond(VelkPromptResponse response)
         const ResponseHandler onResponse = onResponse_;
         onResponse(response);
     }
-}
-
-VelkBinding<bool> VelkPromptVM::isPresentedBinding()
-{
-    return VelkBinding<bool>::of(this, &VelkPromptVM::isPresented, &VelkPromptVM::setPresented,
-                                 &VelkPromptVM::isPresentedChanged);
 }

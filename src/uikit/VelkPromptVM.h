@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uikit/VelkBinding.h"
+#include "uikit/VelkSheetVM.h"
 #include "uikit/VelkPromptResponse.h"
 
 #include <QObject>
@@ -11,10 +11,9 @@
 // A yes/no question, optionally with a third answer, cancel. The answer goes
 // to the callback given to show(), after the sheet has been hidden, so the
 // callback may present this prompt (or any sheet) again. Main thread only.
-class VelkPromptVM : public QObject
+class VelkPromptVM : public VelkSheetVM
 {
     Q_OBJECT
-    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(bool allowCancel READ allowCancel WRITE setAllowCancel NOTIFY allowCancelChanged)
@@ -24,13 +23,11 @@ public:
 
     explicit VelkPromptVM(QObject* parent = nullptr);
 
-    bool isPresented() const;
     const QString& title() const;
     const QString& text() const;
     bool allowCancel() const;
 
     // Each setter announces every assignment, also of an unchanged value.
-    void setPresented(bool isPresented);
     void setTitle(const QString& title);
     void setText(const QString& text);
     void setAllowCancel(bool allowCancel);
@@ -42,16 +39,12 @@ public:
     // stored until the next show().
     void respond(VelkPromptResponse response);
 
-    VelkBinding<bool> isPresentedBinding();
-
 signals:
-    void isPresentedChanged(bool isPresented);
     void titleChanged(const QString& title);
     void textChanged(const QString& text);
     void allowCancelChanged(bool allowCancel);
 
 private:
-    bool isPresented_ = false;
     QString title_;
     QString text_;
     bool allowCancel_ = false;

@@ -1,22 +1,20 @@
 #include "uikit/VelkWorkspace.h"
 
+#include "platform/StandardInstance.h"
 #include "uikit/DesktopWorkspace.h"
 
-#include <atomic>
-
 namespace {
-std::atomic<VelkWorkspace*> installed{nullptr};
+
+StandardInstance<VelkWorkspace, DesktopWorkspace> instance;
+
 } // namespace
 
 VelkWorkspace& VelkWorkspace::standard()
 {
-    if (VelkWorkspace* workspace = installed.load())
-        return *workspace;
-    static DesktopWorkspace desktop;
-    return desktop;
+    return instance.get();
 }
 
 void VelkWorkspace::setStandard(VelkWorkspace* workspace)
 {
-    installed.store(workspace);
+    instance.install(workspace);
 }

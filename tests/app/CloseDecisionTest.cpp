@@ -236,6 +236,8 @@ TEST_F(CloseDecisionTest, MessageBoxesDefaultToTheFirstButtonAndTakeEscapeAsTheS
         ASSERT_TRUE(halyard::test::waitUntil([&] { return box->isVisible(); }));
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
         EXPECT_EQ(box->text(), c.question.message);
+        EXPECT_EQ(box->windowTitle(), c.question.title) << "titled with what it asks about";
+        EXPECT_FALSE(c.question.title.isEmpty());
         EXPECT_TRUE(answers.isEmpty());
         if (c.press.isEmpty()) {
             QTest::keyClick(box, Qt::Key_Escape);

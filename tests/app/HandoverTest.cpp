@@ -71,7 +71,7 @@ TEST_F(HandoverTest, AProjectHandedOverOpensInTheCutterAndIsNotedAsRecent)
     EXPECT_TRUE(recentDocuments.noted.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return projects().currentFileURL() == project; }));
     EXPECT_EQ(app->selectedTab(), ConverterApp::cutterTab);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Handed[*]"));
+    EXPECT_EQ(window->windowTitle(), cutterTitle(QStringLiteral("Handed")));
     ASSERT_EQ(recentDocuments.noted.size(), 1);
     EXPECT_EQ(recentDocuments.noted[0].first, project);
     EXPECT_EQ(recentDocuments.noted[0].second, QStringLiteral("application/x-vlkcut"));

@@ -74,7 +74,7 @@ TEST_F(ShellEndToEndTest, OpenEditSaveReopenAndCloseWithTheQuestions)
     cutter().importURLs({QUrl::fromLocalFile(tone)});
     ASSERT_TRUE(waitUntil([&] { return job().item() != nullptr && !cutter().progressVM()->isPresented(); }, 30000));
     EXPECT_FALSE(job().samples().isEmpty());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Untitled[*]"));
+    EXPECT_EQ(window->windowTitle(), cutterTitle(QStringLiteral("Untitled")));
     EXPECT_TRUE(window->isWindowModified());
 
     job().item()->addingSegment();
@@ -82,7 +82,7 @@ TEST_F(ShellEndToEndTest, OpenEditSaveReopenAndCloseWithTheQuestions)
     activate();
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(segmentsInFile(projectPath), 2);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Tone Cut[*]"));
+    EXPECT_EQ(window->windowTitle(), cutterTitle(QStringLiteral("Tone Cut")));
     EXPECT_FALSE(window->isWindowModified());
 
     // Nothing unsaved, nothing running: no question.
@@ -97,7 +97,7 @@ TEST_F(ShellEndToEndTest, OpenEditSaveReopenAndCloseWithTheQuestions)
     ASSERT_TRUE(waitUntil([&] { return job().item() != nullptr && !job().samples().isEmpty(); }, 30000));
     EXPECT_EQ(app->selectedTab(), ConverterApp::cutterTab);
     EXPECT_EQ(job().item()->segments().size(), 2);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Tone Cut[*]"));
+    EXPECT_EQ(window->windowTitle(), cutterTitle(QStringLiteral("Tone Cut")));
     EXPECT_FALSE(window->isWindowModified());
 
     job().item()->addingSegment();
@@ -137,7 +137,7 @@ TEST_F(ShellEndToEndTest, AProjectMendedOnOpeningIsChangedUntilSaved)
     ASSERT_TRUE(waitUntil([&] { return job().item() != nullptr && !job().samples().isEmpty(); }, 30000));
 
     // Changed by the opening alone.
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Mended[*]"));
+    EXPECT_EQ(window->windowTitle(), cutterTitle(QStringLiteral("Mended")));
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_FALSE(projects().saveCommand()->isDisabled());
     ASSERT_EQ(job().item()->segments().size(), 3);

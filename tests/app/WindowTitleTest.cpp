@@ -28,14 +28,14 @@ TEST_F(WindowTitleTest, TheCutterTabAloneShowsTheProjectAndItsModifiedMark)
         bool mark;
     };
     const QList<Case> cases{
-        {"converter, untitled", ConverterApp::converterTab, {}, false, "Halyard", false},
-        {"converter, modified", ConverterApp::converterTab, "Mix.vlkcut", true, "Halyard", false},
-        {"cutter, untitled", ConverterApp::cutterTab, {}, false, "Halyard - Untitled[*]", false},
-        {"cutter, untitled, modified", ConverterApp::cutterTab, {}, true, "Halyard - Untitled[*]", true},
-        {"cutter, saved", ConverterApp::cutterTab, "My Cut.vlkcut", false, "Halyard - My Cut[*]", false},
-        {"cutter, saved, modified", ConverterApp::cutterTab, "My Cut.vlkcut", true, "Halyard - My Cut[*]", true},
+        {"converter, untitled", ConverterApp::converterTab, {}, false, appTitle(), false},
+        {"converter, modified", ConverterApp::converterTab, "Mix.vlkcut", true, appTitle(), false},
+        {"cutter, untitled", ConverterApp::cutterTab, {}, false, cutterTitle(QStringLiteral("Untitled")), false},
+        {"cutter, untitled, modified", ConverterApp::cutterTab, {}, true, cutterTitle(QStringLiteral("Untitled")), true},
+        {"cutter, saved", ConverterApp::cutterTab, "My Cut.vlkcut", false, cutterTitle(QStringLiteral("My Cut")), false},
+        {"cutter, saved, modified", ConverterApp::cutterTab, "My Cut.vlkcut", true, cutterTitle(QStringLiteral("My Cut")), true},
         // The file's own "[*]" is text, not the mark.
-        {"cutter, bracketed name", ConverterApp::cutterTab, "a[*]b.vlkcut", true, "Halyard - a[*][*]b[*]", true},
+        {"cutter, bracketed name", ConverterApp::cutterTab, "a[*]b.vlkcut", true, cutterTitle(QStringLiteral("a[*][*]b")), true},
     };
     start();
     for (const Case& c : cases) {
@@ -49,21 +49,33 @@ TEST_F(WindowTitleTest, TheCutterTabAloneShowsTheProjectAndItsModifiedMark)
     }
 }
 
+TEST_F(WindowTitleTest, TheCutterTabsTitleBeginsWithTheApplicationsNameItIsGiven)
+{
+    // A build may name the application otherwise; both tabs show that name.
+    EXPECT_EQ(AppContext::cutterTitle(QStringLiteral("Sail Maker"), QStringLiteral("My Cut")),
+              QStringLiteral("Sail Maker - My Cut[*]"));
+    start();
+    const QString converterTitle = window->windowTitle();
+    app->setSelectedTab(ConverterApp::cutterTab);
+    EXPECT_TRUE(window->windowTitle().startsWith(converterTitle + QStringLiteral(" - ")))
+        << qPrintable(window->windowTitle());
+}
+
 TEST_F(WindowTitleTest, StartsOnTheConverterWithTheProgramsNameAndSwitchesByTheToolbar)
 {
     start();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard"));
+    EXPECT_EQ(window->windowTitle(), appTitle());
     EXPECT_FALSE(AppContext::shared().isCutterTab);
 
     QTest::mouseClick(window->toolSwitch()->button(ConverterApp::cutterTab), Qt::LeftButton);
 
     EXPECT_EQ(app->selectedTab(), ConverterApp::cutterTab);
     EXPECT_TRUE(AppContext::shared().isCutterTab);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Untitled[*]"));
+    EXPECT_EQ(window->windowTitle(), cutterTitle(QStringLiteral("Untitled")));
     EXPECT_TRUE(window->cutterScreen()->isVisible());
 
     QTest::mouseClick(window->toolSwitch()->button(ConverterApp::converterTab), Qt::LeftButton);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard"));
+    EXPECT_EQ(window->windowTitle(), appTitle());
     EXPECT_FALSE(window->cutterScreen()->isVisible());
 }
 
@@ -82,7 +94,7 @@ TEST_F(WindowTitleTest, SegmentEditsSetTheMarkAndSavingClearsIt)
     panels->script(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Edited.vlkcut"))));
     projects().saveCommand()->execute();
     EXPECT_FALSE(window->isWindowModified());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Edited[*]"));
+    EXPECT_EQ(window->windowTitle(), cutterTitle(QStringLiteral("Edited")));
 
     item->segments().first()->setVolume(0.5);
     EXPECT_TRUE(window->isWindowModified());
@@ -100,7 +112,7 @@ TEST_F(WindowTitleTest, TheWindowComingBackToTheFrontReadsTheTitleAgain)
 
     QApplication::setActiveWindow(window.get());
 
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halyard - Untitled[*]"));
+    EXPECT_EQ(window->windowTitle(), cutterTitle(QStringLiteral("Untitled")));
 }
 
 TEST_F(WindowTitleTest, NoWindowNoTitleAndNoFailure)
@@ -109,7 +121,18 @@ TEST_F(WindowTitleTest, NoWindowNoTitleAndNoFailure)
     AppContext::shared().mainWindow = nullptr;
     app->setSelectedTab(ConverterApp::cutterTab);
     job().setModified(true);
-    SUCCEED();
+    EXPECT_TRUE(AppContext::shared().mainWindow.isNull());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget* shown : windows)
+        EXPECT_TRUE(shown->windowTitle().isEmpty()) << qPrintable(shown->windowTitle());
+
+    // What was followed meanwhile is what a window given later shows.
+    QWidget late;
+    AppContext::shared().mainWindow = &late;
+    AppContext::shared().updateWindowTitle();
+    EXPECT_EQ(late.windowTitle(), cutterTitle(QStringLiteral("Untitled")));
+    EXPECT_TRUE(late.isWindowModified());
+    AppContext::shared().mainWindow = nullptr;
 }
 
 } // namespace

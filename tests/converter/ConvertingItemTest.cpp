@@ -3,13 +3,13 @@
 #include "core/JsonCoding.h"
 #include "core/VelkError.h"
 #include "services/tools/ScriptedToolRunner.h"
+#include "support/EmptyFileFolder.h"
 #include "support/FutureWait.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -212,16 +212,8 @@ TEST(ConvertingItem, JsonKeepsEveryFieldButTheId)
 class ConvertingItemExport : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        source = QUrl::fromLocalFile(folder.filePath("in.wav"));
-        QFile file(source.toLocalFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-
-    QTemporaryDir folder;
-    QUrl source;
+    halyard::test::EmptyFileFolder folder{QStringLiteral("in.wav")};
+    QUrl source = folder.url();
 };
 
 TEST_F(ConvertingItemExport, ReportsTheEstimateOfTheItemAsItWasWhenItBegan)

@@ -95,6 +95,7 @@ TEST_F(SavePanelTest, TheSuffixIsAddedAndReplacingTheSuffixedFileIsAskedFirst)
     type(QStringLiteral("Take"));
     ASSERT_NE(question(), nullptr);
     EXPECT_TRUE(question()->text().contains(QStringLiteral("Take.vlkcut")));
+    EXPECT_EQ(question()->windowTitle(), QStringLiteral("Replace File")) << "titled with what it asks about";
     EXPECT_EQ(answers.size(), 1);
     question()->button(QMessageBox::Cancel)->click();
     QCoreApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "uikit/VelkAlertVM.h"
+#include "uikit/VelkInputVM.h"
 #include "uikit/VelkProgressVM.h"
 #include "uikit/VelkPromptVM.h"
 
@@ -9,7 +10,9 @@
 #include <QStringList>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -57,6 +60,38 @@ TEST(SheetViewModels, EveryAssignmentIsAnnouncedEvenWithoutChange)
     EXPECT_EQ(alertSpy.count(), 2);
     EXPECT_EQ(promptSpy.count(), 2);
     EXPECT_EQ(progressSpy.count(), 2);
+}
+
+TEST(SheetViewModels, PresentedStateIsAPropertyAndABindingThatAnnounceEveryAssignment)
+{
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<VelkSheetVM>()>>> sheets{
+        {"alert", [] { return std::make_unique<VelkAlertVM>(); }},
+        {"prompt", [] { return std::make_unique<VelkPromptVM>(); }},
+        {"input", [] { return std::make_unique<VelkInputVM>(); }},
+        {"progress", [] { return std::make_unique<VelkProgressVM>(); }},
+    };
+    for (const auto& [name, make] : sheets) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<VelkSheetVM> vm = make();
+        QSignalSpy announced(vm.get(), &VelkSheetVM::isPresentedChanged);
+        EXPECT_FALSE(vm->isPresented());
+
+        // Through the property system, as a presenter finds it by name.
+        EXPECT_TRUE(vm->setProperty("isPresented", true));
+        EXPECT_TRUE(vm->property("isPresented").toBool());
+        // Through the binding a sheet holds: the sheet closing itself.
+        const VelkBinding<bool> binding = vm->isPresentedBinding();
+        int heard = 0;
+        QObject context;
+        binding.onChange(&context, [&] { ++heard; });
+        binding.set(false);
+        binding.set(false);
+        EXPECT_FALSE(binding.get());
+        EXPECT_FALSE(vm->isPresented());
+
+        EXPECT_EQ(announced.count(), 3);
+        EXPECT_EQ(heard, 2);
+    }
 }
 
 TEST(VelkProgressVM, UpdateKeepsTheValueBetweenZeroAndOne)

@@ -9,6 +9,7 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -152,7 +153,13 @@ TEST_F(VelkAudioPlayerVMTest, AnnouncesEveryAssignment)
 TEST_F(VelkAudioPlayerVMTest, AViewModelDestroyedWhilePlayingLeavesNothingBehind)
 {
     vm_->play(QUrl::fromLocalFile(clipPath));
+    ASSERT_TRUE(vm_->isRefreshing());
+    const QPointer<QTimer> refresh = vm_->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    const QPointer<VelkAudioPlayer> player = &vm_->player();
+    ASSERT_FALSE(refresh.isNull());
     vm_.reset();
+    EXPECT_TRUE(refresh.isNull()) << "the refresh timer outlives its view model";
+    EXPECT_TRUE(player.isNull()) << "the player outlives its view model";
     keepRunning(2);
 }
 

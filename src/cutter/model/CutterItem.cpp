@@ -2,9 +2,9 @@
 
 #include "core/JsonCoding.h"
 #include "core/MainThreadAffinity.h"
+#include "core/Published.h"
 #include "core/UuidText.h"
 #include "core/VelkError.h"
-#include "cutter/model/Published.h"
 #include "cutter/model/SegmentLabels.h"
 
 #include <QJsonArray>
@@ -94,37 +94,37 @@ QJsonValue CutterItem::toJson() const
 
 void CutterItem::setDisplayTitle(const QString& title)
 {
-    CutterModel::publish(this, displayTitle_, title, &CutterItem::displayTitleChanged);
+    Published::setAndAnnounceChange(this, displayTitle_, title, &CutterItem::displayTitleChanged);
 }
 
 void CutterItem::setSegments(const CutterSegmentList& segments)
 {
-    CutterModel::publish(this, segments_, segments, &CutterItem::segmentsChanged);
+    Published::setAndAnnounceChange(this, segments_, segments, &CutterItem::segmentsChanged);
 }
 
 void CutterItem::setOutputFormat(const VelkMediaFormat& format)
 {
-    CutterModel::publish(this, outputFormat_, format, &CutterItem::outputFormatChanged);
+    Published::setAndAnnounceChange(this, outputFormat_, format, &CutterItem::outputFormatChanged);
 }
 
 void CutterItem::setExportMode(CutterExportMode mode)
 {
-    CutterModel::publish(this, exportMode_, mode, &CutterItem::exportModeChanged);
+    Published::setAndAnnounceChange(this, exportMode_, mode, &CutterItem::exportModeChanged);
 }
 
 void CutterItem::setSelectedSegmentID(const std::optional<QUuid>& id)
 {
-    CutterModel::publish(this, selectedSegmentID_, id, &CutterItem::selectedSegmentIDChanged);
+    Published::setAndAnnounceChange(this, selectedSegmentID_, id, &CutterItem::selectedSegmentIDChanged);
 }
 
 void CutterItem::setState(VelkTaskState state)
 {
-    CutterModel::publish(this, state_, state, &CutterItem::stateChanged);
+    Published::setAndAnnounceChange(this, state_, state, &CutterItem::stateChanged);
 }
 
 void CutterItem::setProgress(float progress)
 {
-    CutterModel::publish(this, progress_, progress, &CutterItem::progressChanged);
+    Published::setAndAnnounceChange(this, progress_, progress, &CutterItem::progressChanged);
 }
 
 std::shared_ptr<CutterSegment> CutterItem::selectedSegment() const

@@ -4,11 +4,11 @@
 #include "core/FutureWatch.h"
 #include "core/JsonCoding.h"
 #include "core/MainThreadAffinity.h"
+#include "core/Published.h"
 #include "core/SettledPromise.h"
 #include "core/VelkError.h"
 #include "core/VelkLogger.h"
 #include "cutter/model/LoadedSegmentRepair.h"
-#include "cutter/model/Published.h"
 #include "services/tools/WaveformSamples.h"
 
 #include <QJsonObject>
@@ -69,17 +69,17 @@ QJsonValue CutterJob::toJson() const
 
 void CutterJob::setItem(const std::shared_ptr<CutterItem>& item)
 {
-    CutterModel::publish(this, item_, item, &CutterJob::itemChanged);
+    Published::setAndAnnounceChange(this, item_, item, &CutterJob::itemChanged);
 }
 
 void CutterJob::setSamples(const QList<float>& samples)
 {
-    CutterModel::publish(this, samples_, samples, &CutterJob::samplesChanged);
+    Published::setAndAnnounceChange(this, samples_, samples, &CutterJob::samplesChanged);
 }
 
 void CutterJob::setModified(bool modified)
 {
-    CutterModel::publish(this, isModified_, modified, &CutterJob::isModifiedChanged);
+    Published::setAndAnnounceChange(this, isModified_, modified, &CutterJob::isModifiedChanged);
 }
 
 QFuture<void> CutterJob::loadData(const Progress& progress)

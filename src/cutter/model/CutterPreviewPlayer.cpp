@@ -2,7 +2,7 @@
 
 #include "core/VelkLogger.h"
 #include "cutter/model/CutterSegment.h"
-#include "cutter/model/Published.h"
+#include "core/Published.h"
 
 CutterPreviewPlayer::CutterPreviewPlayer(std::unique_ptr<AudioEngine> engine, QObject* parent)
     : QObject(parent)
@@ -26,7 +26,7 @@ CutterPreviewPlayer::~CutterPreviewPlayer() = default;
 
 void CutterPreviewPlayer::setLooping(bool looping)
 {
-    CutterModel::publish(this, isLooping_, looping, &CutterPreviewPlayer::isLoopingChanged);
+    Published::setAndAnnounceChange(this, isLooping_, looping, &CutterPreviewPlayer::isLoopingChanged);
 }
 
 void CutterPreviewPlayer::playFull(const QUrl& url, double start)
@@ -148,15 +148,15 @@ void CutterPreviewPlayer::applyFades(double time)
 
 void CutterPreviewPlayer::setPlaying(bool playing)
 {
-    CutterModel::publish(this, isPlaying_, playing, &CutterPreviewPlayer::isPlayingChanged);
+    Published::setAndAnnounceChange(this, isPlaying_, playing, &CutterPreviewPlayer::isPlayingChanged);
 }
 
 void CutterPreviewPlayer::setCurrentTime(double time)
 {
-    CutterModel::publish(this, currentTime_, time, &CutterPreviewPlayer::currentTimeChanged);
+    Published::setAndAnnounceChange(this, currentTime_, time, &CutterPreviewPlayer::currentTimeChanged);
 }
 
 void CutterPreviewPlayer::setPlaybackMode(PlaybackMode mode)
 {
-    CutterModel::publish(this, playbackMode_, mode, &CutterPreviewPlayer::playbackModeChanged);
+    Published::setAndAnnounceChange(this, playbackMode_, mode, &CutterPreviewPlayer::playbackModeChanged);
 }

@@ -2,8 +2,8 @@
 
 #include "core/JsonCoding.h"
 #include "core/MainThreadAffinity.h"
+#include "core/Published.h"
 #include "core/UuidText.h"
-#include "cutter/model/Published.h"
 
 #include <QJsonObject>
 
@@ -104,40 +104,40 @@ QJsonValue CutterSegment::toJson() const
 
 void CutterSegment::setLabel(const QString& label)
 {
-    CutterModel::publish(this, label_, label, &CutterSegment::labelChanged);
+    Published::setAndAnnounceChange(this, label_, label, &CutterSegment::labelChanged);
 }
 
 void CutterSegment::setStartTime(double startTime)
 {
-    CutterModel::publish(this, startTime_, startTime, &CutterSegment::startTimeChanged);
+    Published::setAndAnnounceChange(this, startTime_, startTime, &CutterSegment::startTimeChanged);
 }
 
 void CutterSegment::setEndTime(double endTime)
 {
-    CutterModel::publish(this, endTime_, endTime, &CutterSegment::endTimeChanged);
+    Published::setAndAnnounceChange(this, endTime_, endTime, &CutterSegment::endTimeChanged);
 }
 
 void CutterSegment::setVolume(double volume)
 {
-    CutterModel::publish(this, volume_, volume, &CutterSegment::volumeChanged);
+    Published::setAndAnnounceChange(this, volume_, volume, &CutterSegment::volumeChanged);
 }
 
 void CutterSegment::setFadeIn(bool fadeIn)
 {
-    CutterModel::publish(this, fadeIn_, fadeIn, &CutterSegment::fadeInChanged);
+    Published::setAndAnnounceChange(this, fadeIn_, fadeIn, &CutterSegment::fadeInChanged);
 }
 
 void CutterSegment::setFadeInDuration(double duration)
 {
-    CutterModel::publish(this, fadeInDuration_, duration, &CutterSegment::fadeInDurationChanged);
+    Published::setAndAnnounceChange(this, fadeInDuration_, duration, &CutterSegment::fadeInDurationChanged);
 }
 
 void CutterSegment::setFadeOut(bool fadeOut)
 {
-    CutterModel::publish(this, fadeOut_, fadeOut, &CutterSegment::fadeOutChanged);
+    Published::setAndAnnounceChange(this, fadeOut_, fadeOut, &CutterSegment::fadeOutChanged);
 }
 
 void CutterSegment::setFadeOutDuration(double duration)
 {
-    CutterModel::publish(this, fadeOutDuration_, duration, &CutterSegment::fadeOutDurationChanged);
+    Published::setAndAnnounceChange(this, fadeOutDuration_, duration, &CutterSegment::fadeOutDurationChanged);
 }

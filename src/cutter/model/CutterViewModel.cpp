@@ -6,7 +6,7 @@
 #include "core/VelkLogger.h"
 #include "core/VelkPersistence.h"
 #include "cutter/model/CutterExportRun.h"
-#include "cutter/model/Published.h"
+#include "core/Published.h"
 #include "cutter/model/RunFailure.h"
 #include "cutter/model/SegmentLabels.h"
 #include "platform/audio/FFmpegAudioEngine.h"
@@ -104,7 +104,7 @@ QList<float> CutterViewModel::samplesForDisplay() const
 
 void CutterViewModel::setSilenceConfig(const SilenceConfig& config)
 {
-    CutterModel::publish(this, silenceConfig_, config, &CutterViewModel::silenceConfigChanged);
+    Published::setAndAnnounceChange(this, silenceConfig_, config, &CutterViewModel::silenceConfigChanged);
 }
 
 VelkBinding<SilenceConfig> CutterViewModel::silenceConfigBinding()
@@ -115,7 +115,7 @@ VelkBinding<SilenceConfig> CutterViewModel::silenceConfigBinding()
 
 void CutterViewModel::setPresentedMusicLibrary(bool presented)
 {
-    CutterModel::publish(this, isPresentedMusicLibrary_, presented, &CutterViewModel::isPresentedMusicLibraryChanged);
+    Published::setAndAnnounceChange(this, isPresentedMusicLibrary_, presented, &CutterViewModel::isPresentedMusicLibraryChanged);
 }
 
 VelkBinding<bool> CutterViewModel::isPresentedMusicLibraryBinding()
@@ -127,7 +127,7 @@ VelkBinding<bool> CutterViewModel::isPresentedMusicLibraryBinding()
 
 void CutterViewModel::setPresentedExportSuccess(bool presented)
 {
-    CutterModel::publish(this, isPresentedExportSuccess_, presented, &CutterViewModel::isPresentedExportSuccessChanged);
+    Published::setAndAnnounceChange(this, isPresentedExportSuccess_, presented, &CutterViewModel::isPresentedExportSuccessChanged);
 }
 
 VelkBinding<bool> CutterViewModel::isPresentedExportSuccessBinding()
@@ -139,7 +139,7 @@ VelkBinding<bool> CutterViewModel::isPresentedExportSuccessBinding()
 
 void CutterViewModel::setPresentedExportFailure(bool presented)
 {
-    CutterModel::publish(this, isPresentedExportFailure_, presented, &CutterViewModel::isPresentedExportFailureChanged);
+    Published::setAndAnnounceChange(this, isPresentedExportFailure_, presented, &CutterViewModel::isPresentedExportFailureChanged);
 }
 
 VelkBinding<bool> CutterViewModel::isPresentedExportFailureBinding()
@@ -151,12 +151,12 @@ VelkBinding<bool> CutterViewModel::isPresentedExportFailureBinding()
 
 void CutterViewModel::setExportFailureError(const QString& text)
 {
-    CutterModel::publish(this, exportFailureError_, text, &CutterViewModel::exportFailureErrorChanged);
+    Published::setAndAnnounceChange(this, exportFailureError_, text, &CutterViewModel::exportFailureErrorChanged);
 }
 
 void CutterViewModel::setExportedFiles(const QList<QUrl>& files)
 {
-    CutterModel::publish(this, exportedFiles_, files, &CutterViewModel::exportedFilesChanged);
+    Published::setAndAnnounceChange(this, exportedFiles_, files, &CutterViewModel::exportedFilesChanged);
 }
 
 void CutterViewModel::setOnRequestNewProject(NewProjectRequest request)
@@ -166,7 +166,7 @@ void CutterViewModel::setOnRequestNewProject(NewProjectRequest request)
 
 void CutterViewModel::setCancelled(bool cancelled)
 {
-    CutterModel::publish(this, isCancelled_, cancelled, &CutterViewModel::isCancelledChanged);
+    Published::setAndAnnounceChange(this, isCancelled_, cancelled, &CutterViewModel::isCancelledChanged);
 }
 
 // --- Following the job's item ------------------------------------------------

@@ -1,5 +1,7 @@
 #include "cutter/views/CutterEditorSelection.h"
 
+#include "core/Published.h"
+
 #include <QTimer>
 
 CutterEditorSelection::CutterEditorSelection(const std::shared_ptr<CutterItem>& item, QObject* parent)
@@ -13,8 +15,7 @@ CutterEditorSelection::CutterEditorSelection(const std::shared_ptr<CutterItem>& 
 
 void CutterEditorSelection::setSelection(const std::optional<QUuid>& selection)
 {
-    selection_ = selection;
-    emit selectionChanged(selection_);
+    Published::set(this, selection_, selection, &CutterEditorSelection::selectionChanged);
 }
 
 VelkBinding<std::optional<QUuid>> CutterEditorSelection::binding()

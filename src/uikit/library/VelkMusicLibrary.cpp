@@ -1,5 +1,7 @@
 #include "uikit/library/VelkMusicLibrary.h"
 
+#include "core/Published.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -44,26 +46,22 @@ void VelkMusicLibrary::setLibrary(std::unique_ptr<MusicLibrary> library)
 
 void VelkMusicLibrary::setSelectedPlaylist(const std::optional<MusicPlaylist>& playlist)
 {
-    selectedPlaylist_ = playlist;
-    emit selectedPlaylistChanged();
+    Published::set(this, selectedPlaylist_, playlist, &VelkMusicLibrary::selectedPlaylistChanged);
 }
 
 void VelkMusicLibrary::setSelectedItems(const QList<MusicTrackId>& items)
 {
-    selectedItems_ = items;
-    emit selectedItemsChanged(selectedItems_);
+    Published::set(this, selectedItems_, items, &VelkMusicLibrary::selectedItemsChanged);
 }
 
 void VelkMusicLibrary::setErrorMessage(const std::optional<QString>& message)
 {
-    errorMessage_ = message;
-    emit errorMessageChanged();
+    Published::set(this, errorMessage_, message, &VelkMusicLibrary::errorMessageChanged);
 }
 
 void VelkMusicLibrary::setLoading(bool isLoading)
 {
-    isLoading_ = isLoading;
-    emit isLoadingChanged(isLoading_);
+    Published::set(this, isLoading_, isLoading, &VelkMusicLibrary::isLoadingChanged);
 }
 
 void VelkMusicLibrary::stopLoading()

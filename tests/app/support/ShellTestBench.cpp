@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/CutterVMHolder.h"
+#include "core/Bundle.h"
 #include "converter/ConvertItemVM.h"
 #include "converter/ConvertingItem.h"
 #include "converter/ConvertingViewModel.h"
@@ -148,6 +149,16 @@ void ShellTestBench::tickConversions()
 {
     for (size_t i = 0; i < conversions->requestCount(); ++i)
         conversions->tick(i, 0.2);
+}
+
+QString ShellTestBench::appTitle()
+{
+    return Bundle::main().appName();
+}
+
+QString ShellTestBench::cutterTitle(const QString& projectTitle)
+{
+    return appTitle() + QStringLiteral(" - ") + projectTitle + QStringLiteral("[*]");
 }
 
 void ShellTestBench::settle()

@@ -65,6 +65,11 @@ protected:
     // next tick answers "stop".
     void tickConversions();
 
+    // The window's title: the application's name this build gives it, then
+    // on the cutter tab " - " and the project's title, marked "[*]".
+    static QString appTitle();
+    static QString cutterTitle(const QString& projectTitle);
+
     // Runs what the event loop has queued, deferred deletions included.
     static void settle();
     // Whether a timer started now keeps firing: nothing holds the event loop.

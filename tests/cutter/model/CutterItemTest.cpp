@@ -4,12 +4,12 @@
 
 #include "core/JsonCoding.h"
 #include "cutter/model/SegmentLabels.h"
+#include "support/EmptyFileFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <limits>
 
@@ -220,16 +220,8 @@ TEST(CutterItem, UpdatingASegmentReplacesTheOneWithItsId)
 class StoredItem : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder_.isValid());
-        file_ = QUrl::fromLocalFile(folder_.filePath("take.wav"));
-        QFile audio(file_.toLocalFile());
-        ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
-    }
-
-    QTemporaryDir folder_;
-    QUrl file_;
+    halyard::test::EmptyFileFolder folder_{QStringLiteral("take.wav")};
+    QUrl file_ = folder_.url();
 };
 
 TEST_F(StoredItem, WrittenAndReadBackKeepsWhatTheUserDecided)

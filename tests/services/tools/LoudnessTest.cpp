@@ -1,5 +1,6 @@
 #include "support/MediaValues.h"
 #include "ScriptedToolRunner.h"
+#include "support/EmptyFileFolder.h"
 #include "support/FutureWait.h"
 
 #include "core/JsonCoding.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -26,18 +26,9 @@ const QStringList common{"-hide_banner", "-fflags", "+genpts+discardcorrupt", "-
 class LoudnessOperations : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        QFile file(folder.filePath("in.mp3"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        input = QUrl::fromLocalFile(file.fileName());
-        output = QUrl::fromLocalFile(folder.filePath("out.mp3"));
-    }
-
-    QTemporaryDir folder;
-    QUrl input;
-    QUrl output;
+    halyard::test::EmptyFileFolder folder{QStringLiteral("in.mp3")};
+    QUrl input = folder.url();
+    QUrl output = QUrl::fromLocalFile(folder.filePath("out.mp3"));
     ScriptedToolRunner runner;
 };
 

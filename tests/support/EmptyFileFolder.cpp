@@ -1,0 +1,21 @@
+#include "support/EmptyFileFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace halyard::test {
+
+EmptyFileFolder::EmptyFileFolder(const QString& fileName)
+{
+    if (!folder_.isValid()) {
+        ADD_FAILURE() << "No temporary folder: " << qPrintable(folder_.errorString());
+        return;
+    }
+    QFile file(folder_.filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly))
+        ADD_FAILURE() << qPrintable(file.fileName()) << ": " << qPrintable(file.errorString());
+    url_ = QUrl::fromLocalFile(file.fileName());
+}
+
+} // namespace halyard::test
