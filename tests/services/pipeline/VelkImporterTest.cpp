@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -461,10 +462,19 @@ TEST_F(VelkImporterTest, ItemsMadeAheadEndInAnyOrderAndTheHooksKeepTheirs)
             target.whenEnding.insert(c.stopWhenEnded, [&target] { target.setCancelled(true); });
         QList<QUrl> urls = files(names);
         VelkImporter::importURLs(urls, &target);
-        for (const QString& name : c.endOrder) {
-            ASSERT_TRUE(waitUntil([&] { return target.making.contains(name) || log->completed; }));
+        // On a machine with few cores fewer items are made ahead: each step
+        // ends the first item of the order that is being made by then.
+        QStringList toEnd = c.endOrder;
+        const auto firstBeingMade = [&] {
+            return std::find_if(toEnd.cbegin(), toEnd.cend(),
+                                [&](const QString& name) { return target.making.contains(name); });
+        };
+        while (!toEnd.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return firstBeingMade() != toEnd.cend() || log->completed; }));
             if (log->completed)
                 break;
+            const QString name = *firstBeingMade();
+            toEnd.removeOne(name);
             if (name == c.failing)
                 target.fail(name);
             else
