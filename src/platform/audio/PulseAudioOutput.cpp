@@ -153,10 +153,10 @@ std::optional<qint64> PulseAudioOutput::heardMicroseconds() const
 void PulseAudioOutput::openStream()
 {
     const PcmFormat& format = source_.format();
-    const pa_sample_spec spec{sampleFormat(format.sampleType), uint32_t(format.sampleRate),
-                              uint8_t(format.channelCount)};
+    const pa_sample_spec streamFormat{sampleFormat(format.sampleType), uint32_t(format.sampleRate),
+                                      uint8_t(format.channelCount)};
     const pa_channel_map map = pulseChannelMap(format.channelCount);
-    stream_ = pa_stream_new(context_, "Playback", &spec, &map);
+    stream_ = pa_stream_new(context_, "Playback", &streamFormat, &map);
     if (!stream_) {
         fail(QStringLiteral("The sound server refused the playback: ") + serverError(context_));
         return;
