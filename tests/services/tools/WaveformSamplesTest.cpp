@@ -67,21 +67,19 @@ TEST_F(WaveformSamplesTest, ATonesValuesShowItsLevelAtAnyFrequency)
     const Case cases[] = {
         {100, 44100, 2}, {440, 44100, 2}, {1000, 44100, 1}, {2400, 44100, 2}, {6000, 44100, 2},
         {10000, 48000, 1}, {15000, 44100, 2}, {100, 8000, 1}, {3000, 8000, 1}, {15000, 96000, 2},
+        {200, 96000, 1}, {1000, 48000, 6}, {6000, 96000, 6}, {3000, 8000, 6},
+    };
+    const auto fileName = [](const Case& c) {
+        return QStringLiteral("tone %1 %2 %3.wav").arg(c.frequency).arg(c.rate).arg(c.channels);
     };
     QList<QFuture<ToolOutput>> making;
-    for (const Case& c : cases) {
-        making.append(files->startMaking(
-            QStringLiteral("tone %1 %2 %3.wav").arg(c.frequency).arg(c.rate).arg(c.channels),
-            {"-f", "lavfi", "-i",
-             toneGraph(level, c.frequency, c.rate, c.channels)}));
-    }
+    for (const Case& c : cases)
+        making.append(files->startMaking(fileName(c), {"-f", "lavfi", "-i", toneGraph(level, c.frequency, c.rate, c.channels)}));
     for (const QFuture<ToolOutput>& made : making)
         awaitFuture(made);
     QList<QFuture<QList<float>>> reading;
-    for (const Case& c : cases) {
-        reading.append(extractSamples(files->url(QStringLiteral("tone %1 %2 %3.wav").arg(c.frequency).arg(c.rate).arg(c.channels)),
-                                      perSecond, keepGoing));
-    }
+    for (const Case& c : cases)
+        reading.append(extractSamples(files->url(fileName(c)), perSecond, keepGoing));
     for (qsizetype i = 0; i < reading.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(QStringLiteral("%1 Hz at %2 Hz, %3 channels").arg(c.frequency).arg(c.rate).arg(c.channels).toStdString());
