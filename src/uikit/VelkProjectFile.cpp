@@ -40,12 +40,14 @@ void write(const QUrl& url, const QByteArray& bytes)
         throw PlatformError(tr("The file \u201c%1\u201d couldn\u2019t be saved: %2").arg(lastPathComponent(url), reason));
 }
 
+PlatformError unopenable(const QUrl& url, const QString& reason)
+{
+    return PlatformError(tr("The file \u201c%1\u201d couldn\u2019t be opened: %2").arg(lastPathComponent(url), reason));
+}
+
 QJsonValue read(const QUrl& url)
 {
-    const QString name = lastPathComponent(url);
-    const auto refuse = [&name](const QString& reason) {
-        return PlatformError(tr("The file \u201c%1\u201d couldn\u2019t be opened: %2").arg(name, reason));
-    };
+    const auto refuse = [&url](const QString& reason) { return unopenable(url, reason); };
     // Opened without waiting, and looked at before a byte is read: a FIFO
     // would keep the reader waiting for a writer that may never come, and a
     // device never ends.
@@ -73,7 +75,11 @@ QJsonValue read(const QUrl& url)
         throw refuse(file.errorString());
     if (bytes.size() > maxFileSize)
         throw refuse(tooLarge);
-    return Json::fromText(bytes);
+    try {
+        return Json::fromText(bytes);
+    } catch (const std::exception& error) {
+        throw refuse(localizedDescription(error));
+    }
 }
 
 } // namespace VelkProjectFile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PlatformError.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QUrl>
@@ -26,7 +28,25 @@ constexpr qint64 maxFileSize = qint64(64) * 1024 * 1024;
 
 // The whole file read as JSON. A path that is not a regular file (a FIFO, a
 // device, a folder) and a file larger than maxFileSize are refused before
-// anything is read. It may block on a slow disk: never on the main thread.
+// anything is read; a text that is not JSON is refused with the file's name.
+// It may block on a slow disk: never on the main thread.
 QJsonValue read(const QUrl& url);
+
+// The failure to show for the project file at the URL: its name and why it
+// could not be opened.
+PlatformError unopenable(const QUrl& url, const QString& reason);
+
+// A project read from the file at the URL by `decode`, which turns the JSON
+// into a project and throws what it cannot read; every failure names the file.
+template <typename Decode>
+auto readProject(const QUrl& url, Decode decode)
+{
+    const QJsonValue json = read(url);
+    try {
+        return decode(json);
+    } catch (const std::exception& error) {
+        throw unopenable(url, localizedDescription(error));
+    }
+}
 
 } // namespace VelkProjectFile

@@ -505,10 +505,13 @@ TEST_F(ProjectControllerTest, OpeningTheOpenFileDoesNothingEvenWithUnsavedChange
 
 TEST_F(ProjectControllerTest, AFailedOpenChangesNothingAndSaysWhy)
 {
+    // What the file holds fails with the file's name; a document's own
+    // loading fails with what it was loading.
     struct Case { const char* name; QByteArray text; bool loadFails; };
     const Case cases[] = {
         {"a missing file", QByteArray(), false},
         {"text that is not JSON", "not json {", false},
+        {"an audio file", QByteArray("fLaC\0\0\0\x22", 8), false},
         {"JSON without the document", R"({"other": {"note": "x", "level": 0}})", false},
         {"a document that does not read", R"({"document": {"note": 5, "level": 0}})", false},
         {"a document whose loading fails", projectText(QStringLiteral("fails")), true},
@@ -537,6 +540,10 @@ TEST_F(ProjectControllerTest, AFailedOpenChangesNothingAndSaysWhy)
         EXPECT_TRUE(vm->alertVM()->isPresented()) << c.name;
         EXPECT_EQ(vm->alertVM()->title(), QStringLiteral("Failed to open")) << c.name;
         EXPECT_FALSE(vm->alertVM()->message().isEmpty()) << c.name;
+        if (!c.loadFails) {
+            EXPECT_TRUE(vm->alertVM()->message().contains(QStringLiteral("\u201cbad.vlkcut\u201d")))
+                << c.name << ": " << vm->alertVM()->message().toStdString();
+        }
         EXPECT_TRUE(hasLogLine(QStringLiteral("Failed to open project: "))) << c.name;
         EXPECT_EQ(vm->currentProject(), project) << c.name;
         EXPECT_EQ(vm->currentFileURL(), good) << c.name;
