@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class ConvertingViewModel;
+class CutterExportRuns;
 class QWidget;
 
 // What the window's own handlers (title, close questions, files handed over)
@@ -17,6 +18,8 @@ public:
     static AppContext& shared();
 
     QPointer<ConvertingViewModel> convertingVM;
+    // The cutter's exports under way.
+    QPointer<CutterExportRuns> cutterExports;
     QPointer<CutterProjectVM> projectVM;
     // Whether the cutter tab is the one shown.
     bool isCutterTab = false;

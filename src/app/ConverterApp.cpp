@@ -9,6 +9,7 @@
 #include "core/DateFormat.h"
 #include "core/Published.h"
 #include "core/VelkLogger.h"
+#include "cutter/model/CutterExportRuns.h"
 #include "cutter/model/CutterItem.h"
 #include "cutter/model/CutterPreviewPlayer.h"
 #include "cutter/model/CutterProjectType.h"
@@ -37,8 +38,12 @@ ConverterApp::ConverterApp(Services services, QObject* parent)
     cutterProjectVM_->recentFiles().validate();
     cutterProjectVM_->refreshRecentCommands();
 
+    cutterExportRuns_ = new CutterExportRuns(this);
+    if (!services_.cutter.exportRuns)
+        services_.cutter.exportRuns = cutterExportRuns_;
+
     cutterProject_ = cutterProjectVM_->currentProject();
-    CutterViewModel* cutter = makeCutterViewModel(&cutterProject_->document());
+    CutterViewModel* cutter = makeCutterViewModel(cutterProject_);
 
     convertingVM_ = services_.makeConverter ? services_.makeConverter(this) : new ConvertingViewModel(this);
     convertingVM_->recentFiles().validate();
@@ -46,6 +51,7 @@ ConverterApp::ConverterApp(Services services, QObject* parent)
     AppContext& context = AppContext::shared();
     context.projectVM = cutterProjectVM_;
     context.convertingVM = convertingVM_;
+    context.cutterExports = services_.cutter.exportRuns;
     context.isCutterTab = selectedTab_ == cutterTab;
 
     cutterVMHolder_ = new CutterVMHolder(cutter, this);
@@ -87,16 +93,17 @@ QStringList ConverterApp::startupLogLines(const QDateTime& now)
     };
 }
 
-CutterViewModel* ConverterApp::makeCutterViewModel(CutterJob* job)
+CutterViewModel* ConverterApp::makeCutterViewModel(const std::shared_ptr<CutterProject>& project)
 {
-    auto* vm = new CutterViewModel(job, services_.cutter, this);
+    auto* vm = new CutterViewModel(&project->document(), services_.cutter, this);
     vm->recentFiles()->validate();
-    // Weakly: a view model never keeps the controller alive.
-    vm->setOnRequestNewProject(
-        [controller = QPointer<CutterProjectVM>(cutterProjectVM_)](
-            const std::shared_ptr<CutterItem>& item, const QList<float>& samples, bool editedMeanwhile) {
-            openAsCutterProject(item, samples, editedMeanwhile, controller.data());
-        });
+    // Weakly: a view model never keeps the controller or its project alive.
+    vm->setOnRequestNewProject([controller = QPointer<CutterProjectVM>(cutterProjectVM_),
+                                weakProject = std::weak_ptr<const VelkProjectBase>(project)](
+                                   const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
+                                   quint64 editsAtImport) {
+        openAsCutterProject(item, samples, {weakProject, editsAtImport}, controller.data());
+    });
     return vm;
 }
 
@@ -126,7 +133,7 @@ void ConverterApp::rebuildCutterViewModel(const std::shared_ptr<CutterProject>& 
     if (old)
         old->previewPlayer()->stop();
 
-    CutterViewModel* vm = makeCutterViewModel(&project->document());
+    CutterViewModel* vm = makeCutterViewModel(project);
     std::shared_ptr<CutterProject> former = std::exchange(cutterProject_, project);
     cutterVMHolder_->setVM(vm);
     if (old) {
@@ -151,15 +158,11 @@ void ConverterApp::makeCutterProject(const std::shared_ptr<CutterItem>& item, co
 }
 
 void ConverterApp::openAsCutterProject(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
-                                      bool editedMeanwhile, CutterProjectVM* controller)
+                                      const VelkProjectVMBase::EditMark& settled, CutterProjectVM* controller)
 {
     if (!controller)
         return;
-    if (!editedMeanwhile) {
-        makeCutterProject(item, samples, controller);
-        return;
-    }
-    controller->guardUnsavedChanges([item, samples, weak = QPointer<CutterProjectVM>(controller)] {
+    controller->guardUnsavedChangesSince(settled, [item, samples, weak = QPointer<CutterProjectVM>(controller)] {
         makeCutterProject(item, samples, weak.data());
     });
 }

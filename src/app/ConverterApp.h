@@ -13,6 +13,7 @@
 #include <memory>
 
 class ConvertingViewModel;
+class CutterExportRuns;
 class CutterItem;
 class CutterVMHolder;
 
@@ -51,6 +52,8 @@ public:
     ~ConverterApp() override;
 
     CutterProjectVM* cutterProjectVM() const { return cutterProjectVM_; }
+    // The cutter's exports under way, of every project.
+    CutterExportRuns* cutterExportRuns() const { return cutterExportRuns_; }
     CutterVMHolder* cutterVMHolder() const { return cutterVMHolder_; }
     ConvertingViewModel* convertingVM() const { return convertingVM_; }
 
@@ -72,12 +75,13 @@ public:
     // about the one it replaces. Nothing when the controller is gone.
     static void makeCutterProject(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
                                   CutterProjectVM* controller);
-    // The cutter's request for that: when the project was edited while the
-    // file was read, the unsaved-changes question is asked again first (its
-    // answer comes through the event loop; Cancel keeps the project and drops
-    // the file). Nothing when the controller is gone.
+    // The cutter's request for that: when the project was edited after
+    // `settled` (taken when the file began to be read), the unsaved-changes
+    // question is asked again first (its answer comes through the event loop;
+    // Cancel keeps the project and drops the file). Nothing when the
+    // controller is gone.
     static void openAsCutterProject(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
-                                    bool editedMeanwhile, CutterProjectVM* controller);
+                                    const VelkProjectVMBase::EditMark& settled, CutterProjectVM* controller);
 
     // "App started at:" with the date and time, the system's release name and
     // version, the program's name and version.
@@ -88,12 +92,13 @@ signals:
     void presentingLogChanged(bool presenting);
 
 private:
-    CutterViewModel* makeCutterViewModel(CutterJob* job);
+    CutterViewModel* makeCutterViewModel(const std::shared_ptr<CutterProject>& project);
     void followProject();
     void onFileURLChanged();
 
     Services services_;
     CutterProjectVM* cutterProjectVM_ = nullptr;
+    CutterExportRuns* cutterExportRuns_ = nullptr;
     ConvertingViewModel* convertingVM_ = nullptr;
     CutterVMHolder* cutterVMHolder_ = nullptr;
     // The project the cutter's view model works on, kept alive until that

@@ -11,9 +11,11 @@
 #include "app/SessionEndPermit.h"
 #include "app/ShellStyle.h"
 #include "app/ToolSwitch.h"
+#include "app/UserExports.h"
 #include "converter/ConvertingView.h"
 #include "converter/ConvertingViewModel.h"
 #include "core/Bundle.h"
+#include "core/VelkLogger.h"
 #include "uikit/VelkAlertModifier.h"
 #include "uikit/VelkLoggerModifier.h"
 #include "uikit/VelkProgressModifier.h"
@@ -148,21 +150,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::askBeforeClosing()
 {
     asking_ = true;
-    AppContext& context = AppContext::shared();
     const QPointer<MainWindow> self(this);
-    decideClose(*prompter_, context.convertingVM, context.projectVM, [self](bool mayClose) {
-        if (self)
-            self->closeDecided(mayClose);
-    });
+    decideClose(*prompter_, UserExports::ofApplication(), AppContext::shared().projectVM,
+                [self](bool mayClose, const QuestionQueue::Turn& turn) {
+                    if (self)
+                        self->closeDecided(mayClose, turn);
+                });
 }
 
-void MainWindow::closeDecided(bool mayClose)
+void MainWindow::closeDecided(bool mayClose, const QuestionQueue::Turn& turn)
 {
     asking_ = false;
     if (!mayClose)
         return;
-    AppContext& context = AppContext::shared();
-    if (!context.convertingVM || context.convertingVM->liveRunCount() == 0) {
+    closingTurn_ = turn;
+    if (UserExports::ofApplication().liveCount() == 0) {
         permitClose();
         return;
     }
@@ -197,7 +199,7 @@ void MainWindow::closeWhenRunsEnd()
 {
     // Nothing more to do in the window meanwhile: its answers are given.
     setEnabled(false);
-    runsEndWait_ = new RunsEndWait(AppContext::shared().convertingVM, runsGracePeriodMs_, this);
+    runsEndWait_ = new RunsEndWait(UserExports::ofApplication(), runsGracePeriodMs_, this);
     runsEndWait_->start([this](bool) {
         // Tools still running past the grace period end as the program quits.
         runsEndWait_->deleteLater();
@@ -213,7 +215,7 @@ bool MainWindow::confirmQuit(bool mayAsk)
     if (asking_)
         return false;
     AppContext& context = AppContext::shared();
-    const bool busy = context.convertingVM && context.convertingVM->hasActiveExports();
+    const bool busy = UserExports::ofApplication().areRunning();
     const bool modified = context.projectVM && context.projectVM->isModified();
     if (!busy && !modified)
         return true;
@@ -223,8 +225,26 @@ bool MainWindow::confirmQuit(bool mayAsk)
         // already on its way out.
         return !asking_ && (closePermitted_ || isWaitingForRuns());
     }
-    if (context.convertingVM)
-        context.convertingVM->stopAll();
-    sessionEndPermit_->grant();
+    permitSessionEnd();
     return true;
+}
+
+void MainWindow::permitSessionEnd()
+{
+    const UserExports exports = UserExports::ofApplication();
+    if (exports.areRunning()) {
+        VelkLogger::shared().warning(
+            QStringLiteral("The session is ending without letting the program ask: the running exports were stopped"));
+        exports.stopAll();
+    }
+    // Given for the work as it is now: the project and its edits, the opens
+    // begun, and no export running.
+    const QPointer<CutterProjectVM> projects = AppContext::shared().projectVM;
+    const VelkProjectVMBase::EditMark edits = projects ? projects->markEdits() : VelkProjectVMBase::EditMark{};
+    const quint64 opens = projects ? projects->openCount() : 0;
+    sessionEndPermit_->grant([projects, edits, opens] {
+        if (UserExports::ofApplication().areRunning())
+            return false;
+        return !projects || (!projects->editedSince(edits) && projects->openCount() == opens);
+    });
 }

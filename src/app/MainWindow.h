@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RunsEndWait.h"
+#include "uikit/QuestionQueue.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,8 +23,9 @@ class ToolSwitch;
 // switched in the toolbar, the File and Help menus, the project controller's
 // sheets and the log viewer. Its title follows the cutter project on the
 // cutter tab. Closing it (its close button, "Quit", the end of the session, a
-// termination signal) asks first when conversions run or the project has unsaved changes; after
-// "Stop & Close" it stays until the stopped conversions' tools have ended.
+// termination signal) asks first when exports the user started run (the
+// converter's or the cutter's) or the project has unsaved changes; after
+// "Stop & Close" it stays until the stopped runs' tools have ended.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -52,15 +54,17 @@ public:
     // the session lets the program ask, the close questions open (as closing
     // the window opens them) and the answer is false: this end of the session
     // is refused, and once the questions are answered the window closes by
-    // itself. When it may not ask, conversions are stopped without a word,
-    // the answer is true, and the close that the session's end brings goes
-    // through without a question (any other close asks as usual: the logout
-    // may yet be cancelled). True also when there is nothing to ask.
+    // itself. When it may not ask, the running exports are stopped without a
+    // word to the user (the log says so), the answer is true, and the close
+    // that the session's end brings goes through without a question, as long
+    // as nothing was edited, opened or exported since (any other close asks
+    // as usual, and so does the next end of the session: the logout may yet
+    // be cancelled). True also when there is nothing to ask.
     bool confirmQuit(bool mayAsk);
 
     // Whether a close question (or the save panel it led to) is open.
     bool isAskingBeforeClosing() const { return asking_; }
-    // Whether the window waits for stopped conversions before it closes.
+    // Whether the window waits for stopped runs before it closes.
     bool isWaitingForRuns() const { return !runsEndWait_.isNull(); }
     // How long it waits at most (tests shorten it).
     void setRunsGracePeriod(int milliseconds) { runsGracePeriodMs_ = milliseconds; }
@@ -75,7 +79,10 @@ private:
     void showCutter(CutterViewModel* vm);
     // Starts the close questions; their answer comes to closeDecided().
     void askBeforeClosing();
-    void closeDecided(bool mayClose);
+    void closeDecided(bool mayClose, const QuestionQueue::Turn& turn);
+    // Stops the exports for an end of the session that lets nobody ask, and
+    // lets the close it brings through.
+    void permitSessionEnd();
     void closeWhenRunsEnd();
     // Lets the next close through and makes it, unless it is being made.
     void permitClose();
@@ -92,9 +99,12 @@ private:
     AppMenus* menus_;
     QPointer<RunsEndWait> runsEndWait_;
     int runsGracePeriodMs_ = RunsEndWait::gracePeriodMs;
-    // The questions were answered and the conversions have ended: the close
+    // The questions were answered and the stopped runs have ended: the close
     // made for that goes through without asking, and takes the permission.
     bool closePermitted_ = false;
+    // The turn of the close questions that decided to close: kept while the
+    // window goes, so that no question waiting behind them shows meanwhile.
+    QuestionQueue::Turn closingTurn_;
     // The end of the session was agreed to without a question: the close it
     // brings goes through.
     SessionEndPermit* sessionEndPermit_;

@@ -1,12 +1,13 @@
 #include "app/RunsEndWait.h"
 
 #include "converter/ConvertingViewModel.h"
+#include "cutter/model/CutterExportRuns.h"
 
 #include <QTimer>
 
-RunsEndWait::RunsEndWait(ConvertingViewModel* converter, int gracePeriodMs, QObject* parent)
+RunsEndWait::RunsEndWait(const UserExports& exports, int gracePeriodMs, QObject* parent)
     : QObject(parent)
-    , converter_(converter)
+    , exports_(exports)
     , timer_(new QTimer(this))
 {
     timer_->setSingleShot(true);
@@ -17,13 +18,25 @@ RunsEndWait::RunsEndWait(ConvertingViewModel* converter, int gracePeriodMs, QObj
 void RunsEndWait::start(std::function<void(bool)> then)
 {
     then_ = std::move(then);
-    if (!converter_ || converter_->liveRunCount() == 0) {
+    if (exports_.liveCount() == 0) {
         finish();
         return;
     }
-    connect(converter_, &ConvertingViewModel::allRunsEnded, this, &RunsEndWait::finish);
-    connect(converter_, &QObject::destroyed, this, &RunsEndWait::finish);
+    if (exports_.converter) {
+        connect(exports_.converter, &ConvertingViewModel::allRunsEnded, this, &RunsEndWait::check);
+        connect(exports_.converter, &QObject::destroyed, this, &RunsEndWait::check, Qt::QueuedConnection);
+    }
+    if (exports_.cutter) {
+        connect(exports_.cutter, &CutterExportRuns::allEnded, this, &RunsEndWait::check);
+        connect(exports_.cutter, &QObject::destroyed, this, &RunsEndWait::check, Qt::QueuedConnection);
+    }
     timer_->start();
+}
+
+void RunsEndWait::check()
+{
+    if (exports_.liveCount() == 0)
+        finish();
 }
 
 void RunsEndWait::finish()
@@ -32,9 +45,11 @@ void RunsEndWait::finish()
         return;
     finished_ = true;
     timer_->stop();
-    if (converter_)
-        disconnect(converter_, nullptr, this, nullptr);
-    const bool allEnded = !converter_ || converter_->liveRunCount() == 0;
+    if (exports_.converter)
+        disconnect(exports_.converter, nullptr, this, nullptr);
+    if (exports_.cutter)
+        disconnect(exports_.cutter, nullptr, this, nullptr);
+    const bool allEnded = exports_.liveCount() == 0;
     if (then_)
         std::exchange(then_, nullptr)(allEnded);
 }

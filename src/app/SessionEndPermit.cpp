@@ -9,9 +9,12 @@ SessionEndPermit::SessionEndPermit(QObject* parent)
 {
 }
 
-void SessionEndPermit::grant()
+void SessionEndPermit::grant(StillHolds stillHolds)
 {
-    if (granted_ || !QCoreApplication::instance())
+    if (!QCoreApplication::instance())
+        return;
+    stillHolds_ = std::move(stillHolds);
+    if (granted_)
         return;
     granted_ = true;
     // Watched only while granted: the quit is told from every other event
@@ -19,9 +22,16 @@ void SessionEndPermit::grant()
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+bool SessionEndPermit::isGranted()
+{
+    if (granted_ && stillHolds_ && !stillHolds_())
+        revoke();
+    return granted_;
+}
+
 bool SessionEndPermit::takeForClose()
 {
-    const bool honoured = granted_ && quitting_;
+    const bool honoured = isGranted() && quitting_;
     revoke();
     return honoured;
 }
@@ -32,6 +42,7 @@ void SessionEndPermit::revoke()
         return;
     granted_ = false;
     quitting_ = false;
+    stillHolds_ = nullptr;
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
 }

@@ -37,6 +37,9 @@ public:
         // File-name extensions; the first one is added to a name that does
         // not end in one of them (see withAllowedExtension()).
         QStringList allowedTypes;
+        // The folder the panel shows first; none leaves it to the panel (the
+        // folder it showed last).
+        std::optional<QUrl> directory;
     };
 
     using Answer = std::function<void(std::optional<QUrl>)>;

@@ -85,6 +85,8 @@ void QtFilePanelService::save(QWidget* parent, const SaveRequest& request, Answe
     // After the filters: setting them takes whatever follows a name's last
     // dot for an extension and replaces it ("a.b copy" would show as
     // "a.vlkcut").
+    if (request.directory)
+        dialog->setDirectory(request.directory->toLocalFile());
     dialog->selectFile(request.suggestedName);
     // The question about replacing a file is asked here, once the name has
     // its extension: a desktop's own dialog may have checked only the name as

@@ -30,13 +30,15 @@ constexpr int maxRecentProjects = 9;
 } // namespace
 
 // One open on its way: the project read from the file, loading what the file
-// does not hold. Owned by the controller; a controller that goes away takes
-// its pending opens with it, and with them their projects, whose documents
-// stop their loads.
+// does not hold. Owned by the controller; a controller that goes away, or a
+// newer open, takes it along, and with it its project, whose document stops
+// its load.
 struct VelkProjectVMBase::PendingOpen
 {
     std::shared_ptr<VelkProjectBase> project;
     QUrl url;
+    // What the user had settled when the open began.
+    EditMark settled;
     // Set by the progress sheet's "Cancel"; read by the document's progress
     // callback and by the end of the open.
     bool cancelled = false;
@@ -48,6 +50,7 @@ VelkProjectVMBase::VelkProjectVMBase(const QString& recentFilesKey, QObject* par
     , savePromptVM_(new VelkPromptVM(this))
     , alertVM_(new VelkAlertVM(this))
     , progressVM_(new VelkProgressVM(this))
+    , questions_(new QuestionQueue(this))
 {
 }
 
@@ -80,6 +83,7 @@ std::shared_ptr<VelkProjectBase> VelkProjectVMBase::projectPointer() const
 void VelkProjectVMBase::assignProject(std::shared_ptr<VelkProjectBase> project)
 {
     Q_ASSERT(project);
+    supersedeOpen();
     Published::set(this, project_, std::move(project), &VelkProjectVMBase::currentProjectChanged);
 }
 
@@ -147,9 +151,31 @@ QString VelkProjectVMBase::windowTitle() const
     return currentFileURL_ ? displayName(*currentFileURL_) : tr("Untitled");
 }
 
+namespace {
+
+QString proposedName(const std::optional<QUrl>& file)
+{
+    return file ? VelkProjectVMBase::displayName(*file) + QStringLiteral(" copy")
+                : QCoreApplication::translate("VelkProjectVMBase", "Untitled");
+}
+
+std::optional<QUrl> proposedFolder(const VelkProjectBase& project, const std::optional<QUrl>& file)
+{
+    if (file)
+        return file->adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
+    return project.proposedFolder();
+}
+
+} // namespace
+
 QString VelkProjectVMBase::defaultFilename() const
 {
-    return currentFileURL_ ? displayName(*currentFileURL_) + QStringLiteral(" copy") : tr("Untitled");
+    return proposedName(currentFileURL_);
+}
+
+std::optional<QUrl> VelkProjectVMBase::defaultFolder() const
+{
+    return proposedFolder(*project_, currentFileURL_);
 }
 
 bool VelkProjectVMBase::isModified() const
@@ -261,61 +287,102 @@ void VelkProjectVMBase::onRecentListChanged()
     clearRecentCommand()->setDisabled(recentFiles_->isEmpty());
 }
 
-// --- The unsaved-changes guard --------------------------------------------------------
+// --- Edits and questions ---------------------------------------------------------------
 
-bool VelkProjectVMBase::promptSaveIfModified(std::function<void()> continuation)
+VelkProjectVMBase::EditMark VelkProjectVMBase::markEdits() const
 {
-    if (!isModified())
+    return {project_, project_->editCount()};
+}
+
+bool VelkProjectVMBase::editedSince(const EditMark& mark) const
+{
+    if (!project_->isModified())
         return false;
-    const QPointer<VelkProjectVMBase> weak(this);
-    savePromptVM_->show(tr("Save changes?"), tr("The current project has unsaved changes."), true,
-                        [weak, continuation = std::move(continuation)](VelkPromptResponse response) {
-                            if (!weak)
-                                return;
-                            switch (response) {
-                            case VelkPromptResponse::yes:
-                                // A cancelled save panel or a failed save leaves
-                                // the changes unsaved: then nothing further.
-                                weak->save([weak, continuation](SaveOutcome outcome) {
-                                    if (weak && outcome == SaveOutcome::saved && !weak->isModified())
-                                        continuation();
-                                });
-                                break;
-                            case VelkPromptResponse::no:
-                                continuation();
-                                break;
-                            case VelkPromptResponse::cancel:
-                                break;
-                            }
-                        });
-    return true;
+    return mark.project.lock() != project_ || project_->editCount() != mark.edits;
+}
+
+QuestionQueue& VelkProjectVMBase::questions() const
+{
+    return *questions_;
 }
 
 void VelkProjectVMBase::guardUnsavedChanges(std::function<void()> action)
 {
-    if (!promptSaveIfModified(action))
-        action();
+    guardUnsavedChangesSince({}, std::move(action));
 }
 
-bool VelkProjectVMBase::checkSaveBeforeClose()
+void VelkProjectVMBase::guardUnsavedChangesSince(const EditMark& mark, std::function<void()> action)
 {
-    if (!canClose())
-        return false;
-    if (!isModified())
-        return true;
+    guardThen(mark, [action = std::move(action)](const EditMark&) { action(); });
+}
+
+void VelkProjectVMBase::guardThen(const EditMark& since, Proceed proceed, std::function<void()> keep)
+{
     const QPointer<VelkProjectVMBase> weak(this);
-    savePromptVM_->show(tr("Save before closing?"), tr("Your changes will be lost if you don't save."), false,
-                        [weak](VelkPromptResponse response) {
-                            if (weak && response == VelkPromptResponse::yes)
-                                weak->save();
-                        });
-    return false;
+    questions_->ask([weak, since, proceed = std::move(proceed), keep = std::move(keep)](QuestionQueue::Turn turn) {
+        if (weak)
+            weak->askBeforeReplacing(turn, since, proceed, keep);
+    });
+}
+
+void VelkProjectVMBase::askBeforeReplacing(const QuestionQueue::Turn& turn, const EditMark& since,
+                                           const Proceed& proceed, const std::function<void()>& keep)
+{
+    if (!editedSince(since)) {
+        turn.end();
+        proceed(markEdits());
+        return;
+    }
+    // About the project on screen now: "Yes" saves this one, whatever is
+    // current by the time the answer comes.
+    const std::shared_ptr<VelkProjectBase> asked = project_;
+    const std::optional<QUrl> file = currentFileURL_;
+    const QPointer<VelkProjectVMBase> weak(this);
+    // The sheet keeps its callback after the answer, and may be answered
+    // again: this question takes its first answer only.
+    auto answered = std::make_shared<bool>(false);
+    const auto kept = [keep] {
+        if (keep)
+            keep();
+    };
+    savePromptVM_->show(
+        tr("Save changes?"), tr("The current project has unsaved changes."), true,
+        [weak, turn, asked, file, proceed, kept, answered](VelkPromptResponse response) {
+            if (std::exchange(*answered, true) || !weak) {
+                turn.end();
+                return;
+            }
+            switch (response) {
+            case VelkPromptResponse::yes:
+                // A cancelled save panel or a failed save leaves the changes
+                // unsaved: then the project stays.
+                weak->saveProject(asked, file, [weak, turn, asked, proceed, kept](SaveOutcome outcome) {
+                    turn.end();
+                    if (!weak)
+                        return;
+                    if (outcome == SaveOutcome::saved && !asked->isModified())
+                        proceed(weak->markEdits());
+                    else
+                        kept();
+                });
+                break;
+            case VelkPromptResponse::no:
+                turn.end();
+                proceed(weak->markEdits());
+                break;
+            case VelkPromptResponse::cancel:
+                turn.end();
+                kept();
+                break;
+            }
+        });
 }
 
 // --- New and open ------------------------------------------------------------------------
 
 void VelkProjectVMBase::newProject()
 {
+    supersedeOpen();
     const QPointer<VelkProjectVMBase> weak(this);
     guardUnsavedChanges([weak] {
         if (!weak)
@@ -328,23 +395,24 @@ void VelkProjectVMBase::newProject()
 
 void VelkProjectVMBase::openProject(const std::optional<QUrl>& url)
 {
+    supersedeOpen();
     const QPointer<VelkProjectVMBase> weak(this);
     if (!url) {
-        guardUnsavedChanges([weak] {
+        guardThen({}, [weak](const EditMark& settled) {
             if (weak)
-                weak->showOpenPanel();
+                weak->showOpenPanel(settled);
         });
         return;
     }
     if (currentFileURL_ == url)
         return;
-    guardUnsavedChanges([weak, file = *url] {
+    guardThen({}, [weak, file = *url](const EditMark& settled) {
         if (weak)
-            weak->loadProject(file);
+            weak->loadProject(file, settled);
     });
 }
 
-void VelkProjectVMBase::showOpenPanel()
+void VelkProjectVMBase::showOpenPanel(const EditMark& settled)
 {
     FilePanelService::OpenRequest request;
     request.title = tr("Open Project");
@@ -353,40 +421,50 @@ void VelkProjectVMBase::showOpenPanel()
     if (!fileType_.isEmpty())
         request.allowedTypes = QStringList{fileType_};
     const QPointer<VelkProjectVMBase> weak(this);
-    FilePanelService::standard().open(window_, request, [weak](std::optional<QUrl> url) {
+    FilePanelService::standard().open(window_, request, [weak, settled](std::optional<QUrl> url) {
         if (weak && url)
-            weak->loadProject(*url);
+            weak->loadProject(*url, settled);
     });
 }
 
-void VelkProjectVMBase::loadProject(const QUrl& url)
+void VelkProjectVMBase::supersedeOpen()
 {
+    if (!open_)
+        return;
+    // Its project goes with it, and the document's load with that.
+    open_.reset();
+    progressVM_->dismiss();
+}
+
+void VelkProjectVMBase::loadProject(const QUrl& url, const EditMark& settled)
+{
+    supersedeOpen();
     auto open = std::make_shared<PendingOpen>();
     open->url = url;
-    opens_.append(open);
+    open->settled = settled;
+    open_ = open;
+    ++openCount_;
     PendingOpen* const key = open.get();
     const QPointer<VelkProjectVMBase> weak(this);
     progressVM_->show([weak, key] {
-        if (!weak)
-            return;
-        if (const std::shared_ptr<PendingOpen> pending = weak->pendingOpen(key))
-            pending->cancelled = true;
+        if (weak && weak->open_.get() == key)
+            weak->open_->cancelled = true;
     });
 
     // Read and decoded off the main thread, which meanwhile goes on (its
     // Cancel included). Followed by the controller, so a read that ends after
-    // it is gone reaches nobody.
+    // it is gone reaches nobody; nor does one whose open was given up.
     whenFinished(ProjectReading::read(projectReader(), url), this,
                  [this, key](const QFuture<std::shared_ptr<VelkProjectBase>>& read) {
-                     const std::shared_ptr<PendingOpen> pending = pendingOpen(key);
-                     if (!pending)
+                     if (open_.get() != key)
                          return;
+                     const std::shared_ptr<PendingOpen> pending = open_;
                      if (const std::exception_ptr error = FutureError::errorOf(read)) {
                          finishOpen(pending, error);
                          return;
                      }
                      if (pending->cancelled) {
-                         opens_.removeOne(pending);
+                         open_.reset();
                          return;
                      }
                      pending->project = read.result();
@@ -396,14 +474,13 @@ void VelkProjectVMBase::loadProject(const QUrl& url)
 
 void VelkProjectVMBase::loadDocument(const std::shared_ptr<PendingOpen>& open)
 {
-    // The fraction goes to the sheet of the newest open only; the answer is
-    // the open's own cancel flag.
+    // The answer is whether the open was cancelled or given up.
     const QPointer<VelkProjectVMBase> weak(this);
     const Loadable::Progress progress = [weak, pending = std::weak_ptr<PendingOpen>(open)](float fraction) {
         const std::shared_ptr<PendingOpen> current = pending.lock();
-        if (!weak || !current)
+        if (!weak || !current || weak->open_ != current)
             return true;
-        if (!weak->opens_.isEmpty() && weak->opens_.last() == current && !current->cancelled)
+        if (!current->cancelled)
             weak->progressVM_->update(fraction);
         return current->cancelled;
     };
@@ -414,61 +491,66 @@ void VelkProjectVMBase::loadDocument(const std::shared_ptr<PendingOpen>& open)
         finishOpen(open, std::current_exception());
         return;
     }
-    // Followed by the controller, so an end that comes after it reaches nobody.
+    // Followed by the controller, so an end that comes after it is gone, or
+    // after the open was given up, reaches nobody.
     PendingOpen* const key = open.get();
     whenFinished(loading, this, [this, key](const QFuture<void>& done) {
-        if (const std::shared_ptr<PendingOpen> pending = pendingOpen(key))
-            finishOpen(pending, FutureError::errorOf(done));
+        if (open_.get() == key)
+            finishOpen(open_, FutureError::errorOf(done));
     });
-}
-
-std::shared_ptr<VelkProjectVMBase::PendingOpen> VelkProjectVMBase::pendingOpen(const PendingOpen* key) const
-{
-    for (const std::shared_ptr<PendingOpen>& pending : opens_) {
-        if (pending.get() == key)
-            return pending;
-    }
-    return nullptr;
 }
 
 void VelkProjectVMBase::finishOpen(const std::shared_ptr<PendingOpen>& open, const std::exception_ptr& error)
 {
-    // Keeps the open alive past its removal from the list.
+    // Keeps the open alive past its end.
     const std::shared_ptr<PendingOpen> finished = open;
     if (error) {
         failOpen(finished, localizedDescription(error));
-        opens_.removeOne(finished);
+        if (open_ == finished)
+            open_.reset();
         return;
     }
     if (finished->cancelled) {
         // The user gave up on it (the sheet closed then): the result changes
         // nothing and shows nothing.
-        opens_.removeOne(finished);
+        if (open_ == finished)
+            open_.reset();
         return;
     }
-    assignProject(finished->project);
-    setCurrentFileURL(finished->url);
-    recentFiles_->add(finished->url);
+    // Loaded: what is left is the user's to settle, in the turn of a
+    // question, so that the project never changes under one that is open.
+    progressVM_->dismiss();
+    const QPointer<VelkProjectVMBase> weak(this);
+    PendingOpen* const key = finished.get();
+    guardThen(
+        finished->settled,
+        [weak, key](const EditMark&) {
+            if (weak && weak->open_.get() == key)
+                weak->takeOpenedProject();
+        },
+        [weak, key] {
+            if (weak && weak->open_.get() == key)
+                weak->open_.reset();
+        });
+}
+
+void VelkProjectVMBase::takeOpenedProject()
+{
+    const std::shared_ptr<PendingOpen> opened = std::exchange(open_, nullptr);
+    assignProject(opened->project);
+    setCurrentFileURL(opened->url);
+    recentFiles_->add(opened->url);
     updateCommandsState();
-    hideProgressOf(finished);
-    opens_.removeOne(finished);
-    emit projectOpened(finished->url);
+    emit projectOpened(opened->url);
 }
 
 void VelkProjectVMBase::failOpen(const std::shared_ptr<PendingOpen>& open, const QString& description)
 {
     VelkLogger::shared().error(QStringLiteral("Failed to open project: ") + description);
-    hideProgressOf(open);
+    if (open_ == open)
+        progressVM_->dismiss();
     if (!open->cancelled)
         alertVM_->show(tr("Failed to open"), description);
-}
-
-void VelkProjectVMBase::hideProgressOf(const std::shared_ptr<PendingOpen>& open)
-{
-    // Only the newest open owns the sheet; an older one that ends late must
-    // not close the sheet of the one after it.
-    if (opens_.isEmpty() || opens_.last() == open)
-        progressVM_->dismiss();
 }
 
 // --- Saving -----------------------------------------------------------------------------------
@@ -495,13 +577,35 @@ void VelkProjectVMBase::save(SaveCompletion done)
 
 void VelkProjectVMBase::saveAs(SaveCompletion done)
 {
+    saveAsFor(project_, currentFileURL_, std::move(done));
+}
+
+void VelkProjectVMBase::saveProject(const std::shared_ptr<VelkProjectBase>& project, const std::optional<QUrl>& file,
+                                    SaveCompletion done)
+{
+    if (project == project_) {
+        save(std::move(done));
+        return;
+    }
+    if (!file || pendingSave_) {
+        saveAsFor(project, file, std::move(done));
+        return;
+    }
+    const SaveOutcome outcome = saveReporting(project, *file);
+    if (done)
+        done(outcome);
+}
+
+void VelkProjectVMBase::saveAsFor(const std::shared_ptr<VelkProjectBase>& project, const std::optional<QUrl>& file,
+                                  SaveCompletion done)
+{
     if (pendingSave_) {
         if (done)
             pendingSave_->waiting.append(std::move(done));
         return;
     }
     auto pending = std::make_shared<PendingSave>();
-    pending->project = project_;
+    pending->project = project;
     if (done)
         pending->waiting.append(std::move(done));
     pendingSave_ = pending;
@@ -517,7 +621,10 @@ void VelkProjectVMBase::saveAs(SaveCompletion done)
 
     FilePanelService::SaveRequest request;
     request.title = tr("Save Project");
-    request.suggestedName = defaultFilename();
+    // Beside the project's own file, or its document's, rather than wherever
+    // the last panel of any kind was left.
+    request.suggestedName = proposedName(file);
+    request.directory = proposedFolder(*project, file);
     if (!fileType_.isEmpty())
         request.allowedTypes = QStringList{fileType_};
     const QPointer<VelkProjectVMBase> weak(this);

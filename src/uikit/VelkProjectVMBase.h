@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/ProjectReading.h"
+#include "uikit/QuestionQueue.h"
 
 #include <QList>
 #include <QObject>
@@ -46,6 +47,7 @@ public:
 
     // The open project, whatever its document type.
     VelkProjectBase& projectBase() const;
+    std::shared_ptr<VelkProjectBase> projectPointer() const;
 
     // The file the open project was last opened from or saved to; nothing for
     // a project never saved. Announces every assignment.
@@ -74,6 +76,10 @@ public:
     QString windowTitle() const;
     // The name the save panel proposes: "Untitled", or the title + " copy".
     QString defaultFilename() const;
+    // The folder the save panel opens in: the one of the project's file, or,
+    // for a project never saved, the one its document proposes (the
+    // cutter's: the folder of its audio file); none leaves it to the panel.
+    std::optional<QUrl> defaultFolder() const;
     bool isModified() const;
     bool canClose() const;
 
@@ -100,7 +106,14 @@ public:
     // factory. The recent list is not touched.
     void newProject();
     // No URL: after the guard, the open panel. The URL of the open file:
-    // nothing at all. Any other URL: after the guard, loads that file.
+    // nothing more. Any other URL: after the guard, loads that file.
+    //
+    // The newest open wins: each of these requests, New too, gives up at
+    // once the open under way, whatever the request then leads to, so that
+    // an earlier open can never land on top of what the user asked for
+    // later. A loaded project replaces the current one in its turn among the
+    // questions, and asks "Save changes?" again first when the current
+    // project was edited since its guard was settled.
     void openProject(const std::optional<QUrl>& url = std::nullopt);
     // How a save ended: written, given up in the save panel (or the panel
     // went away with its window), or failed (the failure shows "Failed to
@@ -114,10 +127,10 @@ public:
     // Saves to the current file, or runs Save As for an untitled project.
     // Returns at once; the save panel answers later, through the event loop.
     void save(SaveCompletion done = {});
-    // The save panel, then the save; a cancelled panel does nothing. One
-    // panel at a time: a save asked for while it is open (Save, Save As, the
-    // close question's "Save") opens none of its own and ends as that
-    // panel's answer does. The project saved is the one that was current
+    // The save panel, in defaultFolder() with defaultFilename(), then the
+    // save; a cancelled panel does nothing. One panel at a time: a save asked
+    // for while it is open (Save, Save As, the close question's "Save") opens
+    // none of its own and ends as that panel's answer does. The project saved is the one that was current
     // when the panel opened, even when another has replaced it since: the
     // panel's answer is the user's word to write that project there, and
     // dropping it would lose the work they believe saved. It becomes the
@@ -125,21 +138,54 @@ public:
     void saveAs(SaveCompletion done = {});
     // Whether a save panel of this controller is open.
     bool isSavePanelOpen() const;
+    // Saves a project that a question named, even when another has replaced
+    // it since: to `file`, the file it had when it was asked about, or
+    // through the save panel when it had none. For the current project this
+    // is save().
+    void saveProject(const std::shared_ptr<VelkProjectBase>& project, const std::optional<QUrl>& file,
+                     SaveCompletion done = {});
     // Writes the project to the file (replacing it in one step), makes it the
     // current file, puts it at the top of the recent list and tells the
     // document it was saved. Throws the failure and then changes nothing;
     // reports nothing itself.
     void saveTo(const QUrl& url);
 
-    // Runs the action at once when the project is not modified; otherwise asks
-    // "Save changes?" and runs it after "Yes" (once the save left nothing
-    // unsaved) or "No", never after "Cancel".
-    void guardUnsavedChanges(std::function<void()> action);
+    // --- Edits and questions -------------------------------------------------
 
-    // A close check: false while the project cannot close; true when nothing
-    // is unsaved; otherwise asks "Save before closing?" (Yes saves) and
-    // answers false.
-    bool checkSaveBeforeClose();
+    // What the user had settled at one moment: the project current then and
+    // how many edits it had had. Throwing that project away ("No" to the
+    // unsaved-changes question, or nothing unsaved to ask about) covers those
+    // edits and no later ones.
+    struct EditMark
+    {
+        std::weak_ptr<const VelkProjectBase> project;
+        quint64 edits = 0;
+    };
+    // The mark of the current project as it is now.
+    EditMark markEdits() const;
+    // Whether replacing the current project now would throw away work the
+    // mark does not cover: the marked project has unsaved changes and was
+    // edited after the mark, or another project is current and has unsaved
+    // changes. An empty mark covers nothing: then it is whether the project
+    // has unsaved changes at all.
+    bool editedSince(const EditMark& mark) const;
+
+    // The questions about the project, this controller's and its owner's
+    // (the window's close questions), one at a time.
+    QuestionQueue& questions() const;
+
+    // Runs the action, in its turn among the questions, when the project has
+    // no unsaved changes; otherwise asks "Save changes?" about the current
+    // project and runs the action after "Yes" (once that project is saved)
+    // or "No", never after "Cancel".
+    void guardUnsavedChanges(std::function<void()> action);
+    // The same for work that was guarded when it began and replaces the
+    // project when it ends: asks only when the project was edited since the
+    // mark taken then (see editedSince()).
+    void guardUnsavedChangesSince(const EditMark& mark, std::function<void()> action);
+
+    // How many opens have begun to read a file since the controller was made.
+    quint64 openCount() const { return openCount_; }
 
     // New: enabled while the project can close and is not empty. Save: while
     // it is modified and can close. Save As: while it is not empty. Clear:
@@ -167,8 +213,8 @@ protected:
     // recent list (the first rebuild comes on the next pass of the event loop).
     void start(std::shared_ptr<VelkProjectBase> first);
 
-    std::shared_ptr<VelkProjectBase> projectPointer() const;
-    // Replaces the project and announces it.
+    // Replaces the project and announces it. An open under way is given up:
+    // the project the user has now is newer than the one it would bring.
     void assignProject(std::shared_ptr<VelkProjectBase> project);
 
     // A new project around a document from the factory.
@@ -180,19 +226,29 @@ protected:
 private:
     struct PendingOpen;
     struct PendingSave;
+    // Goes on once the user has settled the unsaved changes, with the mark of
+    // what they settled.
+    using Proceed = std::function<void(const EditMark& settled)>;
 
-    // Shows the question when the project is modified and answers whether it
-    // did; the continuation runs after the answer as guardUnsavedChanges says.
-    bool promptSaveIfModified(std::function<void()> continuation);
-    void showOpenPanel();
-    void loadProject(const QUrl& url);
+    // In a turn of the questions: asks "Save changes?" when the project was
+    // edited since the mark, then proceeds as guardUnsavedChanges() says, or
+    // calls `keep` when the user keeps the project (Cancel, or a save that
+    // did not happen).
+    void guardThen(const EditMark& since, Proceed proceed, std::function<void()> keep = {});
+    void askBeforeReplacing(const QuestionQueue::Turn& turn, const EditMark& since, const Proceed& proceed,
+                            const std::function<void()>& keep);
+    void showOpenPanel(const EditMark& settled);
+    void loadProject(const QUrl& url, const EditMark& settled);
+    // Gives up the open under way, if any: its result will never land.
+    void supersedeOpen();
     // Once the file is read: the document's own loading.
     void loadDocument(const std::shared_ptr<PendingOpen>& open);
-    // The open still under way that `key` names, if any.
-    std::shared_ptr<PendingOpen> pendingOpen(const PendingOpen* key) const;
     void finishOpen(const std::shared_ptr<PendingOpen>& open, const std::exception_ptr& error);
     void failOpen(const std::shared_ptr<PendingOpen>& open, const QString& description);
-    void hideProgressOf(const std::shared_ptr<PendingOpen>& open);
+    // The loaded project of the open under way becomes the current one.
+    void takeOpenedProject();
+    void saveAsFor(const std::shared_ptr<VelkProjectBase>& project, const std::optional<QUrl>& file,
+                   SaveCompletion done);
     void answerSavePanel(const std::shared_ptr<PendingSave>& save, const std::optional<QUrl>& url);
     SaveOutcome saveReporting(const std::shared_ptr<VelkProjectBase>& project, const QUrl& url);
     void saveProjectTo(const std::shared_ptr<VelkProjectBase>& project, const QUrl& url);
@@ -216,8 +272,11 @@ private:
     VelkCommandVM* clearRecentCommand_ = nullptr;
     QList<VelkCommandVM*> recentCommands_;
 
-    // Opens still loading; the newest one owns the progress sheet.
-    QList<std::shared_ptr<PendingOpen>> opens_;
+    // The open under way, if any: one at a time, the newest. It owns the
+    // progress sheet while it reads and loads.
+    std::shared_ptr<PendingOpen> open_;
+    quint64 openCount_ = 0;
+    QuestionQueue* questions_;
     // The save whose panel is open, if any.
     std::shared_ptr<PendingSave> pendingSave_;
 };

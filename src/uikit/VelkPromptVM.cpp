@@ -28,10 +28,20 @@ void VelkPromptVM::setAllowCancel(bool allowCancel)
 
 void VelkPromptVM::show(const QString& title, const QString& text, bool allowCancel, ResponseHandler onResponse)
 {
-    setTitle(title);
-    setText(text);
-    setAllowCancel(allowCancel);
-    onResponse_ = std::move(onResponse);
+    Question question{title, text, allowCancel, std::move(onResponse)};
+    if (isPresented()) {
+        waiting_.append(std::move(question));
+        return;
+    }
+    present(std::move(question));
+}
+
+void VelkPromptVM::present(Question question)
+{
+    setTitle(question.title);
+    setText(question.text);
+    setAllowCancel(question.allowCancel);
+    onResponse_ = std::move(question.onResponse);
     setPresented(true);
 }
 
@@ -43,4 +53,6 @@ void VelkPromptVM::respond(VelkPromptResponse response)
         const ResponseHandler onResponse = onResponse_;
         onResponse(response);
     }
+    if (!isPresented() && !waiting_.isEmpty())
+        present(waiting_.takeFirst());
 }

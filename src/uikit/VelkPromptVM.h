@@ -3,6 +3,7 @@
 #include "uikit/VelkSheetVM.h"
 #include "uikit/VelkPromptResponse.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -10,7 +11,9 @@
 
 // A yes/no question, optionally with a third answer, cancel. The answer goes
 // to the callback given to show(), after the sheet has been hidden, so the
-// callback may present this prompt (or any sheet) again. Main thread only.
+// callback may present this prompt (or any sheet) again. One question at a
+// time: one shown while another is up waits for that one's answer, so that
+// no question's callback is ever dropped unanswered. Main thread only.
 class VelkPromptVM : public VelkSheetVM
 {
     Q_OBJECT
@@ -32,12 +35,16 @@ public:
     void setText(const QString& text);
     void setAllowCancel(bool allowCancel);
 
-    // Fills the texts, replaces the callback (the previous one is released)
-    // and presents last.
+    // Fills the texts, replaces the callback (the previous one, already
+    // answered, is released) and presents last. While a question is
+    // presented, the new one waits and is shown once that one is answered.
     void show(const QString& title, const QString& text, bool allowCancel, ResponseHandler onResponse);
     // Hides the sheet, then hands the answer to the callback, which stays
-    // stored until the next show().
+    // stored until the next question is shown; then shows the question that
+    // waits, if any (unless the callback has presented one of its own).
     void respond(VelkPromptResponse response);
+    // The questions waiting to be shown.
+    int waitingCount() const { return int(waiting_.size()); }
 
 signals:
     void titleChanged(const QString& title);
@@ -45,8 +52,19 @@ signals:
     void allowCancelChanged(bool allowCancel);
 
 private:
+    struct Question
+    {
+        QString title;
+        QString text;
+        bool allowCancel = false;
+        ResponseHandler onResponse;
+    };
+
+    void present(Question question);
+
     QString title_;
     QString text_;
     bool allowCancel_ = false;
     ResponseHandler onResponse_;
+    QList<Question> waiting_;
 };

@@ -5,6 +5,7 @@
 #include "app/CloseQuestion.h"
 #include "converter/ConvertingItem.h"
 #include "converter/ConvertingViewModel.h"
+#include "cutter/model/CutterExportRuns.h"
 #include "support/TestEnvironment.h"
 #include "uikit/VelkAlertVM.h"
 
@@ -28,8 +29,9 @@ protected:
     {
         decided.reset();
         decisions = 0;
-        decideClose(prompter, app ? app->convertingVM() : nullptr, app ? app->cutterProjectVM() : nullptr,
-                    [this](bool mayClose) {
+        const UserExports exports{app ? app->convertingVM() : nullptr, app ? app->cutterExportRuns() : nullptr};
+        decideClose(prompter, exports, app ? app->cutterProjectVM() : nullptr,
+                    [this](bool mayClose, const QuestionQueue::Turn&) {
                         decided = mayClose;
                         ++decisions;
                     });
@@ -108,6 +110,51 @@ TEST_F(CloseDecisionTest, AsksAboutRunningExportsThenUnsavedChangesAndActsOnEach
         }
         if (c.name == QStringLiteral("modified, save")) {
             EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Cut.vlkcut"))));
+        }
+    }
+}
+
+// The exports the user started in the cutter are asked about as the
+// converter's are: "Stop & Close" stops them, and the half-written file goes.
+TEST_F(CloseDecisionTest, TheCuttersExportsAreAskedAboutAndStoppedAsConversionsAre)
+{
+    struct Case
+    {
+        const char* name;
+        bool conversion;
+        QString answer;
+        bool closes;
+    };
+    const QList<Case> cases{
+        {"a cutter export, keep exporting", false, "Keep Exporting", false},
+        {"a cutter export, stop and close", false, "Stop & Close", true},
+        {"a cutter export and a conversion, stop and close", true, "Stop & Close", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        makeApp();
+        if (c.conversion)
+            startConversion();
+        openItem();
+        const QString out = folder.filePath(QString::fromUtf8(c.name));
+        startCutterExport(out);
+        ASSERT_EQ(cutterExports().activeCount(), 1);
+        prompter.answers = {c.answer};
+
+        decide();
+
+        EXPECT_EQ(decided, c.closes);
+        ASSERT_EQ(prompter.asked.size(), 1);
+        EXPECT_EQ(prompter.asked[0].message, exportsQuestion);
+        EXPECT_EQ(cutterExports().activeCount(), c.closes ? 0 : 1);
+        EXPECT_EQ(app->convertingVM()->hasActiveExports(), false);
+        if (c.closes) {
+            // The stop is seen at the run's next tick; its claimed file goes.
+            EXPECT_TRUE(halyard::test::waitUntil([&] { return cutterExports().liveCount() == 0; }));
+            EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList());
+        } else {
+            EXPECT_EQ(cutterExports().liveCount(), 1);
         }
     }
 }

@@ -113,12 +113,14 @@ TEST_F(CutterModelRebuildTest, AProjectEditedWhileAFileWasReadIsAskedAboutAgainB
     start();
     app->setSelectedTab(ConverterApp::cutterTab);
     const std::shared_ptr<CutterItem> first = openItem(QStringLiteral("first.wav"));
+    // The file began to be read here, then the project was edited.
+    const quint64 editsAtImport = job().editCount();
     first->segments().first()->setLabel(QStringLiteral("Edited"));
     ASSERT_TRUE(job().isModified());
     const std::shared_ptr<CutterItem> second = fileItem(QStringLiteral("second.wav"));
 
     // Cancel keeps the edited project and drops the file.
-    cutter().onRequestNewProject()(second, {0.5f}, true);
+    cutter().onRequestNewProject()(second, {0.5f}, editsAtImport);
     settle();
     ASSERT_TRUE(projects().savePromptVM()->isPresented());
     EXPECT_EQ(job().item(), first) << "replaced before the answer";
@@ -128,7 +130,7 @@ TEST_F(CutterModelRebuildTest, AProjectEditedWhileAFileWasReadIsAskedAboutAgainB
     EXPECT_TRUE(job().isModified());
 
     // "Don't Save" lets the file replace it.
-    cutter().onRequestNewProject()(second, {0.5f}, true);
+    cutter().onRequestNewProject()(second, {0.5f}, editsAtImport);
     settle();
     ASSERT_TRUE(projects().savePromptVM()->isPresented());
     projects().savePromptVM()->respond(VelkPromptResponse::no);
@@ -144,7 +146,7 @@ TEST_F(CutterModelRebuildTest, EditsGivenUpBeforeTheFileWasReadAreNotAskedAboutA
     first->segments().first()->setLabel(QStringLiteral("Given up"));
     const std::shared_ptr<CutterItem> second = fileItem(QStringLiteral("second.wav"));
 
-    cutter().onRequestNewProject()(second, {0.5f}, false);
+    cutter().onRequestNewProject()(second, {0.5f}, job().editCount());
     settle();
     EXPECT_FALSE(projects().savePromptVM()->isPresented());
     EXPECT_EQ(job().item(), second);

@@ -3,6 +3,8 @@
 #include "app/AppMenus.h"
 #include "app/TerminationSignals.h"
 #include "converter/ConvertingViewModel.h"
+#include "cutter/model/CutterExportRuns.h"
+#include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -280,7 +283,7 @@ TEST_F(DeferredCloseTest, TheSessionsEndAsksWhenItMayWithoutWaitingForTheAnswer)
 
 TEST_F(DeferredCloseTest, ASessionEndThatDidNotEndTheProgramLeavesTheNextCloseAsking)
 {
-    enum class Then { logoutCancelled, sessionEnds };
+    enum class Then { logoutCancelled, sessionEnds, sessionEndsAgainAsking };
     struct Case
     {
         const char* name;
@@ -288,15 +291,21 @@ TEST_F(DeferredCloseTest, ASessionEndThatDidNotEndTheProgramLeavesTheNextCloseAs
         bool modified;
         // Answered to the question the session's end opened, if it did.
         QString answer;
+        // The project is edited after that.
+        bool editsAfter;
         Then then;
         // Whether the close that follows asks.
         bool nextCloseAsks;
     };
     const QList<Case> cases{
-        {"may not ask, the logout is cancelled", false, true, {}, Then::logoutCancelled, true},
-        {"may not ask, the session ends", false, true, {}, Then::sessionEnds, false},
-        {"asked and cancelled, the session ends", true, true, "Cancel", Then::sessionEnds, true},
-        {"nothing to ask, edits come, the logout is cancelled", true, false, {}, Then::logoutCancelled, true},
+        {"may not ask, the logout is cancelled", false, true, {}, false, Then::logoutCancelled, true},
+        {"may not ask, the session ends", false, true, {}, false, Then::sessionEnds, false},
+        {"asked and cancelled, the session ends", true, true, "Cancel", false, Then::sessionEnds, true},
+        {"nothing to ask, edits come, the logout is cancelled", true, false, {}, true, Then::logoutCancelled, true},
+        // Agreed, called off without a word, edited: the next end asks.
+        {"may not ask, edits come, a session end that may ask", false, true, {}, true, Then::sessionEndsAgainAsking,
+         true},
+        {"may not ask, edits come, the session ends", false, true, {}, true, Then::sessionEnds, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,13 +322,21 @@ TEST_F(DeferredCloseTest, ASessionEndThatDidNotEndTheProgramLeavesTheNextCloseAs
         }
         settle();
         ASSERT_TRUE(window->isVisible());
-        job().setModified(true);
+        if (c.editsAfter)
+            job().setModified(true);
         const qsizetype asked = prompter.asked.size();
 
-        if (c.then == Then::sessionEnds)
+        switch (c.then) {
+        case Then::sessionEnds:
             quit.quit();
-        else
+            break;
+        case Then::logoutCancelled:
             window->menus()->quitAction()->trigger();
+            break;
+        case Then::sessionEndsAgainAsking:
+            EXPECT_FALSE(window->confirmQuit(true));
+            break;
+        }
         settle();
 
         EXPECT_EQ(prompter.asked.size() - asked, c.nextCloseAsks ? 1 : 0);
@@ -333,6 +350,68 @@ TEST_F(DeferredCloseTest, ASessionEndThatDidNotEndTheProgramLeavesTheNextCloseAs
         ASSERT_TRUE(prompter.answerHeld("Don't Save"));
         EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
     }
+}
+
+// The word the end of a session gave holds only for the work as it was: an
+// edit or a new export after it takes it back, and the next end of the
+// session asks as the first did.
+TEST_F(DeferredCloseTest, ASessionEndsWordGoesWithTheWorkItWasGivenFor)
+{
+    enum class Change { nothing, edit, cutterExport };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        // The question the next end of the session asks; none lets it end.
+        QString asked;
+    };
+    const QList<Case> cases{
+        {"nothing changed", Change::nothing, {}},
+        {"an edit", Change::edit, "Do you want to save changes to \"Untitled\"?"},
+        {"a cutter export", Change::cutterExport, "Export tasks are still running"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        start();
+        openItem();
+        job().setModified(true);
+        prompter.holding = true;
+        ASSERT_TRUE(window->confirmQuit(false));
+        ASSERT_TRUE(prompter.asked.isEmpty());
+
+        switch (c.change) {
+        case Change::nothing:
+            break;
+        case Change::edit:
+            job().setModified(true);
+            break;
+        case Change::cutterExport:
+            startCutterExport();
+            break;
+        }
+        // The logout was called off; a later one may ask.
+        EXPECT_EQ(window->confirmQuit(true), c.asked.isEmpty());
+        settle();
+        EXPECT_EQ(prompter.messages(), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+    }
+}
+
+TEST_F(DeferredCloseTest, ASessionEndThatMayNotAskStopsTheCuttersExportsAndLogsIt)
+{
+    start();
+    startCutterExport();
+    ASSERT_EQ(cutterExports().activeCount(), 1);
+
+    EXPECT_TRUE(window->confirmQuit(false));
+
+    EXPECT_TRUE(prompter.asked.isEmpty());
+    EXPECT_EQ(cutterExports().activeCount(), 0);
+    EXPECT_TRUE(waitUntil([&] { return cutterExports().liveCount() == 0; }));
+    const QList<RecordingSystemLog::Entry> entries = halyard::test::systemLog().entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const RecordingSystemLog::Entry& entry) {
+        return entry.message.contains(QStringLiteral("the running exports were stopped"));
+    }));
 }
 
 } // namespace

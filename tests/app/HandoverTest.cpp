@@ -3,12 +3,15 @@
 #include "app/InstanceChannel.h"
 #include "app/ProjectFileHandover.h"
 #include "app/XbelRecentDocuments.h"
+#include "cutter/model/CutterItem.h"
 #include "support/EventLoopBeat.h"
 #include "support/TestEnvironment.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkPromptVM.h"
 
 #include <QDataStream>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QDir>
 #include <QFile>
 #include <QFuture>
@@ -162,6 +165,70 @@ TEST_F(HandoverTest, AModifiedProjectIsAskedAboutBeforeAHandedOverOneReplacesIt)
 
     EXPECT_TRUE(projects().savePromptVM()->isPresented());
     EXPECT_FALSE(projects().currentFileURL().has_value());
+}
+
+// A project handed over while the close question is open: its own question
+// waits until the close question is answered, and each question is about
+// the project it names: the close question's "Save" saves the project it
+// asked about.
+TEST_F(HandoverTest, AHandOverDuringTheCloseQuestionWaitsAndEachQuestionIsAboutItsOwnProject)
+{
+    struct Case
+    {
+        const char* name;
+        QString closeAnswer;
+        bool windowCloses;
+    };
+    const QList<Case> cases{
+        {"cancel, then the hand-over asks about the same project", "Cancel", false},
+        {"save saves the project asked about and closes", "Save", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        start();
+        openItem();
+        const QUrl asked = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Asked.vlkcut")));
+        QFile::remove(asked.toLocalFile());
+        projects().saveTo(asked);
+        job().item()->addingSegment();
+        ASSERT_TRUE(job().isModified());
+        const QUrl next = projectFile(QStringLiteral("Next.vlkcut"));
+        prompter.holding = true;
+
+        EXPECT_FALSE(window->close());
+        ASSERT_EQ(prompter.heldCount(), 1);
+        EXPECT_TRUE(window->openFiles({next.toLocalFile()}).isEmpty());
+        settle();
+
+        // One question at a time: the hand-over's waits.
+        EXPECT_FALSE(projects().savePromptVM()->isPresented());
+        EXPECT_EQ(prompter.asked.size(), 1);
+        EXPECT_EQ(projects().currentFileURL(), asked);
+
+        ASSERT_TRUE(prompter.answerHeld(c.closeAnswer));
+        settle();
+        if (c.windowCloses) {
+            EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+            settle();
+            // The file asked about holds the edit; the hand-over's question
+            // never came up while the window went.
+            EXPECT_EQ(QJsonDocument::fromJson([&] {
+                          QFile file(asked.toLocalFile());
+                          return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                      }())["document"]["item"]["segments"].toArray().size(),
+                      2);
+            EXPECT_FALSE(projects().savePromptVM()->isPresented());
+            EXPECT_EQ(projects().currentFileURL(), asked);
+            continue;
+        }
+        // Then the hand-over's question, about the project still on screen.
+        ASSERT_TRUE(projects().savePromptVM()->isPresented());
+        EXPECT_EQ(projects().currentFileURL(), asked);
+        projects().savePromptVM()->respond(VelkPromptResponse::no);
+        EXPECT_TRUE(waitUntil([&] { return projects().currentFileURL() == next; }));
+        EXPECT_EQ(prompter.asked.size(), 1);
+    }
 }
 
 TEST_F(HandoverTest, ALaterStartHandsItsFilesToTheRunningOne)

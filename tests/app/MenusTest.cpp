@@ -10,6 +10,7 @@
 #include "converter/ImportPlaceholderView.h"
 #include "cutter/model/CutterItem.h"
 #include "cutter/views/SegmentRowsView.h"
+#include "uikit/FilePanelService.h"
 #include "uikit/VelkCommandVM.h"
 #include "uikit/VelkLoggerView.h"
 #include "uikit/VelkProgressVM.h"
@@ -225,6 +226,33 @@ TEST_F(MenusTest, TheRecentSubmenuShowsOnceAProjectWasSavedAndGoesWithClear)
     menus().recentMenu()->actions().last()->trigger();
     settle();
     EXPECT_FALSE(menus().recentMenu()->menuAction()->isVisible());
+}
+
+// Save Project As opens beside the project's own file, or, for a project
+// never saved, beside its audio file: not wherever the last panel was left.
+TEST_F(MenusTest, SaveAsProposesTheProjectsFolderWithItsName)
+{
+    start();
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("media")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("projects")));
+    openItem(QStringLiteral("media/take.wav"));
+    // A panel of another kind was left elsewhere.
+    panels->script(QUrl::fromLocalFile(folder.filePath(QStringLiteral("elsewhere/song.wav"))));
+    FilePanelService::standard().open(window.get(), {}, [](std::optional<QUrl>) {});
+
+    panels->script(QUrl::fromLocalFile(folder.filePath(QStringLiteral("projects/Night.vlkcut"))));
+    projects().saveAsCommand()->execute();
+    const FilePanelService::SaveRequest* untitled = panels->requests().last().save();
+    ASSERT_NE(untitled, nullptr);
+    EXPECT_EQ(untitled->suggestedName, QStringLiteral("Untitled"));
+    EXPECT_EQ(untitled->directory, QUrl::fromLocalFile(folder.filePath(QStringLiteral("media"))));
+
+    panels->script(std::nullopt);
+    projects().saveAsCommand()->execute();
+    const FilePanelService::SaveRequest* titled = panels->requests().last().save();
+    ASSERT_NE(titled, nullptr);
+    EXPECT_EQ(titled->suggestedName, QStringLiteral("Night copy"));
+    EXPECT_EQ(titled->directory, QUrl::fromLocalFile(folder.filePath(QStringLiteral("projects"))));
 }
 
 TEST_F(MenusTest, HelpShowsTheLogAndItsFolder)

@@ -1,15 +1,28 @@
 #include "app/support/ShellTestBench.h"
 
+#include "app/AppMenus.h"
+#include "app/TerminationSignals.h"
 #include "app/ToolSwitch.h"
 
 #include "converter/ConvertingViewModel.h"
 #include "cutter/model/CutterItem.h"
+#include "cutter/model/CutterViewModel.h"
+#include "services/documents/VelkOutputFolder.h"
+#include "services/tools/FFMpegService.h"
+#include "services/tools/MediaProbe.h"
+#include "support/ChildProcesses.h"
 #include "support/MediaFixture.h"
 #include "support/TestEnvironment.h"
+#include "uikit/VelkAlertVM.h"
 #include "uikit/VelkCommandVM.h"
 #include "uikit/VelkProgressVM.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,9 +30,80 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <csignal>
+#include <optional>
+
 namespace {
 
+using halyard::test::processExists;
+using halyard::test::recordedPids;
 using halyard::test::waitUntil;
+
+// The real ffmpeg and ffprobe behind stand-ins that note each run's process
+// id, and that hold a run naming a file whose name has "held" in it until
+// release(): a long read or export, at the test's pace.
+class HeldTools
+{
+public:
+    HeldTools()
+        : saved_(FFMpegService::toolDirectoryURL())
+    {
+        EXPECT_TRUE(folder_.isValid());
+        for (const char* tool : {"ffmpeg", "ffprobe"}) {
+            const QString real = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+            EXPECT_FALSE(real.isEmpty()) << tool;
+            const QString script = QStringLiteral("#!/bin/sh\n"
+                                                  "echo $$ >> '%1'\n"
+                                                  "case \"$*\" in *held*)\n"
+                                                  "  while [ ! -e '%2' ]; do sleep 0.02; done ;;\n"
+                                                  "esac\n"
+                                                  "exec '%3' \"$@\"\n")
+                                       .arg(record(), folder_.filePath(QStringLiteral("release")), real);
+            QFile file(folder_.filePath(QString::fromLatin1(tool)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(script.toUtf8());
+            file.close();
+            EXPECT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        FFMpegService::setToolDirectoryURL(QUrl::fromLocalFile(folder_.path()));
+    }
+    ~HeldTools()
+    {
+        release();
+        FFMpegService::setToolDirectoryURL(saved_);
+    }
+
+    void release()
+    {
+        QFile file(folder_.filePath(QStringLiteral("release")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // The runs started, in order.
+    QList<qint64> runs() const { return recordedPids(record()); }
+
+private:
+    QString record() const { return folder_.filePath(QStringLiteral("runs")); }
+
+    QTemporaryDir folder_;
+    std::optional<QUrl> saved_;
+};
+
+VelkMediaInfo probed(const QString& path)
+{
+    const QFuture<VelkMediaInfo> probe = FFMpegService::mediaInfo(QUrl::fromLocalFile(path));
+    EXPECT_TRUE(waitUntil([&] { return probe.isFinished(); }, 30000));
+    return probe.result();
+}
+
+// A project file of one item over the audio file.
+QString writeProject(const QString& path, const QString& audio)
+{
+    const QJsonObject item = CutterItem::create(QUrl::fromLocalFile(audio), probed(audio))->toJson().toObject();
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"document", QJsonObject{{"item", item}}}}).toJson());
+    return path;
+}
 
 // The real tools read and write; only the speaker is a fake.
 class ShellEndToEndTest : public ShellTestBench
@@ -150,6 +234,121 @@ TEST_F(ShellEndToEndTest, AProjectMendedOnOpeningIsChangedUntilSaved)
     EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Do you want to save changes to \"Mended\"?"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), content);
+}
+
+// Ctrl+Q or a termination signal while the cutter writes an export: the
+// question comes first. "Stop & Close" stops ffmpeg, leaves no half-written
+// file and no child, and closes; "Keep Exporting" lets the export finish.
+TEST_F(ShellEndToEndTest, QuittingDuringACutterExportAsksFirst)
+{
+    enum class Quit { ctrlQ, terminationSignal };
+    struct Case
+    {
+        const char* name;
+        Quit quit;
+        QString answer;
+    };
+    const QList<Case> cases{
+        {"ctrl+q, stop and close", Quit::ctrlQ, "Stop & Close"},
+        {"ctrl+q, keep exporting", Quit::ctrlQ, "Keep Exporting"},
+        {"sigterm, stop and close", Quit::terminationSignal, "Stop & Close"},
+        {"sigterm, keep exporting", Quit::terminationSignal, "Keep Exporting"},
+    };
+    const QString tone = halyard::test::makeMediaFixture(folder.path(), QStringLiteral("held tone.wav"),
+                                                         {"-f", "lavfi", "-i", "sine=frequency=440:duration=2"});
+    const VelkMediaInfo info = probed(tone);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        startWithRealTools();
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::terminationRequested, window.get(), &QWidget::close);
+        HeldTools tools;
+        const std::shared_ptr<CutterItem> item = CutterItem::create(QUrl::fromLocalFile(tone), info);
+        item->addingSegment();
+        job().setItem(item);
+        job().markSaved();
+        const QString out = folder.filePath(QStringLiteral("out %1").arg(int(&c - cases.data())));
+        ASSERT_TRUE(QDir().mkpath(out));
+        cutter().outDir()->setUrl(QUrl::fromLocalFile(out));
+        cutter().exportSegments();
+        ASSERT_TRUE(waitUntil([&] { return tools.runs().size() == 1; }, 30000));
+        const qint64 export_ = tools.runs().first();
+        prompter.holding = true;
+
+        if (c.quit == Quit::ctrlQ)
+            window->menus()->quitAction()->trigger();
+        else
+            ::raise(SIGTERM);
+
+        ASSERT_TRUE(waitUntil([&] { return prompter.heldCount() == 1; }));
+        EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Export tasks are still running"));
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_TRUE(prompter.answerHeld(c.answer));
+
+        if (c.answer == QStringLiteral("Stop & Close")) {
+            EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, 10000));
+            EXPECT_FALSE(processExists(export_)) << "ffmpeg outlived the close";
+            EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList()) << "a half-written file was left";
+            EXPECT_FALSE(cutter().isPresentedExportSuccess());
+        } else {
+            settle();
+            EXPECT_TRUE(window->isVisible());
+            tools.release();
+            ASSERT_TRUE(waitUntil([&] { return cutter().isPresentedExportSuccess(); }, 30000))
+                << cutter().exportFailureError().toStdString();
+            const QStringList written = QDir(out).entryList(QDir::Files);
+            ASSERT_EQ(written.size(), 1);
+            EXPECT_GT(QFileInfo(QDir(out).filePath(written.first())).size(), 1000);
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
+}
+
+// Two projects handed over one after the other, as two double clicks in the
+// file manager: the older one's waveform takes long, the newer is on screen
+// and edited by the time the older's would be ready. The newer stays.
+TEST_F(ShellEndToEndTest, AnOlderProjectHandedOverNeverReplacesANewerOneThatWasEdited)
+{
+    const QString older = writeProject(
+        folder.filePath(QStringLiteral("Older.vlkcut")),
+        halyard::test::makeMediaFixture(folder.path(), QStringLiteral("held older.wav"),
+                                        {"-f", "lavfi", "-i", "sine=frequency=220:duration=2"}));
+    const QString newer = writeProject(
+        folder.filePath(QStringLiteral("Newer.vlkcut")),
+        halyard::test::makeMediaFixture(folder.path(), QStringLiteral("newer.wav"),
+                                        {"-f", "lavfi", "-i", "sine=frequency=880:duration=1"}));
+    startWithRealTools();
+    HeldTools tools;
+
+    EXPECT_TRUE(window->openFiles({older}).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return tools.runs().size() == 1; }, 30000));
+    const qint64 olderWaveform = tools.runs().first();
+    EXPECT_TRUE(window->openFiles({newer}).isEmpty());
+    ASSERT_TRUE(waitUntil(
+        [&] { return projects().currentFileURL() == QUrl::fromLocalFile(newer) && !job().samples().isEmpty(); },
+        30000));
+    job().item()->addingSegment();
+    ASSERT_EQ(window->windowTitle(), cutterTitle(QStringLiteral("Newer")));
+    ASSERT_TRUE(window->isWindowModified());
+
+    tools.release();
+    // The older's reading has ended, one way or the other.
+    EXPECT_TRUE(waitUntil([&] { return !processExists(olderWaveform); }, 30000));
+    for (int round = 0; round < 20; ++round) {
+        QThread::msleep(10);
+        settle();
+    }
+
+    EXPECT_EQ(projects().currentFileURL(), QUrl::fromLocalFile(newer));
+    EXPECT_EQ(window->windowTitle(), cutterTitle(QStringLiteral("Newer")));
+    EXPECT_TRUE(window->isWindowModified());
+    ASSERT_TRUE(job().item());
+    // The segment added to the newer project, which was written without any.
+    EXPECT_EQ(job().item()->segments().size(), 1);
+    EXPECT_FALSE(projects().progressVM()->isPresented());
+    EXPECT_FALSE(projects().alertVM()->isPresented());
+    EXPECT_TRUE(prompter.asked.isEmpty());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -257,6 +258,8 @@ TEST_F(ProjectControllerTest, SavingAnUntitledProjectAsksForAFileAndMakesItTheTi
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->suggestedName, QStringLiteral("Untitled"));
     EXPECT_EQ(request->allowedTypes, QStringList{QStringLiteral("vlkcut")});
+    // A note has no file of its own to propose a folder by.
+    EXPECT_EQ(request->directory, std::nullopt);
     EXPECT_EQ(panels->requests().first().parent, &window);
 
     EXPECT_EQ(vm->currentFileURL(), target);
@@ -276,10 +279,11 @@ TEST_F(ProjectControllerTest, SavingAnUntitledProjectAsksForAFileAndMakesItTheTi
     const QJsonObject document = QJsonDocument::fromJson(text).object().value("document").toObject();
     EXPECT_EQ(document.value("note").toString(), QStringLiteral("first cut"));
 
-    // Save As proposes a copy's name.
+    // Save As proposes a copy's name, beside the project's file.
     panels->script(std::nullopt);
     vm->saveAsCommand()->execute();
     EXPECT_EQ(panels->requests().last().save()->suggestedName, QStringLiteral("Take 1 copy"));
+    EXPECT_EQ(panels->requests().last().save()->directory, QUrl::fromLocalFile(folder.path()));
     EXPECT_EQ(vm->currentFileURL(), target);
 }
 
@@ -689,6 +693,147 @@ TEST_F(ProjectControllerTest, ACancelledOpenChangesNothingHoweverItEnds)
     }
 }
 
+// Loads held by the test: a document whose note is in `held` takes no step
+// until it is taken out; one whose note is in `failing` fails its load.
+class HeldLoads
+{
+public:
+    HeldLoads()
+    {
+        NoteDocument::setDocumentLoadStep([this](const NoteDocument& document, const Loadable::Progress& progress) {
+            begun.insert(document.note());
+            if (held.contains(document.note()))
+                return false;
+            if (failing.contains(document.note()))
+                throw VelkError::userCancelled();
+            progress(1);
+            ended.insert(document.note());
+            return true;
+        });
+    }
+    ~HeldLoads() { NoteDocument::setLoadStep({}); }
+
+    QSet<QString> held;
+    QSet<QString> failing;
+    // Notes whose load has taken a step, and whose load has ended well.
+    QSet<QString> begun;
+    QSet<QString> ended;
+};
+
+// An older open that ends after a newer one was asked for never replaces
+// what the user has by then: the newer project, with its edits; or, when
+// the newer open was cancelled, the project that was there before both.
+TEST_F(ProjectControllerTest, AnOlderOpenThatEndsLateNeverReplacesWhatCameAfterIt)
+{
+    enum class Then { nothing, editNewer, cancelNewer, olderFails };
+    struct Case
+    {
+        const char* name;
+        Then then;
+        // The note on screen at the end.
+        QString shown;
+    };
+    const Case cases[] = {
+        {"the newer project untouched stays", Then::nothing, "newer"},
+        {"the newer project's edit stays", Then::editNewer, "newer, edited"},
+        {"the newer open cancelled, the older never appears", Then::cancelNewer, "before both"},
+        {"the older open fails: the newer stays, no alert", Then::olderFails, "newer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settingsStore().remove(recentKey);
+        HeldLoads loads;
+        auto vm = makeController();
+        edit(*vm, QStringLiteral("before both"));
+        vm->currentProject()->document().markSaved();
+        const QUrl older = projectFile(QStringLiteral("older.vlkcut"), QStringLiteral("older"));
+        const QUrl newer = projectFile(QStringLiteral("newer.vlkcut"), QStringLiteral("newer"));
+        loads.held = {QStringLiteral("older")};
+        if (c.then == Then::cancelNewer)
+            loads.held.insert(QStringLiteral("newer"));
+
+        vm->openProject(older);
+        // The older open reads its file and loads while the newer comes.
+        ASSERT_TRUE(waitUntil([&] { return loads.begun.contains(QStringLiteral("older")); }));
+        vm->openProject(newer);
+        if (c.then == Then::cancelNewer) {
+            ASSERT_TRUE(waitUntil([&] { return loads.begun.contains(QStringLiteral("newer")); }));
+            vm->progressVM()->cancel();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return vm->currentFileURL() == newer; }));
+        }
+        if (c.then == Then::editNewer)
+            edit(*vm, QStringLiteral("newer, edited"));
+        if (c.then == Then::olderFails)
+            loads.failing.insert(QStringLiteral("older"));
+        loads.held.clear();
+        // Time for a load still under way to take its steps and end.
+        for (int round = 0; round < 10; ++round) {
+            QThread::msleep(5);
+            settle();
+        }
+
+        EXPECT_EQ(vm->currentProject()->document().note(), c.shown);
+        EXPECT_EQ(vm->currentFileURL(), c.then == Then::cancelNewer ? std::nullopt : std::optional<QUrl>(newer));
+        EXPECT_EQ(vm->isModified(), c.then == Then::editNewer);
+        EXPECT_FALSE(vm->savePromptVM()->isPresented());
+        EXPECT_FALSE(vm->progressVM()->isPresented());
+        EXPECT_FALSE(vm->alertVM()->isPresented());
+        EXPECT_FALSE(vm->recentFiles().urls().contains(older));
+        // Given up when the newer was asked for: the older's load went.
+        EXPECT_FALSE(loads.ended.contains(QStringLiteral("older")));
+    }
+}
+
+// The project was edited while a file loaded, after its question had been
+// settled: the open asks again before it replaces the project.
+TEST_F(ProjectControllerTest, AProjectEditedWhileAnOpenLoadsIsAskedAboutAgainBeforeItIsReplaced)
+{
+    struct Case
+    {
+        const char* name;
+        VelkPromptResponse answer;
+        bool opened;
+        bool editSaved;
+    };
+    const Case cases[] = {
+        {"cancel keeps the edit", VelkPromptResponse::cancel, false, false},
+        {"no gives it up", VelkPromptResponse::no, true, false},
+        {"yes saves it first", VelkPromptResponse::yes, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settingsStore().remove(recentKey);
+        HeldLoads loads;
+        auto vm = makeController();
+        const QUrl current = fileURL(QStringLiteral("current.vlkcut"));
+        edit(*vm, QStringLiteral("saved"));
+        vm->saveTo(current);
+        const QUrl next = projectFile(QStringLiteral("next.vlkcut"), QStringLiteral("next"));
+        loads.held = {QStringLiteral("next")};
+
+        // Nothing unsaved: the open begins without a question.
+        vm->openProject(next);
+        EXPECT_FALSE(vm->savePromptVM()->isPresented());
+        ASSERT_TRUE(waitUntil([&] { return loads.begun.contains(QStringLiteral("next")); }));
+        edit(*vm, QStringLiteral("edited while it loads"));
+        loads.held.clear();
+
+        ASSERT_TRUE(waitUntil([&] { return vm->savePromptVM()->isPresented(); }));
+        EXPECT_EQ(vm->savePromptVM()->title(), QStringLiteral("Save changes?"));
+        EXPECT_EQ(vm->currentFileURL(), current) << "replaced before the answer";
+        EXPECT_FALSE(vm->progressVM()->isPresented());
+        vm->savePromptVM()->respond(c.answer);
+        settle();
+
+        EXPECT_EQ(vm->currentFileURL(), c.opened ? next : current);
+        EXPECT_EQ(vm->currentProject()->document().note(),
+                  c.opened ? QStringLiteral("next") : QStringLiteral("edited while it loads"));
+        EXPECT_EQ(contents(current).contains("edited while it loads"), c.editSaved);
+        EXPECT_FALSE(vm->savePromptVM()->isPresented());
+    }
+}
+
 // The load goes with the controller: its document is destroyed, and nothing
 // of the load runs or reports afterwards.
 TEST_F(ProjectControllerTest, AControllerGoingAwayTakesItsLoadWithIt)
@@ -809,29 +954,6 @@ TEST_F(ProjectControllerTest, RecentCommandsAreBuiltFromTheStoredListAfterStart)
     settle();
     EXPECT_EQ(names(vm->recentCommands()), QStringList{QStringLiteral("stored")});
     EXPECT_FALSE(vm->clearRecentCommand()->isDisabled());
-}
-
-TEST_F(ProjectControllerTest, TheCloseCheckAsksOnlyAboutUnsavedChanges)
-{
-    auto vm = makeController();
-    EXPECT_TRUE(vm->checkSaveBeforeClose());
-    EXPECT_FALSE(vm->savePromptVM()->isPresented());
-
-    const QUrl url = fileURL(QStringLiteral("close.vlkcut"));
-    edit(*vm, QStringLiteral("first"));
-    vm->saveTo(url);
-    edit(*vm, QStringLiteral("second"));
-    EXPECT_FALSE(vm->checkSaveBeforeClose());
-    ASSERT_TRUE(vm->savePromptVM()->isPresented());
-    EXPECT_EQ(vm->savePromptVM()->title(), QStringLiteral("Save before closing?"));
-    EXPECT_FALSE(vm->savePromptVM()->allowCancel());
-    vm->savePromptVM()->respond(VelkPromptResponse::yes);
-    EXPECT_TRUE(contents(url).contains("second"));
-    EXPECT_FALSE(vm->isModified());
-
-    vm->currentProject()->document().setClosable(false);
-    EXPECT_FALSE(vm->checkSaveBeforeClose());
-    EXPECT_FALSE(vm->savePromptVM()->isPresented());
 }
 
 } // namespace

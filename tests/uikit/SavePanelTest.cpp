@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -65,7 +66,8 @@ protected:
     }
     void ask()
     {
-        service.save(host.get(), {QStringLiteral("Save Project"), QStringLiteral("Untitled"), {QStringLiteral("vlkcut")}},
+        service.save(host.get(),
+                     {QStringLiteral("Save Project"), QStringLiteral("Untitled"), {QStringLiteral("vlkcut")}, std::nullopt},
                      [this](std::optional<QUrl> url) { answers << url; });
         QCoreApplication::processEvents();
     }
@@ -202,10 +204,41 @@ TEST_F(SavePanelTest, ANameWithDotsStillGetsTheProjectsExtension)
     halyard::test::settingsStore().remove(recentKey);
 }
 
+// Save As opens beside the project's own file, wherever the panel before it
+// was left.
+TEST_F(SavePanelTest, SaveAsOpensInTheFolderOfTheProjectsFile)
+{
+    const QString recentKey = QStringLiteral("save_panel_test_recents");
+    halyard::test::settingsStore().remove(recentKey);
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("projects")));
+    VelkProjectVM<NoteDocument> projects(recentKey, QStringLiteral("vlkcut"),
+                                         [] { return std::make_unique<NoteDocument>(); });
+    projects.setWindow(host.get());
+    projects.currentProject()->document().setNote(QStringLiteral("kept here"));
+    projects.saveTo(QUrl::fromLocalFile(folder.filePath(QStringLiteral("projects/Take.vlkcut"))));
+    // A panel confirmed in another folder.
+    ask();
+    type(QStringLiteral("elsewhere"));
+    ASSERT_EQ(answers.size(), 1);
+
+    projects.saveAs();
+    QCoreApplication::processEvents();
+
+    QFileDialog* dialog = panel();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(folder.filePath(QStringLiteral("projects"))).absolutePath());
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("Take copy"));
+    dialog->reject();
+    QCoreApplication::processEvents();
+    halyard::test::settingsStore().remove(recentKey);
+}
+
 TEST_F(SavePanelTest, TheLogExportOfADottedNameGetsItsTextExtension)
 {
     std::optional<QUrl> answer;
-    service.save(host.get(), {QStringLiteral("Export"), QStringLiteral("app_log.txt"), LogDocument::fileTypes()},
+    service.save(host.get(), {QStringLiteral("Export"), QStringLiteral("app_log.txt"), LogDocument::fileTypes(), std::nullopt},
                  [&](std::optional<QUrl> url) { answer = url; });
     QCoreApplication::processEvents();
 

@@ -205,6 +205,38 @@ TEST(VelkPromptVM, ACallbackMayPresentThePromptAgain)
     EXPECT_FALSE(vm.isPresented());
 }
 
+// A second question while one is up waits for its answer; it never takes
+// the first one's place, whose callback would then never hear an answer.
+TEST(VelkPromptVM, AQuestionShownWhileAnotherIsUpWaitsForItsAnswer)
+{
+    VelkPromptVM vm;
+    QStringList heard;
+    const auto hear = [&](const QString& question) {
+        return [&heard, question](VelkPromptResponse response) {
+            heard << QStringLiteral("%1 %2").arg(question).arg(VelkPromptResponses::rawValue(response));
+        };
+    };
+    vm.show(QStringLiteral("First"), QStringLiteral("one"), false, hear("first"));
+    vm.show(QStringLiteral("Second"), QStringLiteral("two"), true, hear("second"));
+    vm.show(QStringLiteral("Third"), QStringLiteral("three"), false, hear("third"));
+
+    EXPECT_EQ(vm.title(), QStringLiteral("First"));
+    EXPECT_EQ(vm.text(), QStringLiteral("one"));
+    EXPECT_FALSE(vm.allowCancel());
+    EXPECT_EQ(vm.waitingCount(), 2);
+
+    vm.respond(VelkPromptResponse::yes);
+    EXPECT_TRUE(vm.isPresented());
+    EXPECT_EQ(vm.title(), QStringLiteral("Second"));
+    EXPECT_TRUE(vm.allowCancel());
+    vm.respond(VelkPromptResponse::cancel);
+    EXPECT_EQ(vm.title(), QStringLiteral("Third"));
+    vm.respond(VelkPromptResponse::no);
+
+    EXPECT_FALSE(vm.isPresented());
+    EXPECT_EQ(heard, QStringList({"first 0", "second 2", "third 1"}));
+}
+
 TEST(VelkPromptResponse, RawValues)
 {
     EXPECT_EQ(VelkPromptResponses::rawValue(VelkPromptResponse::yes), 0);

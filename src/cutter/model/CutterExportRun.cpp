@@ -37,10 +37,17 @@ void CutterExportRun::start()
         writeNextSegment();
 }
 
+void CutterExportRun::stop()
+{
+    if (ended_)
+        return;
+    stopping_ = true;
+}
+
 void CutterExportRun::writeNextSegment()
 {
     if (next_ == segments_.size()) {
-        emit finished(written_);
+        end([this] { emit finished(written_); });
         return;
     }
     const qsizetype position = next_ + 1;
@@ -49,7 +56,7 @@ void CutterExportRun::writeNextSegment()
         folder_, ExportFileNames::segmentBaseName(segment.label(), position, extension_), extension_);
     launch(
         FFMpegService::cutSegment(item_->fileURL(), item_->mediaInfo(), exportSegment(segment), format_,
-                                  output, tickOwnedBy(this), runner_),
+                                  output, stopTick(), runner_),
         [this, output, position] {
             written_.append(output);
             next_ = position;
@@ -66,11 +73,11 @@ void CutterExportRun::writeMerged()
     const QUrl output = VelkFileUtilities::uniqueFileURL(
         folder_, ExportFileNames::mergedBaseName(item_->fileURL(), extension_), extension_);
     launch(
-        FFMpegService::cutAndConcat(item_->fileURL(), item_->mediaInfo(), parts, format_, output,
-                                    tickOwnedBy(this), runner_),
+        FFMpegService::cutAndConcat(item_->fileURL(), item_->mediaInfo(), parts, format_, output, stopTick(),
+                                    runner_),
         [this, output] {
             emit fileWritten(1, 1);
-            emit finished({output});
+            end([this, output] { emit finished({output}); });
         });
 }
 
@@ -78,10 +85,27 @@ void CutterExportRun::launch(const QFuture<void>& writing, std::function<void()>
 {
     // Followed by the run: once it is destroyed, no result comes back.
     whenFinished(writing, this, [this, done = std::move(done)](const QFuture<void>& finished) {
-        if (const std::optional<QString> failure = CutterModel::futureFailure(finished)) {
-            emit failed(*failure);
+        const std::optional<QString> failure = CutterModel::futureFailure(finished);
+        if (stopping_) {
+            end([this] { emit stopped(); });
+            return;
+        }
+        if (failure) {
+            end([this, failure] { emit failed(*failure); });
             return;
         }
         done();
     });
+}
+
+ToolTick CutterExportRun::stopTick()
+{
+    return tickOwnedBy(this, [this](double) { return stopping_; });
+}
+
+void CutterExportRun::end(const std::function<void()>& report)
+{
+    ended_ = true;
+    report();
+    emit ended();
 }

@@ -22,9 +22,11 @@
 // is made free in the folder just before its file is written. The tool runs
 // report back on the main thread.
 //
-// The run never asks a tool to stop while it lives. Destroying it (with its
-// owner) stops the tool run under way within one tick and reports nothing;
-// files written before stay.
+// The run asks a tool to stop only when it is stopped. Stopping it, or
+// destroying it (with its owner), stops the tool run under way within one
+// tick; its half-written file is removed and the files written before stay.
+// A stopped run reports stopped() once its tool has ended; a destroyed one
+// reports nothing.
 class CutterExportRun final : public QObject
 {
     Q_OBJECT
@@ -34,8 +36,14 @@ public:
     CutterExportRun(std::shared_ptr<CutterItem> item, const QUrl& folder, ToolRunner& runner,
                     QObject* parent = nullptr);
 
-    // Starts writing; reports through the signals, once: finished() or failed().
+    // Starts writing; reports through the signals, once: finished(),
+    // failed() or stopped(), and then ended().
     void start();
+    // Asks the tool run under way to stop, and writes no further file.
+    // Returns at once; stopped() follows once the tool has ended.
+    void stop();
+    bool isStopping() const { return stopping_; }
+    bool hasEnded() const { return ended_; }
 
 signals:
     // A file is written: `done` of `count` (1 of 1 for a merged export).
@@ -44,6 +52,10 @@ signals:
     void finished(const QList<QUrl>& files);
     // The failure's text; later segments are not written, earlier files stay.
     void failed(const QString& description);
+    // Stopped by stop(): the files written before stay.
+    void stopped();
+    // After whichever of the three came.
+    void ended();
 
 private:
     void writeNextSegment();
@@ -51,6 +63,10 @@ private:
     // Follows a file's writing: `done` once it is written, or failed() with
     // its error.
     void launch(const QFuture<void>& writing, std::function<void()> done);
+    // Ties a tool run to this run, and stops it once stop() was called.
+    ToolTick stopTick();
+    // Reports the run's end, then ended().
+    void end(const std::function<void()>& report);
 
     const std::shared_ptr<CutterItem> item_;
     const QUrl folder_;
@@ -60,4 +76,6 @@ private:
     const CutterSegmentList segments_;
     qsizetype next_ = 0;
     QList<QUrl> written_;
+    bool stopping_ = false;
+    bool ended_ = false;
 };

@@ -79,7 +79,16 @@ void CutterJob::setSamples(const QList<float>& samples)
 
 void CutterJob::setModified(bool modified)
 {
+    if (modified)
+        ++editCount_;
     Published::setAndAnnounceChange(this, isModified_, modified, &CutterJob::isModifiedChanged);
+}
+
+std::optional<QUrl> CutterJob::proposedFolder() const
+{
+    if (!item_)
+        return std::nullopt;
+    return item_->fileURL().adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
 }
 
 QFuture<void> CutterJob::loadData(const Progress& progress)

@@ -7,8 +7,10 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QUrl>
 
 #include <memory>
+#include <optional>
 
 // The cutter's document: the open file (at most one item), the waveform of
 // that file and whether there are unsaved changes. Only the item is stored;
@@ -54,12 +56,17 @@ public:
     void setSamples(const QList<float>& samples);
 
     bool isModified() const override { return isModified_; }
+    // Every assignment of true counts as an edit (see editCount()).
     void setModified(bool modified);
     void markSaved() override { setModified(false); }
+    quint64 editCount() const override { return editCount_; }
 
     bool canClose() const override { return true; }
     // Without an item there is nothing worth saving.
     bool isEmpty() const override { return !item_; }
+    // The folder of the item's file, where its project is best kept; nothing
+    // without an item.
+    std::optional<QUrl> proposedFolder() const;
 
     // Rebuilds the waveform from the item's file. Without an item it ends at
     // once without asking `progress`. Otherwise it asks `progress` with 0
@@ -82,4 +89,5 @@ private:
     std::shared_ptr<CutterItem> item_;
     QList<float> samples_;
     bool isModified_ = false;
+    quint64 editCount_ = 0;
 };

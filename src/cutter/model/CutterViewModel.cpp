@@ -6,6 +6,7 @@
 #include "core/VelkLogger.h"
 #include "core/VelkPersistence.h"
 #include "cutter/model/CutterExportRun.h"
+#include "cutter/model/CutterExportRuns.h"
 #include "core/Published.h"
 #include "cutter/model/RunFailure.h"
 #include "cutter/model/SegmentLabels.h"
@@ -59,6 +60,7 @@ CutterViewModel::CutterViewModel(CutterJob* job, Services services, QObject* par
     : QObject(parent)
     , job_(job)
     , toolRunner_(services.toolRunner ? services.toolRunner : &FFMpegService::processRunner())
+    , exportRuns_(services.exportRuns ? services.exportRuns : &CutterExportRuns::standalone())
     , silenceConfig_(VelkPersistence::load<SilenceConfig>(SilenceConfig::storageKey).value_or(SilenceConfig{}))
     , outDir_(new VelkOutputFolder(outputFolderKey, std::nullopt, this))
     , recentFiles_(new VelkRecentFiles(maxRecentFiles, recentFilesKey, this))
@@ -223,7 +225,6 @@ void CutterViewModel::bindSegments(const CutterSegmentList& segments)
 
 void CutterViewModel::markModified()
 {
-    editedDuringImport_ = true;
     if (job_)
         job_->setModified(true);
 }
@@ -237,7 +238,7 @@ void CutterViewModel::importURLs(const QList<QUrl>& urls)
     for (const QUrl& url : urls)
         recentFiles_->add(url);
     // Whoever opens a file has settled the unsaved changes up to now.
-    editedDuringImport_ = false;
+    editsAtImport_ = job_ ? job_->editCount() : 0;
     VelkImporter::importURLs(QList<QUrl>{urls.first()}, this);
 }
 
@@ -294,7 +295,7 @@ void CutterViewModel::onSingleEnd(const Item& imported)
                     return;
                 const NewProjectRequest request = model->onRequestNewProject_;
                 if (request)
-                    request(imported, samples, model->editedDuringImport_);
+                    request(imported, samples, model->editsAtImport_);
             },
             Qt::QueuedConnection);
         return;
@@ -402,20 +403,22 @@ void CutterViewModel::startExport(const std::shared_ptr<CutterItem>& item, const
                               + QStringLiteral(", format=") + item->outputFormat().formatID.rawValue()
                               + QStringLiteral(" \u2192 ") + lastPathComponent(folder));
 
-    // Owned by the application, not by this model: an export once started
-    // writes every file and logs its end even when the project is replaced
-    // meanwhile. Like every run, it stops when the program quits.
-    auto* run = new CutterExportRun(item, folder, *toolRunner_, QCoreApplication::instance());
+    // Kept by the list of export runs, not by this model: an export once
+    // started writes every file and logs its end even when the project is
+    // replaced meanwhile. It stops when the user stops it on quitting, and,
+    // like every run, when the program quits.
+    auto* run = new CutterExportRun(item, folder, *toolRunner_);
+    exportRuns_->adopt(run);
     const QString title = item->displayTitle();
-    connect(run, &CutterExportRun::finished, run, [run, title] {
-        run->deleteLater();
+    connect(run, &CutterExportRun::finished, run, [title] {
         VelkLogger::shared().info(QStringLiteral("[Cutter] Export finished: ") + title);
     });
-    connect(run, &CutterExportRun::failed, run, [run, title](const QString& description) {
-        run->deleteLater();
+    connect(run, &CutterExportRun::failed, run, [title](const QString& description) {
         VelkLogger::shared().error(QStringLiteral("[Cutter] Export failed: ") + title + QStringLiteral(" \u2014 ")
                                    + description);
     });
+    connect(run, &CutterExportRun::stopped, run,
+            [title] { VelkLogger::shared().info(QStringLiteral("[Cutter] Export stopped: ") + title); });
     // The sheets only while this model is there to show them.
     connect(run, &CutterExportRun::fileWritten, this, [this](qsizetype done, qsizetype count) {
         // Nothing shows it, but like every change of the item it marks the
@@ -433,6 +436,7 @@ void CutterViewModel::startExport(const std::shared_ptr<CutterItem>& item, const
         setExportFailureError(ToolOutputText::shownFailure(description));
         setPresentedExportFailure(true);
     });
+    connect(run, &CutterExportRun::stopped, progressVM_, &VelkProgressVM::dismiss);
     run->start();
 }
 

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class CutterExportRuns;
 class VelkAlertVM;
 class VelkOutputFolder;
 class VelkProgressVM;
@@ -41,8 +42,9 @@ class VelkResourceProvider;
 //
 // Imports and detection are tied to it: once it is destroyed, their tool runs
 // stop within one tick and nothing comes back to it. An export is the user's
-// order to write files and outlives it: it writes every file and logs its
-// end, and only its sheets go with the model. Main thread only.
+// order to write files and outlives it, in the list of export runs: it writes
+// every file and logs its end, and only its sheets go with the model. Main
+// thread only.
 class CutterViewModel final : public QObject, public VelkImportable<std::shared_ptr<CutterItem>>
 {
     Q_OBJECT
@@ -58,11 +60,11 @@ class CutterViewModel final : public QObject, public VelkImportable<std::shared_
 public:
     // Asked to open an imported file as a new project (the item and the
     // file's waveform) when this job already holds an item. The question
-    // about unsaved changes comes before the import; `editedMeanwhile` says
-    // that the project was changed while the file was read, after that
-    // answer, so that the shell asks again before replacing it.
+    // about unsaved changes comes before the import; `editsAtImport` is the
+    // job's edit count when the import began (CutterJob::editCount()), so
+    // that the shell asks again before replacing a project edited since.
     using NewProjectRequest = std::function<void(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
-                                                 bool editedMeanwhile)>;
+                                                 quint64 editsAtImport)>;
 
     // What the model works with; tests put fakes in.
     struct Services
@@ -72,6 +74,9 @@ public:
         ToolRunner* toolRunner = nullptr;
         // Makes the preview's engine; the system's default output when empty.
         std::function<std::unique_ptr<AudioEngine>()> audioEngine;
+        // Where the model's exports run; CutterExportRuns::standalone() when
+        // null. Must outlive the model.
+        CutterExportRuns* exportRuns = nullptr;
     };
 
     static const QString outputFolderKey; // "cutter_output_folder"
@@ -183,6 +188,7 @@ private:
 
     QPointer<CutterJob> job_;
     ToolRunner* toolRunner_;
+    CutterExportRuns* exportRuns_;
     SilenceConfig silenceConfig_;
     VelkOutputFolder* outDir_;
     VelkRecentFiles* recentFiles_;
@@ -197,8 +203,8 @@ private:
     VelkAlertVM* alertVM_;
     NewProjectRequest onRequestNewProject_;
     bool isCancelled_ = false;
-    // The item or its segments changed since the last import began.
-    bool editedDuringImport_ = false;
+    // The job's edit count when the last import began.
+    quint64 editsAtImport_ = 0;
 
     // The subscriptions to the bound item and to each of its segments.
     QList<QMetaObject::Connection> itemConnections_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -35,6 +36,12 @@ public:
     // The document was just saved. Documents that keep no modified state need
     // not override it.
     virtual void markSaved() {}
+    // How many edits the document has had since it was made: every change
+    // that marks it modified counts one, whether it was modified before or
+    // not. Whoever let the user settle the unsaved changes notes it, and
+    // compares it later to tell whether the document was edited since.
+    // Documents that keep no modified state are never edited.
+    virtual quint64 editCount() const { return 0; }
 };
 
 class Closeable

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 
 #include <concepts>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -24,6 +25,13 @@ concept VelkProjectDocument = std::derived_from<T, Loadable> && std::derived_fro
 // A document that can tell whether it holds anything worth saving.
 template <typename T>
 concept VelkEmptyCheckableDocument = std::derived_from<T, EmptyCheckable>;
+
+// A document that can tell in which folder a file of its project is best
+// kept while it has none.
+template <typename T>
+concept VelkFolderProposingDocument = requires(const T& document) {
+    { document.proposedFolder() } -> std::convertible_to<std::optional<QUrl>>;
+};
 
 // A document that is a QObject announcing each of its changes with a signal
 // changed(); the project passes that on as stateChanged().
@@ -71,6 +79,7 @@ public:
     T& document() const { return *document_; }
 
     bool isModified() const override { return document_->isModified(); }
+    quint64 editCount() const override { return document_->editCount(); }
     bool allowClose() const override { return document_->canClose(); }
     bool isEmpty() const override
     {
@@ -78,6 +87,14 @@ public:
             return document_->isEmpty();
         else
             return false;
+    }
+
+    std::optional<QUrl> proposedFolder() const override
+    {
+        if constexpr (VelkFolderProposingDocument<T>)
+            return document_->proposedFolder();
+        else
+            return std::nullopt;
     }
 
     QJsonValue toJson() const override { return envelope(document_->toJson()); }

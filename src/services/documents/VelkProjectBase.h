@@ -5,6 +5,9 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <QUrl>
+
+#include <optional>
 
 // The part of a project (VelkProject<T>) that does not depend on the document
 // type: what the project controller asks of any project, and its signal.
@@ -17,9 +20,16 @@ public:
 
     // The document's own answers.
     virtual bool isModified() const = 0;
+    // See ModifiedCheckable::editCount().
+    virtual quint64 editCount() const = 0;
     virtual bool allowClose() const = 0;
     // False for a document that cannot tell (one that is not EmptyCheckable).
     virtual bool isEmpty() const = 0;
+
+    // The folder a file of this project is best kept in when it has none
+    // yet, as its document tells it (the cutter's: the folder of its audio
+    // file); nothing when the document cannot tell.
+    virtual std::optional<QUrl> proposedFolder() const = 0;
 
     // The project file's JSON: {"document": the document's JSON}.
     virtual QJsonValue toJson() const = 0;

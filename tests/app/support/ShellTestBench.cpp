@@ -6,6 +6,7 @@
 #include "converter/ConvertItemVM.h"
 #include "converter/ConvertingItem.h"
 #include "converter/ConvertingViewModel.h"
+#include "cutter/model/CutterExportRuns.h"
 #include "cutter/model/CutterItem.h"
 #include "cutter/model/CutterViewModel.h"
 #include "services/documents/VelkOutputFolder.h"
@@ -149,6 +150,20 @@ void ShellTestBench::tickConversions()
 {
     for (size_t i = 0; i < conversions->requestCount(); ++i)
         conversions->tick(i, 0.2);
+}
+
+void ShellTestBench::startCutterExport(const QString& outputFolder)
+{
+    if (!job().item())
+        openItem();
+    const QString output = outputFolder.isEmpty() ? folder.path() : outputFolder;
+    EXPECT_TRUE(QDir().mkpath(output));
+    cutter().outDir()->setUrl(QUrl::fromLocalFile(output));
+    const size_t calls = cutterRunner.calls().size();
+    cutterRunner.thenHold();
+    cutter().exportSegments();
+    EXPECT_TRUE(halyard::test::waitUntil(
+        [&] { return cutterRunner.calls().size() == calls + 1 && cutterRunner.holding() > 0; }));
 }
 
 QString ShellTestBench::appTitle()

@@ -64,6 +64,13 @@ protected:
     // Ends every fake conversion still running as a stopped run ends: its
     // next tick answers "stop".
     void tickConversions();
+    // An export of the cutter's open file (opened here when there is none)
+    // into the output folder (the test's folder when none is given), whose
+    // ffmpeg run the script holds until it is stopped or the runner is
+    // released. Returns once that run is under way.
+    void startCutterExport(const QString& outputFolder = {});
+    // The cutter's exports under way.
+    CutterExportRuns& cutterExports() const { return *app->cutterExportRuns(); }
 
     // The window's title: the application's name this build gives it, then
     // on the cutter tab " - " and the project's title, marked "[*]".

@@ -97,7 +97,7 @@ TEST_F(CutterImportTest, AnotherFileWhileOneIsOpenIsRequestedAsANewProject)
     useRealTools();
     std::shared_ptr<CutterItem> requested;
     QList<float> samples;
-    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform, bool) {
+    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform, quint64) {
         requested = item;
         samples = waveform;
         vm_.reset();
@@ -120,7 +120,7 @@ TEST_F(CutterImportTest, TheOpenFileAgainMovesItsItemIntoTheNewProjectWithoutAPr
     job_->setSamples({0.5f, 0.25f});
     std::shared_ptr<CutterItem> requested;
     QList<float> samples;
-    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform, bool) {
+    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform, quint64) {
         requested = item;
         samples = waveform;
     });
@@ -133,7 +133,8 @@ TEST_F(CutterImportTest, TheOpenFileAgainMovesItsItemIntoTheNewProjectWithoutAPr
 }
 
 // The question about unsaved changes comes before the file is read; only an
-// edit made after it, while the file is read, is news for the shell.
+// edit made after it, while the file is read, is news for the shell: the
+// count of edits it is told is the one the import began with.
 struct EditAroundAnImport
 {
     const char* name;
@@ -150,17 +151,17 @@ TEST_P(EditAroundAnImportTest, IsToldToTheShellOnlyWhenMadeWhileTheFileIsRead)
     const EditAroundAnImport& c = GetParam();
     const std::shared_ptr<CutterItem> open = openItem({"Intro", "Verse"});
     useRealTools();
-    std::optional<bool> editedMeanwhile;
+    std::optional<quint64> editsAtImport;
     vm_->setOnRequestNewProject(
-        [&](const std::shared_ptr<CutterItem>&, const QList<float>&, bool edited) { editedMeanwhile = edited; });
+        [&](const std::shared_ptr<CutterItem>&, const QList<float>&, quint64 edits) { editsAtImport = edits; });
     if (c.before)
         open->segments().first()->setLabel("Before");
     vm_->importURLs({file("one.flac")});
     if (c.during)
         open->segments().first()->setLabel("During");
-    ASSERT_TRUE(waitUntil([&] { return editedMeanwhile.has_value(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return editsAtImport.has_value(); }, 60000));
     waitForImports();
-    EXPECT_EQ(*editedMeanwhile, c.during);
+    EXPECT_EQ(job_->editCount() != *editsAtImport, c.during);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditAroundAnImportTest,

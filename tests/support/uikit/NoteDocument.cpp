@@ -8,9 +8,9 @@
 
 namespace {
 
-NoteDocument::LoadStep& sharedLoadStep()
+NoteDocument::DocumentLoadStep& sharedLoadStep()
 {
-    static NoteDocument::LoadStep step;
+    static NoteDocument::DocumentLoadStep step;
     return step;
 }
 
@@ -25,6 +25,17 @@ NoteDocument::NoteDocument(QString note, double level)
 
 void NoteDocument::setLoadStep(LoadStep step)
 {
+    if (!step) {
+        sharedLoadStep() = nullptr;
+        return;
+    }
+    sharedLoadStep() = [step = std::move(step)](const NoteDocument&, const Progress& progress) {
+        return step(progress);
+    };
+}
+
+void NoteDocument::setDocumentLoadStep(DocumentLoadStep step)
+{
     sharedLoadStep() = std::move(step);
 }
 
@@ -32,6 +43,7 @@ void NoteDocument::setNote(const QString& note)
 {
     note_ = note;
     modified_ = true;
+    ++edits_;
     emit changed();
 }
 
@@ -39,6 +51,7 @@ void NoteDocument::setLevel(double level)
 {
     level_ = level;
     modified_ = true;
+    ++edits_;
     emit changed();
 }
 
@@ -51,7 +64,7 @@ void NoteDocument::setClosable(bool closable)
 QFuture<void> NoteDocument::loadData(const Progress& progress)
 {
     auto loading = std::make_shared<SettledPromise<void>>();
-    const LoadStep step = loadStep_ ? loadStep_ : LoadStep([](const Progress& report) {
+    const DocumentLoadStep step = loadStep_ ? loadStep_ : DocumentLoadStep([](const NoteDocument&, const Progress& report) {
         report(1);
         return true;
     });
@@ -60,7 +73,7 @@ QFuture<void> NoteDocument::loadData(const Progress& progress)
     pace->setInterval(1);
     connect(pace, &QTimer::timeout, this, [this, pace, loading, step, progress] {
         try {
-            if (!step(progress))
+            if (!step(*this, progress))
                 return;
             loaded_ = true;
             loading->succeed();

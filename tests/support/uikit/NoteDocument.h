@@ -23,12 +23,15 @@ public:
     // comes round, until it answers true (loaded) or throws (the load fails
     // with that). A document destroyed meanwhile takes no more steps.
     using LoadStep = std::function<bool(const Progress& progress)>;
+    // The same, told which document loads (to hold some loads, not others).
+    using DocumentLoadStep = std::function<bool(const NoteDocument& document, const Progress& progress)>;
 
     explicit NoteDocument(QString note = {}, double level = 0);
 
     // The step of the loads of the documents made from now on; none restores
     // the default, which reports 1 and ends.
     static void setLoadStep(LoadStep step);
+    static void setDocumentLoadStep(DocumentLoadStep step);
 
     const QString& note() const { return note_; }
     void setNote(const QString& note);
@@ -41,6 +44,7 @@ public:
 
     QFuture<void> loadData(const Progress& progress) override;
     bool isModified() const override { return modified_; }
+    quint64 editCount() const override { return edits_; }
     void markSaved() override;
     bool canClose() const override { return closable_; }
     bool isEmpty() const override { return note_.isEmpty(); }
@@ -55,7 +59,8 @@ private:
     QString note_;
     double level_ = 0;
     bool modified_ = false;
+    quint64 edits_ = 0;
     bool closable_ = true;
-    LoadStep loadStep_;
+    DocumentLoadStep loadStep_;
     bool loaded_ = false;
 };
