@@ -11,6 +11,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -129,6 +130,10 @@ TEST_F(HandoverTest, FileUrlsOfThisComputerOpenAndOthersAreRefusedWithTheirReaso
         {encoded + QStringLiteral("?x=1"), QStringLiteral("not a valid file URL")},
         {QStringLiteral("file:Cut.vlkcut"), QStringLiteral("not a valid file URL")},
         {QStringLiteral("file:///music/song.wav"), QStringLiteral("not a Halyard project")},
+        // The project's folder and name as one name: there is no such name.
+        {QStringLiteral("file://") + path.left(path.lastIndexOf('/')) + QStringLiteral("%2F")
+             + path.mid(path.lastIndexOf('/') + 1),
+         QStringLiteral("not a valid file URL")},
     };
     for (const auto& [url, reason] : refused) {
         SCOPED_TRACE(url.toStdString());
@@ -148,6 +153,29 @@ TEST_F(HandoverTest, ARelativePathIsTakenFromTheCurrentFolder)
 
     EXPECT_TRUE(taken);
     EXPECT_TRUE(waitUntil([&] { return projects().currentFileURL() == project; }));
+}
+
+// "link" leads to real/dir: "link/.." is real, where the file system looks.
+TEST_F(HandoverTest, ADotDotAfterASymbolicLinkOpensTheFileTheFileSystemFinds)
+{
+    start();
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("real/dir")));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real/dir")), folder.filePath(QStringLiteral("link"))));
+    const QUrl project = projectFile(QStringLiteral("real/Take.vlkcut"));
+    const QString throughLink = folder.filePath(QStringLiteral("link/../Take.vlkcut"));
+    const QStringList words{
+        throughLink,
+        QString::fromUtf8(QUrl::fromLocalFile(folder.path()).toEncoded()) + QStringLiteral("/link/../Take.vlkcut"),
+    };
+    for (const QString& word : words) {
+        SCOPED_TRACE(word.toStdString());
+        projects().newProject();
+        EXPECT_TRUE(window->openFiles({word}).isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return projects().currentFileURL().has_value(); }));
+        EXPECT_EQ(QFileInfo(projects().currentFileURL()->toLocalFile()).canonicalFilePath(),
+                  QFileInfo(project.toLocalFile()).canonicalFilePath());
+        EXPECT_FALSE(projects().alertVM()->isPresented());
+    }
 }
 
 TEST_F(HandoverTest, AModifiedProjectIsAskedAboutBeforeAHandedOverOneReplacesIt)
