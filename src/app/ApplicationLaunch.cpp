@@ -3,10 +3,12 @@
 #include "app/CommandLine.h"
 #include "app/ConverterApp.h"
 #include "app/InstanceChannel.h"
+#include "app/InstanceRole.h"
 #include "app/MainWindow.h"
 #include "app/ProjectFileHandover.h"
 #include "app/TerminationSignals.h"
 
+#include "core/VelkLogger.h"
 #include "platform/BuildConfig.h"
 #include "uikit/ReadablePlaceholders.h"
 
@@ -97,16 +99,17 @@ int run(int argc, char** argv, const Options& options)
     reportRefused(programName, refused);
 
     // One window per user: a later start hands its projects over and ends.
-    const QString serverName = InstanceChannel::defaultServerName();
-    if (InstanceChannel::handOver(serverName, projects))
-        return 0;
-    InstanceChannel channel(serverName);
-    // Two starts at the same moment: the one that lost the socket hands over.
-    if (!channel.listen() && InstanceChannel::handOver(serverName, projects))
+    // One that cannot, and may not wait any longer, opens its own window
+    // rather than hand a path to anyone else.
+    const InstanceRole role = InstanceRole::take(projects);
+    if (role.handedOver)
         return 0;
 
     TerminationSignals terminationSignals;
     ConverterApp shell;
+    // After the start-up lines, which begin the log.
+    if (!role.aloneBecause.isEmpty())
+        VelkLogger::shared().warning(QStringLiteral("A window of its own, not a hand-over: ") + role.aloneBecause);
     MainWindow window(&shell);
     // Ending the program from outside closes the window as its close button
     // does, questions included; the window comes forward to ask them.
@@ -114,10 +117,13 @@ int run(int argc, char** argv, const Options& options)
         bringForward(window);
         window.close();
     });
-    QObject::connect(&channel, &InstanceChannel::filesReceived, &window, [&window, programName](const QStringList& paths) {
-        bringForward(window);
-        reportRefused(programName, refusalsOf(window.openFiles(paths)));
-    });
+    if (role.channel) {
+        QObject::connect(role.channel.get(), &InstanceChannel::filesReceived, &window,
+                         [&window, programName](const QStringList& paths) {
+                             bringForward(window);
+                             reportRefused(programName, refusalsOf(window.openFiles(paths)));
+                         });
+    }
 #ifndef QT_NO_SESSIONMANAGER
     // The end of the session asks what closing the window asks. The session
     // manager wants its answer before this handler returns, and the user's

@@ -1,20 +1,32 @@
 #include "app/InstanceChannel.h"
 
 #include "core/Utf8.h"
+#include "core/VelkLogger.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
 namespace {
 
-// The running side's answer once it has the files.
+// The running side's answers: it has the files; it holds as many senders as
+// it will, try again.
 constexpr char taken = 'k';
+constexpr char noPlace = 'f';
+
+// Between tries at a channel that has no place.
+constexpr int retryPauseMs = 100;
 
 // The paths in UTF-8, each ended by a NUL, which no path holds.
 QByteArray encode(const QStringList& paths)
@@ -41,13 +53,70 @@ QStringList decode(const QByteArray& message)
     return paths;
 }
 
+QByteArray frame(const QByteArray& message)
+{
+    QByteArray framed;
+    QDataStream size(&framed, QIODevice::WriteOnly);
+    size.setVersion(QDataStream::Qt_6_0);
+    size << quint32(message.size());
+    framed.append(message);
+    return framed;
+}
+
+// The user at the other end of a connected local socket, as the kernel
+// noted it when that end connected or began to listen; not a claim of the
+// peer's.
+std::optional<uid_t> peerUser(const QLocalSocket& socket)
+{
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0
+        || size != sizeof(credentials))
+        return std::nullopt;
+    return credentials.uid;
+}
+
+bool isOfThisUser(const QLocalSocket& socket)
+{
+    return peerUser(socket) == ::geteuid();
+}
+
+int remainingMs(const QDeadlineTimer& deadline)
+{
+    return int(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+// One try: connect, send the frame, read the answer.
+InstanceChannel::HandOver tryHandOver(const QString& serverName, const QByteArray& framed, const QDeadlineTimer& deadline)
+{
+    using HandOver = InstanceChannel::HandOver;
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(remainingMs(deadline)))
+        return socket.error() == QLocalSocket::SocketTimeoutError ? HandOver::noAnswer : HandOver::nobodyListens;
+    if (!isOfThisUser(socket))
+        return HandOver::otherUser;
+    socket.write(framed);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(remainingMs(deadline)))
+            break;
+    }
+    while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState) {
+        if (!socket.waitForReadyRead(remainingMs(deadline)))
+            break;
+    }
+    char answer = 0;
+    if (socket.bytesAvailable() > 0 && socket.getChar(&answer))
+        return answer == taken ? HandOver::taken : answer == noPlace ? HandOver::full : HandOver::noAnswer;
+    // Closed without a word: the frame was not taken, and most likely cut
+    // short when the running side turned us away for want of a place.
+    return socket.state() == QLocalSocket::ConnectedState ? HandOver::noAnswer : HandOver::full;
+}
+
 } // namespace
 
-QString InstanceChannel::defaultServerName()
+QString InstanceChannel::serverNameIn(const QString& folder)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
     QString name = QCoreApplication::applicationName().toLower();
     if (name.isEmpty())
         name = QStringLiteral("halyard");
@@ -77,27 +146,25 @@ InstanceChannel::~InstanceChannel()
     delete server_;
 }
 
-bool InstanceChannel::handOver(const QString& serverName, const QStringList& paths, int timeoutMs)
+InstanceChannel::HandOver InstanceChannel::handOver(const QString& serverName, const QStringList& paths, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
     const QByteArray message = encode(paths);
-    QByteArray framed;
-    QDataStream frame(&framed, QIODevice::WriteOnly);
-    frame.setVersion(QDataStream::Qt_6_0);
-    frame << quint32(message.size());
-    framed.append(message);
-    socket.write(framed);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+    if (message.size() > maxMessageBytes)
+        return HandOver::tooLarge;
+    const QByteArray framed = frame(message);
+    const QDeadlineTimer deadline(timeoutMs);
+    bool turnedAway = false;
+    for (;;) {
+        const HandOver outcome = tryHandOver(serverName, framed, deadline);
+        // A try cut short by the time running out is one more that found no place.
+        if (turnedAway && outcome == HandOver::noAnswer)
+            return HandOver::full;
+        if (outcome != HandOver::full || deadline.hasExpired())
+            return outcome;
+        turnedAway = true;
+        // Its places free as their senders finish or their time runs out.
+        QThread::msleep(std::min(retryPauseMs, remainingMs(deadline)));
     }
-    char answer = 0;
-    return socket.getChar(&answer) && answer == taken;
 }
 
 bool InstanceChannel::listen()
@@ -125,7 +192,22 @@ bool InstanceChannel::isListening() const
 void InstanceChannel::accept()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!isOfThisUser(*socket)) {
+            // Another user (the folder keeps them out; root may still come
+            // in as one): hand nothing of theirs to this user's window.
+            const std::optional<uid_t> user = peerUser(*socket);
+            VelkLogger::shared().warning(
+                QStringLiteral("[InstanceChannel] Dropped a connection of user %1")
+                    .arg(user ? QString::number(*user) : QStringLiteral("unknown")));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         if (connections_ >= limits_.maxConnections) {
+            // Told, the sender tries again later instead of starting a
+            // second window. Its frame is not read.
+            socket->write(&noPlace, 1);
+            socket->flush();
             socket->abort();
             socket->deleteLater();
             continue;

@@ -21,6 +21,18 @@ const QRegularExpression& schemePrefix()
     return scheme;
 }
 
+// The path from the folder, written plainly: no "." and no doubled '/'. A
+// ".." stays where it is: after a symbolic link it leads out of the link's
+// target, not back to where the link is, and only the file system knows
+// which folder that is.
+QString absolute(const QString& path, const QString& folder)
+{
+    const QString whole = QDir::isAbsolutePath(path) ? path : folder + QLatin1Char('/') + path;
+    QStringList names = whole.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    names.removeAll(QStringLiteral("."));
+    return QLatin1Char('/') + names.join(QLatin1Char('/'));
+}
+
 bool isFileScheme(const QString& word)
 {
     const QRegularExpressionMatch match = schemePrefix().match(word);
@@ -35,14 +47,22 @@ Resolution fromFileUrl(const QString& word)
     const QString host = url.host();
     if (!host.isEmpty() && host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0)
         return {{}, notLocal};
-    // The escapes decoded to the bytes they stand for: the name on disk is
-    // those bytes, and only UTF-8 ones can be named again.
-    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!path.startsWith('/') || path.contains('\0'))
+    // The escapes decoded to the bytes they stand for, one name at a time: the
+    // name on disk is those bytes, and only UTF-8 ones can be named again. No
+    // name holds a '/' or a NUL, so an escape of one names no file.
+    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+    if (!encoded.startsWith('/'))
         return {{}, notAFileUrl};
+    QByteArrayList names = encoded.split('/');
+    for (QByteArray& name : names) {
+        name = QByteArray::fromPercentEncoding(name);
+        if (name.contains('/') || name.contains('\0'))
+            return {{}, notAFileUrl};
+    }
+    const QByteArray path = names.join('/');
     if (!isValidUtf8(path))
         return {{}, notUtf8};
-    return {QDir::cleanPath(QString::fromUtf8(path)), {}};
+    return {absolute(QString::fromUtf8(path), {}), {}};
 }
 
 } // namespace
@@ -62,7 +82,7 @@ Resolution resolve(const QString& word, const QString& currentFolder)
         return fromFileUrl(word);
     if (isUrl(word))
         return {{}, notLocal};
-    return {QDir::cleanPath(QDir(currentFolder).absoluteFilePath(word)), {}};
+    return {absolute(word, currentFolder), {}};
 }
 
 } // namespace LocalFileArgument

@@ -17,7 +17,10 @@ TEST(CommandLineTest, ReadsOptionsAndFilesTheWayDesktopProgramsDo)
     const QList<Case> cases{
         {{}, Action::run, {}, {}},
         {{"a.vlkcut", "/abs/b.vlkcut"}, Action::run, {"/home/me/a.vlkcut", "/abs/b.vlkcut"}, {}},
-        {{"../up/c.vlkcut"}, Action::run, {"/home/up/c.vlkcut"}, {}},
+        // A ".." is the file system's to follow: after a link it does not
+        // lead back to where the link is. "." and doubled slashes go.
+        {{"../up/c.vlkcut"}, Action::run, {"/home/me/../up/c.vlkcut"}, {}},
+        {{"link/../x.vlkcut", "./a//b/./c.vlkcut"}, Action::run, {"/home/me/link/../x.vlkcut", "/home/me/a/b/c.vlkcut"}, {}},
         {{"--help"}, Action::help, {}, {}},
         {{"a.vlkcut", "-h"}, Action::help, {}, {}},
         {{"--version", "--bogus"}, Action::version, {}, {}},
@@ -58,7 +61,8 @@ TEST(CommandLineTest, FileUrlsOfThisComputerAreTheirPathsAndOtherUrlsAreRefused)
         {{"file:///music/%C3%9Cbung%20%231.vlkcut"}, {QString::fromUtf8("/music/Übung #1.vlkcut")}, {}},
         {{"file://localhost/music/a.vlkcut", "File://LOCALHOST/b.vlkcut"}, {"/music/a.vlkcut", "/b.vlkcut"}, {}},
         {{"file:/music/a.vlkcut"}, {"/music/a.vlkcut"}, {}},
-        {{"file:///music/../up/./a.vlkcut"}, {"/up/a.vlkcut"}, {}},
+        {{"file:///music/../up/./a.vlkcut"}, {"/music/../up/a.vlkcut"}, {}},
+        {{"file:///music/link/../x.vlkcut"}, {"/music/link/../x.vlkcut"}, {}},
         // Spaces as a person types them.
         {{"file:///music/My Cut.vlkcut"}, {"/music/My Cut.vlkcut"}, {}},
         {{"file://server/music/a.vlkcut"}, {}, {{"file://server/music/a.vlkcut", notLocal}}},
@@ -67,6 +71,15 @@ TEST(CommandLineTest, FileUrlsOfThisComputerAreTheirPathsAndOtherUrlsAreRefused)
          {{"sftp://server/a.vlkcut", notLocal}, {"https://example.org/a.vlkcut", notLocal}}},
         {{"file:///music/caf%E9.vlkcut"}, {}, {{"file:///music/caf%E9.vlkcut", notUtf8}}},
         {{"file:///music/a%00.vlkcut"}, {}, {{"file:///music/a%00.vlkcut", notAFileUrl}}},
+        {{"file:///music/%00/a.vlkcut"}, {}, {{"file:///music/%00/a.vlkcut", notAFileUrl}}},
+        // No name holds a '/': its escape would name a file in another folder.
+        {{"file:///music/a%2Fb.vlkcut", "file:///music/a%2fb.vlkcut", "file:///music/..%2F..%2Fetc/a.vlkcut"},
+         {},
+         {{"file:///music/a%2Fb.vlkcut", notAFileUrl},
+          {"file:///music/a%2fb.vlkcut", notAFileUrl},
+          {"file:///music/..%2F..%2Fetc/a.vlkcut", notAFileUrl}}},
+        // Other escapes of delimiters are names like any other.
+        {{"file:///music/a%3Fb%23c.vlkcut"}, {"/music/a?b#c.vlkcut"}, {}},
         {{"file:///a.vlkcut?raw=1", "file:///a.vlkcut#2"},
          {},
          {{"file:///a.vlkcut?raw=1", notAFileUrl}, {"file:///a.vlkcut#2", notAFileUrl}}},

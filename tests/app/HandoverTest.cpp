@@ -1,6 +1,8 @@
 #include "app/support/ShellTestBench.h"
 
 #include "app/InstanceChannel.h"
+#include "app/support/OtherUserProcess.h"
+#include "app/support/StalledSenders.h"
 #include "app/ProjectFileHandover.h"
 #include "app/XbelRecentDocuments.h"
 #include "cutter/model/CutterItem.h"
@@ -14,12 +16,14 @@
 #include <QJsonDocument>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -28,9 +32,17 @@
 #include <memory>
 #include <vector>
 
+// Named in failure messages.
+void PrintTo(InstanceChannel::HandOver outcome, std::ostream* out)
+{
+    static const char* const names[] = {"taken", "nobodyListens", "otherUser", "full", "noAnswer", "tooLarge"};
+    *out << names[int(outcome)];
+}
+
 namespace {
 
 using halyard::test::waitUntil;
+using HandOver = InstanceChannel::HandOver;
 
 class HandoverTest : public ShellTestBench
 {
@@ -132,6 +144,10 @@ TEST_F(HandoverTest, FileUrlsOfThisComputerOpenAndOthersAreRefusedWithTheirReaso
         {encoded + QStringLiteral("?x=1"), QStringLiteral("not a valid file URL")},
         {QStringLiteral("file:Cut.vlkcut"), QStringLiteral("not a valid file URL")},
         {QStringLiteral("file:///music/song.wav"), QStringLiteral("not a Halyard project")},
+        // The project's folder and name as one name: there is no such name.
+        {QStringLiteral("file://") + path.left(path.lastIndexOf('/')) + QStringLiteral("%2F")
+             + path.mid(path.lastIndexOf('/') + 1),
+         QStringLiteral("not a valid file URL")},
     };
     for (const auto& [url, reason] : refused) {
         SCOPED_TRACE(url.toStdString());
@@ -151,6 +167,29 @@ TEST_F(HandoverTest, ARelativePathIsTakenFromTheCurrentFolder)
 
     EXPECT_TRUE(taken);
     EXPECT_TRUE(waitUntil([&] { return projects().currentFileURL() == project; }));
+}
+
+// "link" leads to real/dir: "link/.." is real, where the file system looks.
+TEST_F(HandoverTest, ADotDotAfterASymbolicLinkOpensTheFileTheFileSystemFinds)
+{
+    start();
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("real/dir")));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real/dir")), folder.filePath(QStringLiteral("link"))));
+    const QUrl project = projectFile(QStringLiteral("real/Take.vlkcut"));
+    const QString throughLink = folder.filePath(QStringLiteral("link/../Take.vlkcut"));
+    const QStringList words{
+        throughLink,
+        QString::fromUtf8(QUrl::fromLocalFile(folder.path()).toEncoded()) + QStringLiteral("/link/../Take.vlkcut"),
+    };
+    for (const QString& word : words) {
+        SCOPED_TRACE(word.toStdString());
+        projects().newProject();
+        EXPECT_TRUE(window->openFiles({word}).isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return projects().currentFileURL().has_value(); }));
+        EXPECT_EQ(QFileInfo(projects().currentFileURL()->toLocalFile()).canonicalFilePath(),
+                  QFileInfo(project.toLocalFile()).canonicalFilePath());
+        EXPECT_FALSE(projects().alertVM()->isPresented());
+    }
 }
 
 TEST_F(HandoverTest, AModifiedProjectIsAskedAboutBeforeAHandedOverOneReplacesIt)
@@ -239,24 +278,25 @@ TEST_F(HandoverTest, ALaterStartHandsItsFilesToTheRunningOne)
     const QStringList paths{QStringLiteral("/music/a.vlkcut"), QStringLiteral("/music/ü b.vlkcut")};
 
     // The later start blocks on its socket; the running side answers from its event loop.
-    QFuture<bool> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), paths); });
+    QFuture<HandOver> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), paths); });
     ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }));
 
-    EXPECT_TRUE(handed.result());
+    EXPECT_EQ(handed.result(), HandOver::taken);
     ASSERT_EQ(received.count(), 1);
     EXPECT_EQ(received[0][0].toStringList(), paths);
 
     // No files: only the window comes forward.
     handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), {}); });
     ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }));
-    EXPECT_TRUE(handed.result());
+    EXPECT_EQ(handed.result(), HandOver::taken);
     ASSERT_EQ(received.count(), 2);
     EXPECT_TRUE(received[1][0].toStringList().isEmpty());
 }
 
 TEST_F(HandoverTest, WithNobodyListeningTheStartGoesOnAlone)
 {
-    EXPECT_FALSE(InstanceChannel::handOver(socketPath(QStringLiteral("nobody")), {QStringLiteral("/a.vlkcut")}));
+    EXPECT_EQ(InstanceChannel::handOver(socketPath(QStringLiteral("nobody")), {QStringLiteral("/a.vlkcut")}),
+              HandOver::nobodyListens);
 }
 
 TEST_F(HandoverTest, OneInstanceListensAndASocketLeftBehindIsReplaced)
@@ -283,6 +323,68 @@ TEST_F(HandoverTest, OneInstanceListensAndASocketLeftBehindIsReplaced)
 
     InstanceChannel restarted(QString::fromLocal8Bit(path));
     EXPECT_TRUE(restarted.listen());
+}
+
+TEST_F(HandoverTest, TheSocketIsTheUsersAlone)
+{
+    InstanceChannel running(socketPath());
+    ASSERT_TRUE(running.listen());
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(socketPath()).constData(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    EXPECT_EQ(status.st_mode & 077, 0u) << std::oct << (status.st_mode & 07777);
+}
+
+// Root can put another user's program where only the user's own should be.
+TEST_F(HandoverTest, AProgramOfAnotherUserIsSentNothing)
+{
+    if (const QString why = OtherUserProcess::unavailableBecause(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const std::unique_ptr<OtherUserProcess> other = OtherUserProcess::listenOn(socketPath());
+    ASSERT_TRUE(other && other->waitReady());
+
+    EXPECT_EQ(InstanceChannel::handOver(socketPath(), {QStringLiteral("/music/secret.vlkcut")}), HandOver::otherUser);
+
+    // It takes one connection after the other: once a later one's byte came
+    // through, the hand-over's connection has been read to its end.
+    QLocalSocket later;
+    later.connectToServer(socketPath());
+    ASSERT_TRUE(later.waitForConnected(5000));
+    later.write("x");
+    ASSERT_TRUE(later.waitForBytesWritten(5000));
+    ASSERT_TRUE(waitUntil([&] { return !other->passedOn().isEmpty(); }));
+    EXPECT_EQ(other->passedOn(), QByteArray("x"));
+}
+
+TEST_F(HandoverTest, AConnectionOfAnotherUserIsDroppedUnheard)
+{
+    if (const QString why = OtherUserProcess::unavailableBecause(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    // A folder the other user may reach, and a socket they may write to, as
+    // only root could make them in the user's own folder.
+    QTemporaryDir open;
+    ASSERT_TRUE(open.isValid());
+    ASSERT_TRUE(QFile::setPermissions(open.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    const QString socket = open.filePath(QStringLiteral("instance"));
+    InstanceChannel running(socket);
+    ASSERT_TRUE(running.listen());
+    ASSERT_EQ(::chmod(QFile::encodeName(socket).constData(), 0777), 0);
+    QSignalSpy received(&running, &InstanceChannel::filesReceived);
+    const QByteArray message("/music/planted.vlkcut", 22);
+    QByteArray frame;
+    QDataStream(&frame, QIODevice::WriteOnly) << quint32(message.size());
+    frame.append(message);
+
+    const std::unique_ptr<OtherUserProcess> other = OtherUserProcess::sendTo(socket, frame);
+    ASSERT_TRUE(other && other->waitReady());
+    ASSERT_TRUE(waitUntil([&] { return other->hasEnded(); }));
+
+    EXPECT_EQ(other->passedOn(), QByteArray()) << "it was answered";
+    settle();
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_EQ(running.connectionCount(), 0);
 }
 
 TEST_F(HandoverTest, AnOversizedMessageIsNotRead)
@@ -336,9 +438,9 @@ TEST_F(HandoverTest, AFrameNotCompleteInTimeIsDroppedAndItsPlaceFreed)
     }
 
     // One sent whole in time is taken.
-    QFuture<bool> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), {"/a.vlkcut"}); });
+    QFuture<HandOver> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), {"/a.vlkcut"}); });
     ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }));
-    EXPECT_TRUE(handed.result());
+    EXPECT_EQ(handed.result(), HandOver::taken);
     EXPECT_EQ(received.count(), 1);
 }
 
@@ -377,10 +479,47 @@ TEST_F(HandoverTest, ConnectionsPastTheLimitAreClosedAtOnce)
 
     // Their time up, the held ones go too, and a later start gets through.
     EXPECT_TRUE(waitUntil([&] { return closed() == 300 && running.connectionCount() == 0; }));
-    QFuture<bool> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), {"/a.vlkcut"}); });
+    QFuture<HandOver> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), {"/a.vlkcut"}); });
     ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }));
-    EXPECT_TRUE(handed.result());
+    EXPECT_EQ(handed.result(), HandOver::taken);
     EXPECT_EQ(received.count(), 1);
+}
+
+// Half-sent frames of a stalled program of the same user take every place
+// for a while: a start waits for one rather than open a second window.
+TEST_F(HandoverTest, ALaterStartWaitsForAPlaceHeldByHalfSentFramesAndHandsOver)
+{
+    constexpr int limit = 16;
+    InstanceChannel running(socketPath(), {.frameTimeoutMs = 1000, .maxConnections = limit});
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &InstanceChannel::filesReceived);
+    const StalledSenders senders(socketPath(), 50);
+    ASSERT_TRUE(waitUntil([&] { return running.connectionCount() == limit; }));
+
+    QFuture<HandOver> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), {"/a.vlkcut"}); });
+    ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }, 20000));
+
+    EXPECT_EQ(handed.result(), HandOver::taken);
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received[0][0].toStringList(), QStringList{"/a.vlkcut"});
+}
+
+TEST_F(HandoverTest, AChannelThatStaysFullIsGivenUpWhenTheTimeIsUp)
+{
+    constexpr int limit = 16;
+    InstanceChannel running(socketPath(), {.frameTimeoutMs = 60000, .maxConnections = limit});
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &InstanceChannel::filesReceived);
+    const StalledSenders senders(socketPath(), 50);
+    ASSERT_TRUE(waitUntil([&] { return running.connectionCount() == limit; }));
+
+    QFuture<HandOver> handed =
+        QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), {"/a.vlkcut"}, 1500); });
+    ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }, 20000));
+
+    EXPECT_EQ(handed.result(), HandOver::full);
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_EQ(running.connectionCount(), limit);
 }
 
 // A hand-over of thousands of projects: the window shows one, the last, and
@@ -402,7 +541,7 @@ TEST_F(HandoverTest, AHandOverOfThousandsOfProjectsOpensTheLastAndKeepsTheWindow
 
     const halyard::test::EventLoopBeat beat;
 
-    QFuture<bool> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), paths); });
+    QFuture<HandOver> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), paths); });
     const auto noted = [&] {
         QFile list(desktopList.filePath());
         return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
@@ -412,7 +551,7 @@ TEST_F(HandoverTest, AHandOverOfThousandsOfProjectsOpensTheLastAndKeepsTheWindow
     RecentDocuments::setStandard(&recentDocuments);
 
     ASSERT_TRUE(done);
-    EXPECT_TRUE(handed.result());
+    EXPECT_EQ(handed.result(), HandOver::taken);
     EXPECT_EQ(projects().currentFileURL(), last);
     EXPECT_EQ(noted().count("<bookmark "), 1);
     EXPECT_LT(longestWait, 1000) << "the window did not answer for " << longestWait << " ms";

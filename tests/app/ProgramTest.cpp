@@ -2,17 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "app/InstanceChannel.h"
+#include "app/support/OtherUserProcess.h"
+#include "app/support/StalledSenders.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -54,27 +63,56 @@ protected:
         QString err;
     };
 
-    Result runToEnd(const QStringList& arguments)
+    Result runToEnd(const QStringList& arguments, int timeoutMs = 60000)
     {
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setStandardInputFile(QProcess::nullDevice());
         process.start(QStringLiteral(HALYARD_EXECUTABLE), arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_TRUE(process.waitForFinished(timeoutMs)) << "it did not end";
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromLocal8Bit(process.readAllStandardOutput()),
                 QString::fromLocal8Bit(process.readAllStandardError())};
     }
 
-    // Starts the program and waits until it listens for later starts.
-    void startRunning(const QStringList& arguments = {})
+    QString socketPath() const { return QDir(runtime()).filePath(QStringLiteral("halyard.instance")); }
+
+    // Starts the program, to run on.
+    void launch(const QStringList& arguments = {})
     {
         running.setProcessEnvironment(environment);
         running.setStandardInputFile(QProcess::nullDevice());
         running.start(QStringLiteral(HALYARD_EXECUTABLE), arguments);
         ASSERT_TRUE(running.waitForStarted(10000));
-        const QString socket = QDir(runtime()).filePath(QStringLiteral("halyard.instance"));
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 60000)) << running.readAllStandardError().toStdString();
+    }
+
+    // Starts the program and waits until it listens for later starts.
+    void startRunning(const QStringList& arguments = {})
+    {
+        launch(arguments);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(socketPath()); }, 60000))
+            << running.readAllStandardError().toStdString();
+    }
+
+    // The program started last opened the project in a window of its own
+    // and runs on.
+    void expectOwnWindowWith(const QString& project)
+    {
+        EXPECT_TRUE(opened(project)) << running.readAllStandardError().toStdString();
+        EXPECT_EQ(running.state(), QProcess::Running);
+    }
+
+    // Every run's log file, one after the other.
+    QString logs() const
+    {
+        QString text;
+        QDirIterator files(home.filePath(QStringLiteral("data")), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (QFileInfo(file.fileName()).dir().dirName() == QStringLiteral("log") && file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
     }
 
     // A project of an empty job, as the program writes one.
@@ -164,7 +202,7 @@ TEST_F(ProgramTest, ALaterStartHandsItsProjectOverAndATerminationSignalEndsThePr
     ASSERT_TRUE(running.waitForFinished(60000));
     EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(running.exitCode(), 0) << running.readAllStandardError().toStdString();
-    EXPECT_FALSE(QFile::exists(QDir(runtime()).filePath(QStringLiteral("halyard.instance"))));
+    EXPECT_FALSE(QFile::exists(socketPath()));
 }
 
 // The desktop starts the program with file:// URLs: its launchers ("%u") and
@@ -202,6 +240,88 @@ TEST_F(ProgramTest, FileUrlsOpenAtTheStartAndWhenHandedOverAndTheRecentEntryReop
     EXPECT_EQ(fromTheEntry.status, 0);
     EXPECT_TRUE(fromTheEntry.err.isEmpty()) << fromTheEntry.err.toStdString();
     EXPECT_TRUE(opened(first));
+}
+
+// Without a runtime folder of the session, Qt's fallback in the temporary
+// folder is one any local user can make first; nothing in a folder that
+// others may write to is trusted.
+TEST_F(ProgramTest, WithoutARuntimeFolderTheChannelIsInTheUsersCacheAndNoOtherUserIsHandedAPath)
+{
+    if (const QString why = OtherUserProcess::unavailableBecause(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString temporary = home.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary + QStringLiteral("/runtime-root")));
+    ASSERT_EQ(::chown(QFile::encodeName(temporary + QStringLiteral("/runtime-root")).constData(), OtherUserProcess::user,
+                      OtherUserProcess::user),
+              0);
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    const std::unique_ptr<OtherUserProcess> other =
+        OtherUserProcess::listenOn(temporary + QStringLiteral("/halyard.instance"));
+    ASSERT_TRUE(other && other->waitReady());
+    const QString secret = project(QStringLiteral("Secret.vlkcut"));
+
+    launch({secret});
+
+    expectOwnWindowWith(secret);
+    EXPECT_EQ(other->passedOn(), QByteArray());
+    QStringList sockets;
+    QDirIterator found(home.filePath(QStringLiteral("cache")), {QStringLiteral("halyard.instance")}, QDir::System,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext())
+        sockets << found.next();
+    ASSERT_EQ(sockets.size(), 1);
+    struct stat folder {};
+    ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(sockets[0]).path()).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+}
+
+TEST_F(ProgramTest, AListenerOfAnotherUserIsNotHandedTheProjectAndTheStartOpensItsOwnWindow)
+{
+    if (const QString why = OtherUserProcess::unavailableBecause(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const std::unique_ptr<OtherUserProcess> other = OtherUserProcess::listenOn(socketPath());
+    ASSERT_TRUE(other && other->waitReady());
+    const QString secret = project(QStringLiteral("Secret.vlkcut"));
+
+    launch({secret});
+
+    expectOwnWindowWith(secret);
+    EXPECT_EQ(other->passedOn(), QByteArray());
+    EXPECT_TRUE(waitUntil([&] { return logs().contains(QStringLiteral("another user's program listens on ") + socketPath()); }))
+        << logs().toStdString();
+}
+
+TEST_F(ProgramTest, WhileHalfSentFramesHoldEveryPlaceALaterStartWaitsAndHandsOver)
+{
+    startRunning();
+    const StalledSenders senders(socketPath(), 50);
+    // The places are taken; the rest were turned away.
+    ASSERT_TRUE(waitUntil([&] { return senders.closedCount() == 50 - 16; }, 30000));
+    const QString later = project(QStringLiteral("Later.vlkcut"));
+
+    const Result start = runToEnd({later}, 30000);
+
+    EXPECT_EQ(start.status, 0) << start.err.toStdString();
+    EXPECT_TRUE(opened(later));
+    EXPECT_EQ(logs().count(QStringLiteral("App started at:")), 1) << logs().toStdString();
+}
+
+TEST_F(ProgramTest, AChannelThatStaysFullMakesALaterStartOpenItsOwnWindowAndSayWhy)
+{
+    InstanceChannel stalled(socketPath(), {.frameTimeoutMs = 600000, .maxConnections = 16});
+    ASSERT_TRUE(stalled.listen());
+    QSignalSpy received(&stalled, &InstanceChannel::filesReceived);
+    const StalledSenders senders(socketPath(), 50);
+    ASSERT_TRUE(waitUntil([&] { return stalled.connectionCount() == 16; }));
+    const QString later = project(QStringLiteral("Later.vlkcut"));
+
+    launch({later});
+
+    expectOwnWindowWith(later);
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_TRUE(waitUntil([&] { return logs().contains(QStringLiteral("had no place for a hand-over")); }))
+        << logs().toStdString();
 }
 
 } // namespace
