@@ -5,6 +5,9 @@
 //  - a thousand files imported into the converter's screen, against ffprobe
 //    run on them one after another, with the longest pause of the screen's
 //    event loop meanwhile;
+//  - the list's own share of an import: 1,000 and 10,000 files added to the
+//    converter's screen with every probe answered at once, in processor time
+//    of the main thread, and the longest pause of its event loop;
 //  - the resident memory that 500 items with 3000-pixel covers add once
 //    listed and once every row has been drawn, against the same items
 //    without covers;
@@ -44,6 +47,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <malloc.h>
 #include <mutex>
 #include <optional>
@@ -184,6 +188,26 @@ void benchmarkConversions(const QDir& folder, int runs)
     print("conversion_20x60s_overhead", median(viewModel) / median(script), "x");
 }
 
+// The longest pause of the event loop from its making on, seen by a timer
+// that beats every 10 ms.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        beat_.setInterval(10);
+        QObject::connect(&beat_, &QTimer::timeout, [this] { longestMs_ = std::max(longestMs_, sinceBeat_.restart()); });
+        sinceBeat_.start();
+        beat_.start();
+    }
+    qint64 longestMs() const { return longestMs_; }
+
+private:
+    QTimer beat_;
+    QElapsedTimer sinceBeat_;
+    qint64 longestMs_ = 0;
+};
+
 void benchmarkImport(const QDir& folder, int count)
 {
     const QString half = folder.filePath("half.wav");
@@ -206,13 +230,6 @@ void benchmarkImport(const QDir& folder, int count)
     view.show();
     QCoreApplication::processEvents();
 
-    QElapsedTimer sinceTurn;
-    qint64 longestStallMs = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(10);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longestStallMs = std::max(longestStallMs, sinceTurn.restart());
-    });
     int progressSteps = 0;
     QObject::connect(vm.progressVM(), &VelkProgressVM::valueChanged, [&] { ++progressSteps; });
     bool sheetHidden = false;
@@ -234,12 +251,11 @@ void benchmarkImport(const QDir& folder, int count)
     });
 
     clock.restart();
-    sinceTurn.start();
-    heartbeat.start();
+    const StallWatch stalls;
     VelkImporter::importURLs(files, &vm);
     processEventsUntil([&] { return VelkImporter::runningImportCount() == 0 && sheetHidden; });
     const double importing = clock.nsecsElapsed() / 1e9;
-    heartbeat.stop();
+    const qint64 longestStallMs = stalls.longestMs();
     if (vm.mediaList().count() != count)
         qFatal("the import failed");
 
@@ -251,6 +267,78 @@ void benchmarkImport(const QDir& folder, int count)
     print(name + "_longest_stall", double(longestStallMs), "ms", 0);
     print(name + "_progress_steps", double(progressSteps), "count", 0);
     print(name + "_cancel_to_sheet_gone", double(cancelToHiddenMs), "ms", 0);
+}
+
+// Processor time of the calling thread, in seconds.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct ListImport
+{
+    double mainThreadSeconds = 0;
+    qint64 longestStallMs = 0;
+};
+
+// `files` added through the converter's Add path (recent list, importer,
+// rows on a shown screen), each probe answered at once with `info`: what the
+// list side costs the main thread, without any tool run.
+ListImport listSideImport(const QList<QUrl>& files, const VelkMediaInfo& info)
+{
+    ConverterServices services = ConverterServices::standard();
+    services.probe = [info](const QUrl&, const ToolTick&) { return QtFuture::makeReadyFuture(info); };
+    ConvertingViewModel vm(services);
+    ConvertingView view(&vm);
+    view.resize(1100, 700);
+    view.show();
+    QCoreApplication::processEvents();
+
+    bool sheetHidden = false;
+    QObject::connect(vm.progressVM(), &VelkProgressVM::isPresentedChanged,
+                     [&](bool presented) { sheetHidden = !presented; });
+
+    const StallWatch stalls;
+    const double before = threadCpuSeconds();
+    vm.importURLs(files);
+    processEventsUntil([&] { return VelkImporter::runningImportCount() == 0 && sheetHidden; });
+    const double spent = threadCpuSeconds() - before;
+    const qint64 longestStallMs = stalls.longestMs();
+    if (vm.mediaList().count() != files.size())
+        qFatal("the import failed");
+    return ListImport{spent, longestStallMs};
+}
+
+void benchmarkListSideImport(const QDir& folder)
+{
+    const QString half = folder.filePath("half.wav");
+    if (!QFile::exists(half))
+        makeFile({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.5", "-ac", "2", half});
+    const VelkMediaInfo info = BenchmarkComparison::awaitResult(FFMpegService::mediaInfo(QUrl::fromLocalFile(half)));
+    // Empty files: nothing reads them, the recent list only looks that they
+    // are there.
+    const QDir many(folder.filePath("many"));
+    QDir().mkpath(many.path());
+    QList<QUrl> files;
+    for (int i = 0; i < 10000; ++i) {
+        const QString path = many.filePath(QStringLiteral("file %1.wav").arg(i, 5, 10, QLatin1Char('0')));
+        QFile empty(path);
+        if (!empty.open(QIODevice::WriteOnly))
+            qFatal("cannot make the files");
+        files.append(QUrl::fromLocalFile(path));
+    }
+    // A first small one warms what an import makes once.
+    listSideImport(files.first(50), info);
+    const ListImport thousand = listSideImport(files.first(1000), info);
+    const ListImport tenThousand = listSideImport(files, info);
+
+    print("import_1000_files_main_thread", thousand.mainThreadSeconds, "s");
+    print("import_10000_files_main_thread", tenThousand.mainThreadSeconds, "s");
+    print("import_10000_files_list_ratio", tenThousand.mainThreadSeconds / thousand.mainThreadSeconds, "x", 2);
+    print("import_10000_files_main_thread_per_file", tenThousand.mainThreadSeconds * 1000 / files.size(), "ms");
+    print("import_10000_files_longest_stall", double(tenThousand.longestStallMs), "ms", 0);
 }
 
 // Resident memory added by `count` items of the probe result given, each
@@ -397,6 +485,7 @@ int main(int argc, char** argv)
     const QDir folder(temp.path());
     benchmarkConversions(folder, 3);
     benchmarkImport(folder, importCount);
+    benchmarkListSideImport(folder);
     benchmarkCovers(folder, 500);
     // Last: the process stays on two processors from here on.
     benchmarkBackgroundLatency(folder);

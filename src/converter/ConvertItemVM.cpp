@@ -8,16 +8,26 @@
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkSymbol.h"
 
+#include <QMetaMethod>
 #include <QPixmap>
 
 ConvertItemVM::ConvertItemVM(ConvertingViewModel* viewModel, const QUuid& itemID)
     : viewModel_(viewModel)
     , itemID_(itemID)
 {
-    connect(&viewModel->mediaList(), &VelkListBase::itemsChanged, this, &ConvertItemVM::changed);
 }
 
 ConvertItemVM::~ConvertItemVM() = default;
+
+void ConvertItemVM::connectNotify(const QMetaMethod& signal)
+{
+    // Each control passing on every change of the list would make a list of
+    // n items cost n calls a change; only a control that is followed does.
+    if (signal == QMetaMethod::fromSignal(&ConvertItemVM::changed) && !listFollowed_ && viewModel_) {
+        listFollowed_ = connect(&viewModel_->mediaList(), &VelkListBase::itemsChanged, this, &ConvertItemVM::changed);
+    }
+    QObject::connectNotify(signal);
+}
 
 ConvertingViewModel* ConvertItemVM::viewModel() const
 {

@@ -86,8 +86,12 @@ public:
 signals:
     void isPresentedFormatChanged(bool presented);
     // Sent whenever the converter's list changes, so a view following this
-    // control sees every change of its item.
+    // control sees every change of its item. The control follows the list
+    // from the first connection to this signal on.
     void changed();
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     friend class ConversionRun;
@@ -101,6 +105,7 @@ private:
     QPointer<ConvertingViewModel> viewModel_;
     const QUuid itemID_;
     bool isPresentedFormat_ = false;
+    QMetaObject::Connection listFollowed_;
     // The runs this control started, oldest first; ended runs drop out.
     QList<QPointer<ConversionRun>> runs_;
     // Compared with, never followed: the run started last.

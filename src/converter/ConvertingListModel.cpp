@@ -23,6 +23,7 @@ ConvertingListModel::ConvertingListModel(ConvertingViewModel* viewModel, QObject
     for (const ConvertingItem& item : viewModel->mediaList().items())
         rows_.append(makeRow(item));
     reindex();
+    seenRevision_ = viewModel->mediaList().itemsRevision();
     connect(&viewModel->mediaList(), &VelkListBase::itemsChanged, this, &ConvertingListModel::sync);
 }
 
@@ -85,7 +86,13 @@ void ConvertingListModel::sync()
 {
     if (!viewModel_)
         return;
-    const QList<ConvertingItem>& items = viewModel_->mediaList().items();
+    const VelkList<ConvertingItem>& list = viewModel_->mediaList();
+    const bool nextOfSeen = list.itemsRevision() == seenRevision_ + 1;
+    seenRevision_ = list.itemsRevision();
+    if (nextOfSeen && followChange(list))
+        return;
+
+    const QList<ConvertingItem>& items = list.items();
     const qsizetype known = rows_.size();
     const auto rowId = [this](qsizetype i) { return rows_.at(i).item.id(); };
 
@@ -97,14 +104,7 @@ void ConvertingListModel::sync()
                 emit dataChanged(index(int(i)), index(int(i)));
             }
         }
-        if (items.size() > known) {
-            beginInsertRows({}, int(known), int(items.size() - 1));
-            for (qsizetype i = known; i < items.size(); ++i) {
-                rows_.append(makeRow(items.at(i)));
-                positions_.insert(items.at(i).id(), int(i));
-            }
-            endInsertRows();
-        }
+        appendRows(items, known);
         return;
     }
 
@@ -154,4 +154,43 @@ void ConvertingListModel::sync()
         rows_.append(makeRow(item));
     reindex();
     endResetModel();
+}
+
+bool ConvertingListModel::followChange(const VelkList<ConvertingItem>& list)
+{
+    const VelkListBase::ItemsChange& change = list.lastItemsChange();
+    const QList<ConvertingItem>& items = list.items();
+    switch (change.kind) {
+    case VelkListBase::ItemsChange::Kind::appended:
+        if (change.position != rows_.size())
+            return false;
+        appendRows(items, change.position);
+        return true;
+    case VelkListBase::ItemsChange::Kind::replaced: {
+        const qsizetype row = change.position;
+        if (row < 0 || row >= rows_.size() || items.size() != rows_.size()
+            || rows_.at(row).item.id() != items.at(row).id())
+            return false;
+        if (!rows_.at(row).item.looksSameAs(items.at(row))) {
+            rows_[row].item = items.at(row);
+            emit dataChanged(index(int(row)), index(int(row)));
+        }
+        return true;
+    }
+    case VelkListBase::ItemsChange::Kind::any:
+        return false;
+    }
+    return false;
+}
+
+void ConvertingListModel::appendRows(const QList<ConvertingItem>& items, qsizetype first)
+{
+    if (items.size() <= first)
+        return;
+    beginInsertRows({}, int(first), int(items.size() - 1));
+    for (qsizetype i = first; i < items.size(); ++i) {
+        rows_.append(makeRow(items.at(i)));
+        positions_.insert(items.at(i).id(), int(i));
+    }
+    endInsertRows();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "converter/ConvertingItem.h"
+#include "core/VelkList.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -53,6 +54,11 @@ private:
     };
 
     void sync();
+    // Follows the list's latest change alone when it says what it was (items
+    // appended, one replaced); false when the rows must be compared.
+    bool followChange(const VelkList<ConvertingItem>& list);
+    // Rows for the items from `first` on, at the end.
+    void appendRows(const QList<ConvertingItem>& items, qsizetype first);
     Row makeRow(const ConvertingItem& item);
     void reindex();
     static void release(const Row& row);
@@ -60,4 +66,6 @@ private:
     QPointer<ConvertingViewModel> viewModel_;
     QList<Row> rows_;
     QHash<QUuid, int> positions_;
+    // The list's revision the rows stand for.
+    quint64 seenRevision_ = 0;
 };

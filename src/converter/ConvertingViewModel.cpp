@@ -34,6 +34,7 @@ ConvertingViewModel::ConvertingViewModel(ConverterServices services, QObject* pa
     , recentFiles_(new VelkRecentFiles(recentFilesMaxCount, recentFilesKey, this))
 {
     setDefOutputFormat(VelkPersistence::load<VelkMediaFormat>(defaultFormatKey).value_or(VelkMediaFormat()));
+    connect(mediaList_, &VelkListBase::itemsChanged, this, &ConvertingViewModel::noteListChange);
 }
 
 ConvertingViewModel::~ConvertingViewModel()
@@ -66,20 +67,22 @@ void ConvertingViewModel::setPresentedLog(bool presented)
 
 std::shared_ptr<ConvertItemVM> ConvertingViewModel::convertItemVM(const ConvertingItem& item)
 {
-    QSet<QUuid> ids;
-    ids.reserve(mediaList_->count());
-    for (const ConvertingItem& listed : mediaList_->items())
-        ids.insert(listed.id());
-    convertItemVMs_.removeIf([&ids](const std::shared_ptr<ConvertItemVM>& cached) {
-        return !ids.contains(cached->itemID());
-    });
-    for (const std::shared_ptr<ConvertItemVM>& cached : std::as_const(convertItemVMs_)) {
-        if (cached->itemID() == item.id())
-            return cached;
+    if (cacheMayHoldGoneItems_) {
+        convertItemVMs_.removeIf([this](const auto& cached) { return !mediaList_->contains(cached.key()); });
+        cacheMayHoldGoneItems_ = false;
     }
-    auto made = std::make_shared<ConvertItemVM>(this, item.id());
-    convertItemVMs_.append(made);
-    return made;
+    std::shared_ptr<ConvertItemVM>& cached = convertItemVMs_[item.id()];
+    if (!cached)
+        cached = std::make_shared<ConvertItemVM>(this, item.id());
+    return cached;
+}
+
+void ConvertingViewModel::noteListChange()
+{
+    // Appending and replacing in place take no item out of the list.
+    const VelkListBase::ItemsChange::Kind kind = mediaList_->lastItemsChange().kind;
+    if (kind != VelkListBase::ItemsChange::Kind::appended && kind != VelkListBase::ItemsChange::Kind::replaced)
+        cacheMayHoldGoneItems_ = true;
 }
 
 bool ConvertingViewModel::hasActiveExports() const
@@ -110,8 +113,13 @@ bool ConvertingViewModel::mayMakeAhead(const QUrl& url) const
 
 void ConvertingViewModel::onSingleEnd(const ConvertingItem& item)
 {
-    if (!mediaList_->exists(item.id()))
-        mediaList_->append(item);
+    if (mediaList_->exists(item.id()))
+        return;
+    // Made ahead of its turn, the item may carry a default that the user has
+    // changed since: it takes the one of the moment it joins the list.
+    ConvertingItem joining = item;
+    joining.setOutputFormat(defOutputFormat_);
+    mediaList_->append(joining);
 }
 
 void ConvertingViewModel::setCancelled(bool cancelled)
@@ -146,8 +154,7 @@ void ConvertingViewModel::onImportComplete(const QList<ConvertingItem>& items, c
 
 void ConvertingViewModel::importURLs(const QList<QUrl>& urls)
 {
-    for (const QUrl& url : urls)
-        recentFiles_->add(url);
+    recentFiles_->add(urls);
     VelkImporter::importURLs(urls, this);
 }
 
@@ -256,18 +263,22 @@ void ConvertingViewModel::convertSelected()
         alertVM_->show(tr("No Output Folder"), tr("Please set an output folder before converting."));
         return;
     }
-    for (const QUuid& id : mediaList_->selection()) {
-        if (const std::optional<ConvertingItem> item = mediaList_->item(id))
-            convertItemVM(*item)->start();
-    }
+    // In list order: the slots go to the first rows first, and a stop part
+    // way leaves the rows above it converted.
+    for (const ConvertingItem& item : selectedInListOrder())
+        convertItemVM(item)->start();
 }
 
 void ConvertingViewModel::stopSelected()
 {
-    for (const QUuid& id : mediaList_->selection()) {
-        if (const std::optional<ConvertingItem> item = mediaList_->item(id))
-            convertItemVM(*item)->stop();
-    }
+    for (const ConvertingItem& item : selectedInListOrder())
+        convertItemVM(item)->stop();
+}
+
+QList<ConvertingItem> ConvertingViewModel::selectedInListOrder() const
+{
+    const QSet<QUuid>& selection = mediaList_->selection();
+    return mediaList_->filter([&selection](const ConvertingItem& item) { return selection.contains(item.id()); });
 }
 
 void ConvertingViewModel::runSelectionBatch()

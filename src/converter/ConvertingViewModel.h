@@ -163,6 +163,8 @@ private:
     // Offers free slots to the waiting runs, oldest first.
     void offerSlots();
     void applyFormat(const VelkMediaFormat& format, const std::function<bool(const ConvertingItem&)>& which);
+    // The selected items in the list's order.
+    QList<ConvertingItem> selectedInListOrder() const;
 
     ConverterServices services_;
     VelkList<ConvertingItem>* mediaList_;
@@ -174,8 +176,12 @@ private:
     bool isPresentedMusicLibrary_ = false;
     bool isPresentedRecent_ = false;
     bool isPresentedLog_ = false;
-    // The cache in the order the controls were made.
-    QList<std::shared_ptr<ConvertItemVM>> convertItemVMs_;
+    // Since the list last lost items, the cache may hold controls of items
+    // that left it: they are dropped at the next request.
+    void noteListChange();
+
+    QHash<QUuid, std::shared_ptr<ConvertItemVM>> convertItemVMs_;
+    bool cacheMayHoldGoneItems_ = false;
     bool isCancelled_ = false;
     QList<ConversionRun*> runs_;
     QSet<QString> reservedOutputs_;

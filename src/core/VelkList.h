@@ -4,6 +4,8 @@
 #include "core/UuidText.h"
 #include "core/VelkItem.h"
 #include "core/VelkListBase.h"
+#include "core/VelkListElement.h"
+#include "core/VelkListIndex.h"
 #include "core/VelkUndoManager.h"
 
 #include <QJsonArray>
@@ -22,48 +24,6 @@
 #include <type_traits>
 #include <utility>
 
-namespace VelkListDetail {
-
-template <typename T>
-struct IsSharedItem : std::false_type {};
-template <typename U>
-struct IsSharedItem<std::shared_ptr<U>> : std::bool_constant<std::derived_from<U, VelkItem>> {};
-
-// The one way the list reaches the VelkItem inside an element, whether the
-// element is the item itself or a shared pointer to it.
-inline const VelkItem* itemOf(const VelkItem& item)
-{
-    return &item;
-}
-template <typename U>
-const VelkItem* itemOf(const std::shared_ptr<U>& item)
-{
-    return item.get();
-}
-
-// An empty shared pointer is a caller's mistake; it is kept like any element
-// but answers no identity and no file.
-template <typename T>
-QUuid idOf(const T& element)
-{
-    const VelkItem* item = itemOf(element);
-    return item ? item->id() : QUuid();
-}
-template <typename T>
-QUrl urlOf(const T& element)
-{
-    const VelkItem* item = itemOf(element);
-    return item ? item->fileURL() : QUrl();
-}
-
-} // namespace VelkListDetail
-
-// An element of a VelkList: a copyable item type with its own equality, or a
-// shared pointer to an item (equal when it points to the same item).
-template <typename T>
-concept VelkListElement = std::copyable<T> && std::equality_comparable<T>
-    && (std::derived_from<T, VelkItem> || VelkListDetail::IsSharedItem<T>::value);
-
 // The observable list behind every list view: items in order (duplicates are
 // allowed) and a selection of item ids.
 //
@@ -71,8 +31,10 @@ concept VelkListElement = std::copyable<T> && std::equality_comparable<T>
 // select() check ids against the items; removing items leaves their ids
 // behind, so selectedItems() can be empty while selectionEmpty() is false.
 //
-// Lookups scan from the front and take the first match; "same id" compares
-// VelkItem::id(), "equal" uses the element's operator==.
+// Lookups take the first match in list order; "same id" compares
+// VelkItem::id(), "equal" uses the element's operator==. Lookups by id and by
+// file go through an index, and appending adds in place, so a list of many
+// thousand items that grows one item at a time stays cheap.
 //
 // With an undo manager attached, each change of the items and each change made
 // by setSelection() registers its inverse there, so that it can be undone and
@@ -99,7 +61,8 @@ public:
     void setItems(QList<T> items)
     {
         items_ = std::move(items);
-        emit itemsChanged();
+        index_.invalidate();
+        announceItems();
     }
 
     const QSet<QUuid>& selection() const { return selection_; }
@@ -139,11 +102,8 @@ public:
     }
     std::optional<T> item(const QUrl& url) const
     {
-        for (const T& element : items_) {
-            if (VelkListDetail::urlOf(element) == url)
-                return element;
-        }
-        return std::nullopt;
+        const auto position = index_.positionOf(url, items_);
+        return position ? std::optional<T>(items_.at(*position)) : std::nullopt;
     }
     std::optional<T> itemAt(qsizetype position) const
     {
@@ -162,14 +122,7 @@ public:
 
     // Position of the first item with the element's id.
     std::optional<qsizetype> indexOf(const T& element) const { return indexOf(VelkListDetail::idOf(element)); }
-    std::optional<qsizetype> indexOf(const QUuid& id) const
-    {
-        for (qsizetype i = 0; i < items_.size(); ++i) {
-            if (VelkListDetail::idOf(items_.at(i)) == id)
-                return i;
-        }
-        return std::nullopt;
-    }
+    std::optional<qsizetype> indexOf(const QUuid& id) const { return index_.positionOf(id, items_); }
 
     QList<T> filter(const Predicate& predicate) const
     {
@@ -183,16 +136,17 @@ public:
 
     void append(const T& element)
     {
-        QList<T> next = items_;
-        next.append(element);
-        setItems(std::move(next));
-        registerUndo([appended = QList<T>{element}](VelkList& list) { list.undoAppend(appended, true); });
+        const qsizetype first = items_.size();
+        items_.append(element);
+        announceAppended(first);
+        if (undoManager_)
+            registerUndo([appended = QList<T>{element}](VelkList& list) { list.undoAppend(appended, true); });
     }
     void append(const QList<T>& elements)
     {
-        QList<T> next = items_;
-        next.append(elements);
-        setItems(std::move(next));
+        const qsizetype first = items_.size();
+        items_.append(elements);
+        announceAppended(first);
         registerUndo([elements](VelkList& list) { list.undoAppend(elements, false); });
     }
 
@@ -202,9 +156,9 @@ public:
     {
         Q_ASSERT(position >= 0 && position <= items_.size());
         position = std::clamp<qsizetype>(position, 0, items_.size());
-        QList<T> next = items_;
-        next.insert(position, element);
-        setItems(std::move(next));
+        items_.insert(position, element);
+        index_.invalidate();
+        announceItems();
         registerUndo([position](VelkList& list) { list.removeAt(position); });
     }
 
@@ -230,9 +184,9 @@ public:
     {
         if (position < 0 || position >= items_.size())
             return;
-        QList<T> next = items_;
-        const T removed = next.takeAt(position);
-        setItems(std::move(next));
+        const T removed = items_.takeAt(position);
+        index_.invalidate();
+        announceItems();
         registerUndo([removed, position](VelkList& list) { list.insert(removed, position); });
     }
     // Removes every occurrence of every item equal to one of the elements;
@@ -279,9 +233,11 @@ public:
         const auto position = indexOf(element);
         if (!position)
             return;
-        QList<T> next = items_;
-        const T former = std::exchange(next[*position], element);
-        setItems(std::move(next));
+        const T former = std::exchange(items_[*position], element);
+        // The id stays where it was; the file may not.
+        if (VelkListDetail::urlOf(former) != VelkListDetail::urlOf(element))
+            index_.invalidate();
+        announceItems({ItemsChange::Kind::replaced, *position});
         registerUndo([former](VelkList& list) { list.update(former); });
     }
 
@@ -293,7 +249,8 @@ public:
         if (manager)
             manager->beginUndoGrouping();
         QList<T> former = std::exchange(items_, {});
-        emit itemsChanged();
+        index_.invalidate();
+        announceItems();
         setSelectionValue({});
         registerUndo([former = std::move(former)](VelkList& list) { list.append(former); });
         if (manager)
@@ -430,6 +387,12 @@ private:
         });
     }
 
+    void announceAppended(qsizetype first)
+    {
+        index_.appended(items_, first);
+        announceItems({ItemsChange::Kind::appended, first});
+    }
+
     void registerUndo(std::function<void(VelkList&)> inverse)
     {
         if (!undoManager_)
@@ -441,6 +404,7 @@ private:
     }
 
     QList<T> items_;
+    VelkListIndex<T> index_;
     QSet<QUuid> selection_;
     QPointer<VelkUndoManager> undoManager_;
 };

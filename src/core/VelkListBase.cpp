@@ -6,3 +6,10 @@ VelkListBase::VelkListBase(QObject* parent)
 }
 
 VelkListBase::~VelkListBase() = default;
+
+void VelkListBase::announceItems(ItemsChange change)
+{
+    ++itemsRevision_;
+    lastItemsChange_ = change;
+    emit itemsChanged();
+}

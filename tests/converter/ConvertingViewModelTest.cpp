@@ -1,6 +1,7 @@
 #include "converter/support/ConverterMedia.h"
 #include "converter/support/ConverterTestBench.h"
 
+#include "core/SettledPromise.h"
 #include "core/VelkBookmark.h"
 #include "core/VelkPersistence.h"
 #include "services/documents/VelkOutputFolder.h"
@@ -16,6 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -384,6 +388,106 @@ TEST_F(ConvertingViewModelTest, CoversAreKeptAtTheSizeTheRowDrawsThem)
         EXPECT_EQ(kept->size(), c.kept);
         EXPECT_GT(kept->pixelColor(kept->width() / 2, kept->height() / 2).blue(), 240);
         vm->mediaList().removeAt(0);
+    }
+}
+
+// Probes that end when the test says: each file's probe is kept until then.
+class HeldProbes
+{
+public:
+    ConverterServices::Probe probe()
+    {
+        return [this](const QUrl& url, const ToolTick&) {
+            auto answer = std::make_shared<SettledPromise<VelkMediaInfo>>();
+            asked_.insert(url.fileName(), answer);
+            order_.append(url.fileName());
+            return answer->future();
+        };
+    }
+    bool isAsked(const QString& name) const { return asked_.contains(name); }
+    QStringList asked() const { return order_; }
+    // Once; a probe already answered stays as it is.
+    void answer(const QString& name)
+    {
+        const std::shared_ptr<SettledPromise<VelkMediaInfo>> held = asked_.value(name);
+        if (held->isFinished())
+            return;
+        VelkMediaInfo info;
+        info.format.duration = 1;
+        held->succeed(info);
+    }
+
+private:
+    QHash<QString, std::shared_ptr<SettledPromise<VelkMediaInfo>>> asked_;
+    QStringList order_;
+};
+
+TEST_F(ConvertingViewModelTest, ARowTakesTheDefaultFormatOfTheMomentItJoinsTheList)
+{
+    HeldProbes probes;
+    makeViewModel(2, probes.probe());
+    const QStringList names{"z.wav", "a.wav", "b.wav", "c.wav", "d.wav"};
+    QList<QUrl> urls;
+    for (const QString& name : names)
+        urls << QUrl::fromLocalFile(sourceFolder.filePath(name));
+    VelkImporter::importURLs(urls, vm.get());
+
+    // The first row joins with the default of then.
+    ASSERT_TRUE(waitUntil([&] { return probes.isAsked("z.wav"); }));
+    probes.answer("z.wav");
+    ASSERT_TRUE(waitUntil([&] { return vm->mediaList().count() == 1; }));
+    // The next file's probe is held; those made ahead of it end meanwhile.
+    ASSERT_TRUE(waitUntil([&] { return probes.asked().size() >= 3; }));
+    for (const QString& name : probes.asked()) {
+        if (name != "z.wav" && name != "a.wav")
+            probes.answer(name);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm->mediaList().count(), 1) << "their turn has not come";
+
+    vm->setDefOutputFormat(flacFormat());
+    probes.answer("a.wav");
+    for (const QString& name : names.mid(2)) {
+        ASSERT_TRUE(waitUntil([&] { return probes.isAsked(name); }));
+        probes.answer(name);
+    }
+    ASSERT_TRUE(waitUntil([&] { return VelkImporter::runningImportCount() == 0; }));
+
+    ASSERT_EQ(fileNames(), names);
+    const QList<ConvertingItem> rows = vm->mediaList().items();
+    EXPECT_EQ(rows.first().outputFormat(), VelkMediaFormat());
+    for (const ConvertingItem& row : rows.mid(1))
+        EXPECT_EQ(row.outputFormat(), flacFormat()) << row.fileName().toStdString();
+}
+
+TEST_F(ConvertingViewModelTest, ASelectionConvertsInListOrderAndAStopKeepsTheRowsAbove)
+{
+    makeViewModel(1);
+    setOutputFolder();
+    QList<ConvertingItem> items;
+    for (int track = 1; track <= 24; ++track)
+        items << addItem(QStringLiteral("track %1.wav").arg(track, 2, 10, QLatin1Char('0')));
+    // Selected in another order than the list's.
+    QList<ConvertingItem> picked = items;
+    std::reverse(picked.begin(), picked.end());
+    std::rotate(picked.begin(), picked.begin() + 7, picked.end());
+    QSet<QUuid> selection;
+    for (const ConvertingItem& item : picked)
+        selection.insert(item.id());
+    vm->mediaList().setSelection(selection);
+
+    vm->runSelectionBatch();
+    constexpr int converted = 9;
+    for (int done = 0; done < converted; ++done) {
+        ASSERT_TRUE(waitUntil([&] { return tool->requestCount() == size_t(done + 1); }));
+        EXPECT_EQ(tool->request(done).item.id(), items.at(done).id()) << "conversion " << done;
+        tool->succeed(done);
+        QCoreApplication::processEvents();
+    }
+    vm->runSelectionBatch();
+    ASSERT_EQ(vm->selectionBatchState(), SelectionBatchState::convert);
+    for (int i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(stateOf(items.at(i)), i < converted ? State::complete : State::ready) << "row " << i;
     }
 }
 

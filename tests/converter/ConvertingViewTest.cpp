@@ -16,6 +16,8 @@
 #include "services/documents/VelkRecentFiles.h"
 #include "services/pipeline/VelkImporter.h"
 #include "services/tools/MediaProbe.h"
+#include "support/CountingKeyValueStore.h"
+#include "support/InMemoryKeyValueStore.h"
 #include "support/TestEnvironment.h"
 #include "support/uikit/FakeFilePanelService.h"
 #include "support/uikit/FakeWorkspace.h"
@@ -23,6 +25,7 @@
 #include "uikit/VelkFormatView.h"
 #include "uikit/VelkListViewBase.h"
 #include "uikit/VelkOutputFolderField.h"
+#include "uikit/VelkProgressVM.h"
 #include "uikit/VelkPullDownBox.h"
 #include "uikit/VelkSheetPresenter.h"
 
@@ -222,6 +225,52 @@ TEST_F(ConvertingViewTest, ThreeFilesFromTheOpenPanelAreImportedAndRecordedAsRec
     QCoreApplication::processEvents();
     EXPECT_EQ(vm->recentFiles().urls().size(), 2);
     EXPECT_EQ(VelkImporter::runningImportCount(), 0);
+}
+
+TEST_F(ConvertingViewTest, ManyFilesFromTheOpenPanelShowTheSheetBeforeAnyIsProbedAndAreRecordedOnce)
+{
+    // What made 300 picked files wait seconds for any sign: the recent list
+    // stored itself, the whole settings file with it, once for each file.
+    CountingKeyValueStore store(halyard::test::settingsStore());
+    KeyValueStore::setStandard(&store);
+    const std::shared_ptr<void> restore(nullptr,
+                                        [](void*) { KeyValueStore::setStandard(&halyard::test::settingsStore()); });
+    const auto recentWrites = [&] { return store.writeCount(ConvertingViewModel::recentFilesKey); };
+    int probesBeforeTheSheet = 0;
+    int probes = 0;
+    makeViewModel(2, [&](const QUrl&, const ToolTick&) {
+        ++probes;
+        if (!vm->progressVM()->isPresented())
+            ++probesBeforeTheSheet;
+        return QtFuture::makeReadyFuture(mediaInfoOf(1));
+    });
+    std::optional<int> writesBeforeTheSheet;
+    QObject::connect(vm->progressVM(), &VelkProgressVM::isPresentedChanged, vm.get(), [&](bool presented) {
+        if (presented && !writesBeforeTheSheet)
+            writesBeforeTheSheet = recentWrites();
+    });
+    showView();
+    QList<QUrl> chosen;
+    for (int i = 0; i < 300; ++i) {
+        const QString path = sourceFolder.filePath(QStringLiteral("track %1.mp3").arg(i, 3, 10, QLatin1Char('0')));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        chosen << QUrl::fromLocalFile(path);
+    }
+    panels->scriptFiles(chosen);
+    view->addGroup()->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return VelkImporter::runningImportCount() == 0 && vm->mediaList().count() == 300; },
+                          60000));
+
+    ASSERT_TRUE(writesBeforeTheSheet.has_value()) << "the sheet never showed";
+    EXPECT_LE(*writesBeforeTheSheet, 1);
+    EXPECT_EQ(recentWrites(), 1);
+    EXPECT_EQ(probes, 300);
+    EXPECT_EQ(probesBeforeTheSheet, 0);
+    const QList<QUrl> recent = vm->recentFiles().urls();
+    ASSERT_EQ(recent.size(), 200);
+    EXPECT_EQ(recent.first(), chosen.last());
+    EXPECT_EQ(recent.last(), chosen.at(100));
 }
 
 TEST_F(ConvertingViewTest, DroppedFilesAreImportedAndNothingElseIs)

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <QRandomGenerator>
+
 #include <functional>
 #include <memory>
 
@@ -567,6 +569,263 @@ TEST(VelkListShared, SharedItemsCompareByIdentity)
 
     list.toggle(a);
     EXPECT_EQ(list.selectedItems(), QList<SharedRow>{a});
+}
+
+// --- Lists of many items ------------------------------------------------------------------
+
+// A row that counts how often it is copied and asked for its id and file, to
+// see how much of the list an operation touches.
+struct RowCounts
+{
+    qsizetype copies = 0;
+    qsizetype asked = 0;
+};
+
+struct CountedRow final : VelkItem
+{
+    static inline RowCounts counts;
+
+    QUuid uuid = QUuid::createUuid();
+    QUrl url;
+
+    explicit CountedRow(int number)
+        : url(QUrl::fromLocalFile(QStringLiteral("/music/%1.mp3").arg(number)))
+    {
+    }
+    CountedRow(const CountedRow& other)
+        : VelkItem(other)
+        , uuid(other.uuid)
+        , url(other.url)
+    {
+        ++counts.copies;
+    }
+    CountedRow(CountedRow&&) noexcept = default;
+    CountedRow& operator=(const CountedRow& other)
+    {
+        ++counts.copies;
+        uuid = other.uuid;
+        url = other.url;
+        return *this;
+    }
+    CountedRow& operator=(CountedRow&&) noexcept = default;
+
+    QUuid id() const override
+    {
+        ++counts.asked;
+        return uuid;
+    }
+    QString displayTitle() const override { return url.fileName(); }
+    QUrl fileURL() const override
+    {
+        ++counts.asked;
+        return url;
+    }
+    friend bool operator==(const CountedRow& a, const CountedRow& b) { return a.uuid == b.uuid && a.url == b.url; }
+};
+
+TEST(VelkListGrowth, AppendingOneItemAtATimeCopiesEachItemOnce)
+{
+    constexpr int count = 2000;
+    QList<CountedRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(CountedRow(i));
+    VelkList<CountedRow> list;
+    QSignalSpy announced(&list, &VelkListBase::itemsChanged);
+    CountedRow::counts = RowCounts();
+    for (const CountedRow& row : rows)
+        list.append(row);
+    // Copying the whole list for each item would make two million copies.
+    EXPECT_LE(CountedRow::counts.copies, 2 * count);
+    EXPECT_EQ(announced.count(), count);
+    EXPECT_EQ(list.count(), count);
+    EXPECT_EQ(list.items().last().uuid, rows.last().uuid);
+}
+
+TEST(VelkListGrowth, LookupsByIdAndFileDoNotScanTheItems)
+{
+    constexpr int count = 2000;
+    VelkList<CountedRow> list;
+    QList<CountedRow> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.append(CountedRow(i));
+        list.append(rows.last());
+        // An importer asks for the file before each item it adds.
+        list.item(QUrl::fromLocalFile(QStringLiteral("/music/%1.mp3").arg(i + 1)));
+    }
+    CountedRow::counts = RowCounts();
+    for (const CountedRow& row : std::as_const(rows)) {
+        ASSERT_EQ(list.indexOf(row.uuid), rows.indexOf(row));
+        ASSERT_EQ(list.item(row.url)->uuid, row.uuid);
+        ASSERT_TRUE(list.exists(row.url));
+        ASSERT_TRUE(list.contains(row.uuid));
+    }
+    EXPECT_FALSE(list.item(QUrl::fromLocalFile(QStringLiteral("/music/absent.mp3"))));
+    // A scan would ask about a thousand items a lookup.
+    EXPECT_LE(CountedRow::counts.asked, 4 * count);
+}
+
+// Every way the items can change, applied at random to a list and to a plain
+// copy of its items: each lookup of the list answers what a scan of the copy
+// does, through duplicates, moves, removals and rows given another file.
+TEST(VelkListGrowth, LookupsAgreeWithAScanAfterEveryKindOfChange)
+{
+    QRandomGenerator random(20240517);
+    VelkUndoManager undo;
+    RowList list;
+    list.setUndoManager(&undo);
+    QList<Row> known; // every row ever made, so absent ids and files are asked for too
+    const auto newRow = [&] {
+        known.append(Row::make(QStringLiteral("r%1").arg(known.size())));
+        return known.last();
+    };
+    const auto anyRow = [&]() -> Row {
+        if (known.isEmpty() || random.bounded(4) == 0)
+            return newRow();
+        return known.at(random.bounded(int(known.size())));
+    };
+    const auto someListed = [&]() -> std::optional<Row> {
+        if (list.isEmpty())
+            return std::nullopt;
+        return list.items().at(random.bounded(int(list.count())));
+    };
+    using Change = std::function<QString()>;
+    const QList<Change> changes{
+        [&] { list.append(anyRow()); return QStringLiteral("append"); },
+        [&] { list.append(QList<Row>{anyRow(), anyRow(), anyRow()}); return QStringLiteral("append several"); },
+        [&] { list.insert(anyRow(), random.bounded(int(list.count()) + 1)); return QStringLiteral("insert"); },
+        [&] { list.removeAt(random.bounded(int(list.count()) + 1)); return QStringLiteral("remove at"); },
+        [&] {
+            if (const auto row = someListed())
+                list.remove(*row);
+            return QStringLiteral("remove");
+        },
+        [&] {
+            if (const auto row = someListed())
+                list.remove(row->url);
+            return QStringLiteral("remove by file");
+        },
+        [&] {
+            if (const auto row = someListed())
+                list.remove(row->uuid);
+            return QStringLiteral("remove by id");
+        },
+        [&] {
+            // A row given another file, or one another row already has.
+            if (auto row = someListed()) {
+                row->url = random.bounded(2) ? anyRow().url
+                                             : QUrl::fromLocalFile(QStringLiteral("/moved/%1.mp3").arg(known.size()));
+                list.update(*row);
+            }
+            return QStringLiteral("update with a new file");
+        },
+        [&] {
+            if (const auto row = someListed())
+                list.update(row->renamed(QStringLiteral("renamed")));
+            return QStringLiteral("update in place");
+        },
+        [&] {
+            QList<Row> moved = list.items();
+            if (moved.size() > 1)
+                moved.move(random.bounded(int(moved.size())), random.bounded(int(moved.size())));
+            list.setItems(moved);
+            return QStringLiteral("move");
+        },
+        [&] {
+            if (const auto row = someListed())
+                list.select(*row);
+            list.removeSelected();
+            return QStringLiteral("remove selected");
+        },
+        [&] {
+            if (undo.canUndo())
+                undo.undo();
+            return QStringLiteral("undo");
+        },
+        [&] {
+            if (undo.canRedo())
+                undo.redo();
+            return QStringLiteral("redo");
+        },
+        [&] {
+            if (random.bounded(10) == 0)
+                list.clear();
+            return QStringLiteral("clear");
+        },
+    };
+    for (int step = 0; step < 600; ++step) {
+        const QString done = changes.at(random.bounded(int(changes.size())))();
+        SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(done).toStdString());
+        const QList<Row> items = list.items();
+        for (const Row& row : std::as_const(known)) {
+            const auto byId = std::find_if(items.cbegin(), items.cend(), [&](const Row& r) { return r.uuid == row.uuid; });
+            const auto byFile = std::find_if(items.cbegin(), items.cend(), [&](const Row& r) { return r.url == row.url; });
+            const std::optional<qsizetype> expectedIndex =
+                byId == items.cend() ? std::nullopt : std::optional<qsizetype>(byId - items.cbegin());
+            ASSERT_EQ(list.indexOf(row.uuid), expectedIndex);
+            ASSERT_EQ(list.item(row.uuid), byId == items.cend() ? std::nullopt : std::optional<Row>(*byId));
+            ASSERT_EQ(list.item(row.url), byFile == items.cend() ? std::nullopt : std::optional<Row>(*byFile));
+            ASSERT_EQ(list.exists(row.url), byFile != items.cend());
+        }
+    }
+}
+
+TEST(VelkListGrowth, ASharedItemMovedToAnotherFileIsFoundThere)
+{
+    // The list cannot see a shared item change; its lookups still must.
+    using SharedRow = std::shared_ptr<Row>;
+    VelkList<SharedRow> list;
+    const SharedRow a = std::make_shared<Row>(Row::make("a"));
+    const SharedRow b = std::make_shared<Row>(Row::make("b"));
+    list.append(QList<SharedRow>{a, b});
+    const QUrl before = a->url;
+    EXPECT_EQ(list.item(before), a);
+
+    a->url = QUrl::fromLocalFile(QStringLiteral("/moved/a.mp3"));
+    EXPECT_EQ(list.item(a->url), a);
+    EXPECT_FALSE(list.item(before));
+    b->url = before;
+    EXPECT_EQ(list.item(before), b);
+    EXPECT_EQ(list.indexOf(b->uuid), 1);
+}
+
+TEST(VelkListChanges, EachAssignmentSaysWhatItDid)
+{
+    using Kind = VelkListBase::ItemsChange::Kind;
+    RowList list;
+    const Row a = Row::make("a");
+    const Row b = Row::make("b");
+    const Row c = Row::make("c");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        Kind kind;
+        qsizetype position;
+    };
+    const Case cases[] = {
+        {"one appended to an empty list", [&] { list.append(a); }, Kind::appended, 0},
+        {"several appended", [&] { list.append(QList<Row>{b, c}); }, Kind::appended, 1},
+        {"one replaced", [&] { list.update(b.renamed("B")); }, Kind::replaced, 1},
+        {"one replaced by another file", [&] { list.update(Row(c.uuid, "c", QUrl::fromLocalFile("/x.mp3"))); },
+         Kind::replaced, 2},
+        {"inserted", [&] { list.insert(c, 0); }, Kind::any, 0},
+        {"removed", [&] { list.removeAt(0); }, Kind::any, 0},
+        {"replaced whole", [&] { list.setItems({c, b, a}); }, Kind::any, 0},
+        {"appended after that", [&] { list.append(a); }, Kind::appended, 3},
+        {"cleared", [&] { list.clear(); }, Kind::any, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 before = list.itemsRevision();
+        QSignalSpy announced(&list, &VelkListBase::itemsChanged);
+        c.change();
+        EXPECT_EQ(announced.count(), 1);
+        EXPECT_EQ(list.itemsRevision(), before + 1);
+        EXPECT_EQ(list.lastItemsChange().kind, c.kind);
+        if (c.kind != Kind::any) {
+            EXPECT_EQ(list.lastItemsChange().position, c.position);
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/KeyValueStore.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 
 #include <algorithm>
@@ -53,13 +54,52 @@ bool VelkRecentFiles::isEmpty() const
 
 void VelkRecentFiles::add(const QUrl& fileURL)
 {
-    const std::optional<VelkRecentItem> item = VelkRecentItem::make(fileURL);
-    if (!item)
+    add(QList<QUrl>{fileURL});
+}
+
+void VelkRecentFiles::add(const QList<QUrl>& fileURLs)
+{
+    // Worked out on the files first, so that only the entries that stay are
+    // made (making one looks at its file): thousands of files picked at once
+    // cost little more than the list's length.
+    struct Entry
+    {
+        QUrl url;
+        std::optional<VelkRecentItem> kept;
+    };
+    QList<Entry> entries;
+    QHash<QUrl, int> listed;
+    for (const VelkRecentItem& item : list_->items()) {
+        entries.append(Entry{item.fileURL(), item});
+        ++listed[entries.last().url];
+    }
+    bool added = false;
+    for (const QUrl& fileURL : fileURLs) {
+        if (!VelkRecentItem::canStandFor(fileURL))
+            continue;
+        if (listed.remove(fileURL))
+            entries.removeIf([&fileURL](const Entry& entry) { return entry.url == fileURL; });
+        entries.prepend(Entry{fileURL, std::nullopt});
+        listed.insert(fileURL, 1);
+        if (entries.size() > maxCount_) {
+            const QUrl dropped = entries.takeLast().url;
+            if (--listed[dropped] == 0)
+                listed.remove(dropped);
+        }
+        added = true;
+    }
+    if (!added)
         return;
-    list_->remove(fileURL);
-    list_->insert(*item, 0);
-    if (list_->count() > maxCount_)
-        list_->removeLast();
+    QList<VelkRecentItem> items;
+    items.reserve(entries.size());
+    for (const Entry& entry : std::as_const(entries)) {
+        if (entry.kept)
+            items.append(*entry.kept);
+        else if (std::optional<VelkRecentItem> made = VelkRecentItem::make(entry.url))
+            items.append(std::move(*made));
+    }
+    // Stored once: each store writes the whole settings file to disk.
+    list_->setItems(std::move(items));
     save();
 }
 

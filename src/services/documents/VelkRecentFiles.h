@@ -40,6 +40,9 @@ public:
     // the same file and then, past maxCount, the last entry, and saves. A URL
     // that is not a file of this machine changes nothing.
     void add(const QUrl& fileURL);
+    // The same for each file in turn, so the last ends on top, with one
+    // change of the list and one save for all.
+    void add(const QList<QUrl>& fileURLs);
     // Removes every entry of the file and saves, even when none matched.
     void remove(const QUrl& fileURL);
     // Empties the list and saves.

@@ -18,9 +18,14 @@ QUrl urlOf(const std::shared_ptr<VelkBookmark>& bookmark)
 }
 } // namespace
 
+bool VelkRecentItem::canStandFor(const QUrl& fileURL)
+{
+    return BookmarkService::isAbsoluteLocalFile(fileURL);
+}
+
 std::optional<VelkRecentItem> VelkRecentItem::make(const QUrl& fileURL)
 {
-    if (!BookmarkService::isAbsoluteLocalFile(fileURL))
+    if (!canStandFor(fileURL))
         return std::nullopt;
     return VelkRecentItem(QUuid::createUuid(), std::make_shared<VelkBookmark>(fileURL), QDateTime::currentDateTimeUtc());
 }

@@ -24,6 +24,8 @@ public:
     // present time. Nothing for a URL that is not a file of this machine,
     // which could never be read back.
     static std::optional<VelkRecentItem> make(const QUrl& fileURL);
+    // Whether make() gives an entry for the URL.
+    static bool canStandFor(const QUrl& fileURL);
 
     VelkRecentItem(const QUuid& id, std::shared_ptr<VelkBookmark> bookmark, const QDateTime& lastAccessed);
 

@@ -52,7 +52,12 @@ QList<bool> repeatedURLs(const QList<QUrl>& urls)
 
 qsizetype aheadLimit()
 {
-    return std::max(2, QThread::idealThreadCount());
+    return aheadLimitFor(QThread::idealThreadCount());
+}
+
+qsizetype aheadLimitFor(int processors)
+{
+    return std::clamp(processors, 2, 8);
 }
 
 int runningImportCount()

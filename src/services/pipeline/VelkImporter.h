@@ -6,11 +6,13 @@
 #include "services/pipeline/VelkImportable.h"
 #include "services/tools/ToolTick.h"
 
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <concepts>
@@ -41,15 +43,20 @@ concept VelkImportTarget = std::derived_from<Target, QObject> && requires { type
 //   onImportComplete(all items, no error)
 //
 // The import holds no thread: it is a chain of events on the main thread,
-// each step posted to the event loop (one file's hooks a step), and it waits
-// for an item by being told when its future ends. Items that onSingleBegin()
+// each step posted to the event loop, and it waits for an item by being told
+// when its future ends. A step hands on the ready files in order for a few
+// milliseconds at most, so that the event loop never pauses for long, and
+// steps that hand on files are a frame apart at least: what they change on
+// screen is drawn once for many files rather than once for each. Items that onSingleBegin()
 // returned count like new ones. Cancellation is looked at between files only.
 // Imports are not serialised: two imports into one target interleave their
 // hooks, and the second clears a stop that was meant for the first.
 //
 // Making items is what takes time (a probe is a process start), so items are
 // also made ahead of their turn, up to aheadLimit() at once, for the files the
-// target allows it for (VelkImportable::mayMakeAhead(), a URL not met earlier
+// target allows it for. A step starts at most startsPerStep items, so that
+// the process starts behind them are spread over turns of the event loop and
+// never hold it up together (VelkImportable::mayMakeAhead(), a URL not met earlier
 // in the list). Only createItem() comes early; the other hooks keep the order
 // above. An item made ahead is used at its turn when onSingleBegin() gives
 // none; otherwise, and for every file whose turn never comes (a failure, a
@@ -61,8 +68,13 @@ concept VelkImportTarget = std::derived_from<Target, QObject> && requires { type
 namespace VelkImporter {
 
 // How many items an import makes at once when its target allows making
-// ahead: the machine's ideal thread count, at least 2.
+// ahead: one a processor, at least 2 and at most 8 (each is a process that
+// takes memory and a share of the disk).
 qsizetype aheadLimit();
+qsizetype aheadLimitFor(int processors);
+
+// Items started in one step of an import, at most.
+inline constexpr int startsPerStep = 2;
 
 namespace detail {
 
@@ -87,12 +99,12 @@ template <typename Item>
 class ImportRun final : public QObject
 {
 public:
-    ImportRun(QList<QUrl> urls, QObject* object, VelkImportable<Item>* target)
+    ImportRun(QList<QUrl> urls, QObject* object, VelkImportable<Item>* target, qsizetype makingLimit)
         : QObject(object)
         , urls_(std::move(urls))
         , repeated_(repeatedURLs(urls_))
         , target_(target)
-        , makingLimit_(aheadLimit())
+        , makingLimit_(std::max<qsizetype>(1, makingLimit))
     {
         importStarted();
     }
@@ -157,24 +169,69 @@ private:
         step();
     }
 
-    // Begins the file whose turn it is, or hands on its item once ready, then
+    // Begins the file whose turn it is and hands on its item once ready, for
+    // as many files in a row as are ready and the step's time allows, then
     // makes items ahead while there is room.
     void step()
     {
         if (ended_)
             return;
-        if (turn_ == urls_.size()) {
-            complete(nullptr);
-            return;
-        }
-        if (!turnBegun_ && !beginTurn())
-            return;
-        const auto current = making_.find(turn_);
-        if (current != making_.end() && current->second.settled) {
-            deliver();
-            return;
+        startsLeft_ = startsPerStep;
+        int delivered = 0;
+        QElapsedTimer spent;
+        spent.start();
+        for (;;) {
+            if (turn_ == urls_.size()) {
+                complete(nullptr);
+                return;
+            }
+            if (!turnBegun_ && !beginTurn())
+                return;
+            if (!making_.contains(turn_)) {
+                // The turn's own item waits for a start left in a step.
+                if (startsLeft_ == 0) {
+                    postStep();
+                    return;
+                }
+                if (!startMaking(turn_))
+                    return;
+            }
+            if (!making_.at(turn_).settled)
+                break;
+            if (!delivered && !frameHasPassed()) {
+                awaitFrame();
+                break;
+            }
+            if (!deliver())
+                return;
+            ++delivered;
+            sinceDelivery_.start();
+            if (spent.elapsed() >= stepMilliseconds) {
+                postStep();
+                return;
+            }
         }
         makeAhead();
+    }
+
+    bool frameHasPassed() const
+    {
+        return !sinceDelivery_.isValid() || sinceDelivery_.elapsed() >= frameMilliseconds;
+    }
+
+    // A step when the frame has passed, unless one is already due then. It
+    // is posted like every other step, so that one turn of the event loop
+    // never runs two steps and so never starts more than a step's items.
+    void awaitFrame()
+    {
+        if (frameAwaited_)
+            return;
+        frameAwaited_ = true;
+        const qint64 left = std::max<qint64>(0, frameMilliseconds - sinceDelivery_.elapsed());
+        QTimer::singleShot(left, this, [this] {
+            frameAwaited_ = false;
+            postStep();
+        });
     }
 
     // The turn's first hooks; false when the import has ended or gone.
@@ -201,31 +258,27 @@ private:
             ready.settled = true;
             return true;
         }
-        if (!making_.contains(turn_))
-            return startMaking(turn_);
         return true;
     }
 
-    // Hands on the turn's item, or ends the import with its error.
-    void deliver()
+    // Hands on the turn's item, or ends the import with its error; false
+    // when the import has ended or gone.
+    bool deliver()
     {
         Making file = std::move(making_.at(turn_));
         making_.erase(turn_);
         if (file.error) {
             complete(file.error);
-            return;
+            return false;
         }
         const Item item = std::move(*file.item);
         ++turn_;
         turnBegun_ = false;
-        if (!call([&](VelkImportable<Item>& target) {
-                target.onSingleEnd(item);
-                items_.append(item);
-                target.onImportProgress(progress(turn_, urls_.size()));
-            }))
-            return;
-        // One file a step keeps the event loop's pauses short.
-        postStep();
+        return call([&](VelkImportable<Item>& target) {
+            target.onSingleEnd(item);
+            items_.append(item);
+            target.onImportProgress(progress(turn_, urls_.size()));
+        });
     }
 
     void makeAhead()
@@ -237,6 +290,11 @@ private:
         // Ready items waiting for their turn are bounded too.
         const qsizetype reach = std::min(urls_.size(), turn_ + 1 + 4 * makingLimit_);
         while (unsettled() < makingLimit_ && ahead_ < reach) {
+            if (startsLeft_ == 0) {
+                // The rest in later steps.
+                postStep();
+                return;
+            }
             const qsizetype index = ahead_++;
             if (repeated_.at(index))
                 continue;
@@ -258,6 +316,7 @@ private:
     bool startMaking(qsizetype index)
     {
         const QPointer<ImportRun> self(this);
+        --startsLeft_;
         Making& file = making_[index];
         try {
             file.future = target_->createItem(urls_.at(index));
@@ -327,6 +386,12 @@ private:
         importEnded();
     }
 
+    // Long enough to hand on many files, short enough for a screen that
+    // redraws at 60 frames a second to miss no more than one frame.
+    static constexpr qint64 stepMilliseconds = 8;
+    // A frame of a screen drawn 60 times a second.
+    static constexpr qint64 frameMilliseconds = 16;
+
     const QList<QUrl> urls_;
     const QList<bool> repeated_;
     VelkImportable<Item>* const target_;
@@ -339,7 +404,13 @@ private:
     bool turnBegun_ = false;
     // The next file to look at for making ahead.
     qsizetype ahead_ = 0;
+    // Items the running step may still start.
+    int startsLeft_ = startsPerStep;
     bool stepPosted_ = false;
+    // Since the last step that handed on files ended it; and whether a step
+    // is due when the frame has passed.
+    QElapsedTimer sinceDelivery_;
+    bool frameAwaited_ = false;
     QList<Item> items_;
     bool ended_ = false;
 };
@@ -348,15 +419,16 @@ private:
 
 // Starts importing the files into the target and returns at once; the caller
 // gets no handle. An empty list does nothing at all (no step, no hook).
+// `makingLimit`: the items made at once, aheadLimit() unless a test says.
 template <VelkImportTarget Target>
-void importURLs(const QList<QUrl>& urls, Target* target)
+void importURLs(const QList<QUrl>& urls, Target* target, qsizetype makingLimit = aheadLimit())
 {
     Q_ASSERT(target);
     if (urls.isEmpty() || !target)
         return;
     using Item = typename Target::Item;
     auto* run = new detail::ImportRun<Item>(urls, static_cast<QObject*>(target),
-                                            static_cast<VelkImportable<Item>*>(target));
+                                            static_cast<VelkImportable<Item>*>(target), makingLimit);
     run->begin();
 }
 

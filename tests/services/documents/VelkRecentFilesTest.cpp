@@ -112,6 +112,52 @@ TEST_F(VelkRecentFilesTest, AddingPastTheMaximumDropsTheOldestEntryOnly)
     EXPECT_EQ(longer.urls().last(), existing("4.mp3"));
 }
 
+TEST_F(VelkRecentFilesTest, AddingSeveralFilesEndsAsAddingThemOneByOneWithOneSave)
+{
+    const QString oneByOneKey = key + QStringLiteral("_one_by_one");
+    QJsonArray five;
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3"})
+        five.append(entry(existing(name), FakeBookmarkService::dataFor(existing(name)), 1.0, UuidText::toText(QUuid::createUuid())));
+    struct Case
+    {
+        const char* name;
+        int maxCount;
+        QByteArray stored;
+        QList<QUrl> added;
+        int expectedWrites;
+    };
+    const Case cases[] = {
+        {"past the maximum", 3, {}, {existing("a.mp3"), existing("b.mp3"), existing("c.mp3"), existing("d.mp3")}, 1},
+        {"a file twice", 200, {}, {existing("a.mp3"), existing("b.mp3"), existing("a.mp3")}, 1},
+        {"a file already there", 200, Json::toText(five), {existing("3.mp3"), existing("a.mp3")}, 1},
+        {"a stored list longer than the maximum", 3, Json::toText(five), {existing("a.mp3"), existing("b.mp3")}, 1},
+        {"files of other machines among them", 200, {}, {QUrl("https://example.com/a.mp3"), existing("b.mp3"), QUrl()}, 1},
+        {"no file of this machine", 200, Json::toText(five), {QUrl("https://example.com/a.mp3"), QUrl("a.mp3")}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& storedKey : {key, oneByOneKey}) {
+            if (c.stored.isEmpty())
+                settingsStore().remove(storedKey);
+            else
+                settingsStore().setData(storedKey, c.stored);
+        }
+        VelkRecentFiles oneByOne(c.maxCount, oneByOneKey);
+        for (const QUrl& url : c.added)
+            oneByOne.add(url);
+        const int writesBefore = writes();
+        VelkRecentFiles together(c.maxCount, key);
+        QSignalSpy changes(&together.list(), &VelkListBase::itemsChanged);
+        together.add(c.added);
+
+        EXPECT_EQ(together.urls(), oneByOne.urls());
+        EXPECT_EQ(writes() - writesBefore, c.expectedWrites);
+        EXPECT_EQ(changes.count(), c.expectedWrites);
+        EXPECT_EQ(VelkRecentFiles(c.maxCount, key).urls(), together.urls()) << "as stored";
+    }
+    settingsStore().remove(oneByOneKey);
+}
+
 TEST_F(VelkRecentFilesTest, TheStoredFormIsAJsonArrayOfEntries)
 {
     const QUrl song = existing("song one.mp3");

@@ -462,6 +462,10 @@ TEST_F(VelkImporterTest, ItemsMadeAheadEndInAnyOrderAndTheHooksKeepTheirs)
             target.whenEnding.insert(c.stopWhenEnded, [&target] { target.setCancelled(true); });
         QList<QUrl> urls = files(names);
         VelkImporter::importURLs(urls, &target);
+        // Items start a few a turn: all that may be made at once are, before
+        // any ends.
+        const qsizetype atOnce = std::min<qsizetype>(names.size(), VelkImporter::aheadLimit());
+        ASSERT_TRUE(waitUntil([&] { return target.unsettled() == atOnce; }));
         // On a machine with few cores fewer items are made ahead: each step
         // ends the first item of the order that is being made by then.
         QStringList toEnd = c.endOrder;
@@ -485,8 +489,7 @@ TEST_F(VelkImporterTest, ItemsMadeAheadEndInAnyOrderAndTheHooksKeepTheirs)
         ASSERT_TRUE(importsEnded());
 
         EXPECT_EQ(log->calls, oneAtATime(names, c.endedInOrder) + c.expectedTail);
-        EXPECT_GE(target.mostAtOnce, std::min<qsizetype>(names.size(), VelkImporter::aheadLimit()));
-        EXPECT_LE(target.mostAtOnce, VelkImporter::aheadLimit());
+        EXPECT_EQ(target.mostAtOnce, atOnce);
         // Every item the import made and did not use was let go of.
         for (auto item = target.making.cbegin(); item != target.making.cend(); ++item) {
             if (!item.value()->isFinished()) {
@@ -568,6 +571,63 @@ TEST_F(VelkImporterTest, AnItemMadeAheadStopsItsWorkWhenLetGo)
         if (!c.destroyTarget)
             delete target;
     }
+}
+
+TEST_F(VelkImporterTest, ItemsMadeAheadAreCappedAndStartedTwoATurn)
+{
+    struct Case
+    {
+        const char* name;
+        qsizetype limit;
+    };
+    // The limit as this machine sets it, and as one with many processors.
+    const Case cases[] = {{"this machine", VelkImporter::aheadLimit()}, {"64 processors", VelkImporter::aheadLimitFor(64)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList names;
+        for (int i = 0; i < 40; ++i)
+            names << QStringLiteral("%1.mp3").arg(i);
+        auto log = std::make_shared<HookLog>();
+        AheadTarget target(log, names.size());
+        VelkImporter::importURLs(files(names), &target, c.limit);
+        // Turn by turn: each pass of the event loop starts two at most, until
+        // the limit is reached, and no more start while none ends.
+        qsizetype mostInATurn = 0;
+        for (int turn = 0; turn < 200; ++turn) {
+            const qsizetype before = target.created.size();
+            QCoreApplication::processEvents();
+            mostInATurn = std::max(mostInATurn, target.created.size() - before);
+        }
+        EXPECT_LE(mostInATurn, 2);
+        EXPECT_EQ(target.created.size(), c.limit);
+        EXPECT_EQ(target.mostAtOnce, c.limit);
+
+        // Ending them all lets the rest through, still capped.
+        while (!log->completed) {
+            ASSERT_TRUE(waitUntil([&] { return target.unsettled() > 0 || log->completed; }));
+            for (const QString& name : std::as_const(target.created)) {
+                if (!target.making.value(name)->isFinished())
+                    target.finish(name);
+            }
+            const qsizetype before = target.created.size();
+            QCoreApplication::processEvents();
+            mostInATurn = std::max(mostInATurn, target.created.size() - before);
+        }
+        EXPECT_LE(mostInATurn, 2);
+        EXPECT_LE(target.mostAtOnce, c.limit);
+        QStringList made;
+        for (const QString& name : std::as_const(names))
+            made << "made " + name;
+        EXPECT_EQ(log->calls.last(), "complete [" + made.join(", ") + "]");
+    }
+}
+
+TEST(VelkImporterLimit, OneItemAProcessorBetweenTwoAndEight)
+{
+    const QList<std::pair<int, qsizetype>> cases{{0, 2}, {1, 2}, {2, 2}, {3, 3}, {8, 8}, {9, 8}, {64, 8}};
+    for (const auto& [processors, limit] : cases)
+        EXPECT_EQ(VelkImporter::aheadLimitFor(processors), limit) << processors;
+    EXPECT_EQ(VelkImporter::aheadLimit(), VelkImporter::aheadLimitFor(QThread::idealThreadCount()));
 }
 
 } // namespace
