@@ -35,6 +35,10 @@ XbelRecentDocuments::~XbelRecentDocuments()
 
 void XbelRecentDocuments::add(const QUrl& url, const QString& mimeType)
 {
+    // Named while the application is surely there: the uses may be handed
+    // on only once it has gone.
+    if (gathered_.isEmpty())
+        gatheredFor_ = XbelRecentList::Program::current();
     gathered_.append({url, mimeType});
     QCoreApplication* const application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread()
@@ -75,8 +79,7 @@ void XbelRecentDocuments::handOn()
     longestGather_.stop();
     if (gathered_.isEmpty())
         return;
-    // Named here, while the application is surely there.
-    writer_.async([this, uses = std::exchange(gathered_, {}), program = XbelRecentList::Program::current(),
+    writer_.async([this, uses = std::exchange(gathered_, {}), program = gatheredFor_,
                    now = QDateTime::currentDateTimeUtc()] { write(uses, program, now); });
 }
 

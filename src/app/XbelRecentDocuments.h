@@ -67,6 +67,7 @@ private:
     // Used on the list's thread only.
     const std::unique_ptr<RecentListFile> file_;
     QList<Use> gathered_;
+    XbelRecentList::Program gatheredFor_;
     QTimer burstGap_;
     QTimer longestGather_;
     bool flushesAtQuit_ = false;
