@@ -1,59 +1,77 @@
 #pragma once
 
 #include "app/RecentDocuments.h"
+#include "app/RecentListFile.h"
+#include "app/XbelRecentList.h"
+#include "core/SerialQueue.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QObject>
+#include <QTimer>
 
-// The freedesktop.org list of recently used files ("recently-used.xbel" in
-// the user's data folder), which GTK and other desktops share. An entry is
-// added, or brought up to date, with this program named as the one that
-// used it, as its menu entry names it; every other entry is kept as it
-// stands. A file that cannot be read as that list is left untouched.
+#include <chrono>
+#include <memory>
+
+// The desktop's list of recently used files as freedesktop.org keeps it (see
+// XbelRecentList), in the user's data folder.
 //
-// The list is read and written once per batch, however many files a batch
-// notes, and kept to maxEntries as GTK keeps it: past that, the entries used
-// longest ago go, whichever program noted them.
+// The list is read and written on a thread of its own, never on the caller's:
+// it may hold a thousand entries of every program, and the disk may be slow.
+// The uses of a burst (projects opened one after another) are gathered and
+// noted in one read and one write of the list once the burst is over, or at
+// least every longestGather while it goes on. What is gathered when the
+// program quits, or when the list goes, is written then, and the quit waits
+// for the writing: a use is not lost to a quit that follows it.
 class XbelRecentDocuments final : public RecentDocuments
 {
 public:
-    // GTK's own bound for this list.
-    static constexpr int maxEntries = 1000;
+    static constexpr int maxEntries = XbelRecentList::maxEntries;
+    // A burst is over when no use came for this long.
+    static constexpr std::chrono::milliseconds burstGap{1000};
+    // A burst that goes on is written at least this often.
+    static constexpr std::chrono::milliseconds longestGather{5000};
 
-    struct Use
-    {
-        QUrl url;
-        QString mimeType;
-    };
+    using Use = XbelRecentList::Use;
 
     // The user's own list.
     XbelRecentDocuments();
     explicit XbelRecentDocuments(const QString& filePath);
-    // Writes what is still waiting.
+    explicit XbelRecentDocuments(std::unique_ptr<RecentListFile> file);
+    // Writes what is still gathered and waits for the writing to end.
     ~XbelRecentDocuments() override;
 
-    // Noted on the next turn of the event loop, in one batch with every other
-    // use noted before then (and at once when there is no event loop).
+    XbelRecentDocuments(const XbelRecentDocuments&) = delete;
+    XbelRecentDocuments& operator=(const XbelRecentDocuments&) = delete;
+
+    // Gathered with the rest of its burst (and handed on at once when the
+    // caller's thread runs no event loop of the application). Main thread.
     void add(const QUrl& url, const QString& mimeType) override;
 
-    // Notes the uses at once, at the given time, in one read and one write.
-    // Only files of this computer that are there and whose names are UTF-8
-    // are noted. False when nothing was written: no such file among the uses,
-    // or a list that could not be read or written.
+    // Notes the uses at the given time in one read and one write of the list,
+    // on the list's thread, and waits for it. False when nothing was written:
+    // no notable use among them, or a list that could not be read or written.
     bool addAll(const QList<Use>& uses, const QDateTime& now);
-    // One use at once, for tests.
+    // One use, the same way.
     bool add(const QUrl& url, const QString& mimeType, const QDateTime& now);
-    // Writes now what add() is holding.
+    // Hands on what add() has gathered and waits until everything handed on
+    // is written.
     void flush();
 
-    const QString& filePath() const { return filePath_; }
+    const QString& filePath() const { return file_->path(); }
 
 private:
-    QString filePath_;
-    QList<Use> pending_;
-    // Carries the batch's turn of the event loop; its going cancels it.
-    QObject batchTurn_;
-    bool batchQueued_ = false;
+    void handOn();
+    // On the list's thread.
+    bool write(const QList<Use>& uses, const XbelRecentList::Program& program, const QDateTime& now);
+
+    // Used on the list's thread only.
+    const std::unique_ptr<RecentListFile> file_;
+    QList<Use> gathered_;
+    XbelRecentList::Program gatheredFor_;
+    QTimer burstGap_;
+    QTimer longestGather_;
     bool flushesAtQuit_ = false;
+    // Last: it goes first, writing what was handed on while everything it
+    // uses is still there.
+    SerialQueue writer_{QStringLiteral("halyard.recent")};
 };

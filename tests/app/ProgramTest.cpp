@@ -132,6 +132,26 @@ protected:
         return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
     }
 
+    // The command the list's entry of the file starts, as the desktop reads
+    // it: without its XML escapes; empty when the list has no such entry.
+    QString entryExec(const QByteArray& href) const
+    {
+        const QByteArray list = recentList();
+        const qsizetype entry = list.indexOf("href=\"" + href + "\"");
+        if (entry < 0)
+            return {};
+        const qsizetype execAt = list.indexOf("exec=\"", entry) + 6;
+        return QString::fromUtf8(list.mid(execAt, list.indexOf('"', execAt) - execAt))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    }
+
+    // The program as its entries in the list name it.
+    static QString programExec()
+    {
+        return QStringLiteral("'\"%1\" %u'").arg(QFileInfo(QStringLiteral(HALYARD_EXECUTABLE)).canonicalFilePath());
+    }
+
     // Waits until the running program has opened the project: it notes it
     // among the desktop's recent files then.
     bool opened(const QString& path) const
@@ -225,16 +245,8 @@ TEST_F(ProgramTest, FileUrlsOpenAtTheStartAndWhenHandedOverAndTheRecentEntryReop
 
     // The entry of the first project, started as the desktop starts it: the
     // command without its shell quotes, the URL in place of "%u".
-    const QByteArray list = recentList();
     const QByteArray href = QUrl::fromLocalFile(first).toEncoded();
-    const qsizetype entry = list.indexOf("href=\"" + href + "\"");
-    ASSERT_GE(entry, 0);
-    const qsizetype execAt = list.indexOf("exec=\"", entry) + 6;
-    const QString exec = QString::fromUtf8(list.mid(execAt, list.indexOf('"', execAt) - execAt))
-                             .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-                             .replace(QStringLiteral("&apos;"), QStringLiteral("'"));
-    const QString program = QFileInfo(QStringLiteral(HALYARD_EXECUTABLE)).canonicalFilePath();
-    ASSERT_EQ(exec, QStringLiteral("'\"%1\" %u'").arg(program));
+    ASSERT_EQ(entryExec(href), programExec());
     QFile::remove(home.filePath(QStringLiteral("data/recently-used.xbel")));
     const Result fromTheEntry = runToEnd({QString::fromUtf8(href)});
     EXPECT_EQ(fromTheEntry.status, 0);
@@ -322,6 +334,27 @@ TEST_F(ProgramTest, AChannelThatStaysFullMakesALaterStartOpenItsOwnWindowAndSayW
     EXPECT_EQ(received.count(), 0);
     EXPECT_TRUE(waitUntil([&] { return logs().contains(QStringLiteral("had no place for a hand-over")); }))
         << logs().toStdString();
+}
+
+// The desktop's list is written a moment after an open, with the opens that
+// follow it; a quit in that moment writes it before the program ends.
+TEST_F(ProgramTest, AQuitRightAfterAnOpenStillNotesTheProjectAmongTheDesktopsRecentFiles)
+{
+    const QString cut = project(QStringLiteral("Quit Soon.vlkcut"));
+    const QByteArray url = QUrl::fromLocalFile(cut).toEncoded();
+    startRunning({cut});
+    // The program's own recent projects are stored as the project opens.
+    const auto ownRecents = [&] {
+        QFile settings(home.filePath(QStringLiteral("config/Halyard/Halyard.conf")));
+        return settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(waitUntil([&] { return ownRecents().contains(url); }, 30000)) << running.readAllStandardError().toStdString();
+
+    ::kill(running.processId(), SIGTERM);
+    ASSERT_TRUE(running.waitForFinished(60000));
+    EXPECT_EQ(running.exitCode(), 0) << running.readAllStandardError().toStdString();
+    // Noted in full while the program was still itself.
+    EXPECT_EQ(entryExec(url).toStdString(), programExec().toStdString());
 }
 
 } // namespace

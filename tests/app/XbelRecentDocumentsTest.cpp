@@ -1,5 +1,6 @@
 #include "app/XbelRecentDocuments.h"
 
+#include "core/Utf8.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,12 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +24,45 @@
 namespace {
 
 const QString vlkcut = QStringLiteral("application/x-vlkcut");
+
+// What was seen of the list's file: how often it was written, and whether
+// the thread that added the uses ever touched it.
+struct FileWatch
+{
+    std::atomic<int> writes = 0;
+    std::atomic<bool> usedOnMainThread = false;
+};
+
+class WatchedListFile final : public RecentListFile
+{
+public:
+    WatchedListFile(const QString& path, FileWatch& watch)
+        : RecentListFile(path)
+        , watch_(watch)
+    {
+    }
+
+    Reading read() const override
+    {
+        note();
+        return RecentListFile::read();
+    }
+    bool replace(const QByteArray& bytes) override
+    {
+        note();
+        ++watch_.writes;
+        return RecentListFile::replace(bytes);
+    }
+
+private:
+    void note() const
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            watch_.usedOnMainThread = true;
+    }
+
+    FileWatch& watch_;
+};
 
 class XbelRecentDocumentsTest : public ::testing::Test
 {
@@ -241,30 +285,141 @@ TEST_F(XbelRecentDocumentsTest, TheListKeepsAThousandEntriesDroppingThoseUsedLon
     EXPECT_EQ(application(bookmark(document, QStringLiteral("file:///docs/letter0.odt"))).attribute("count"), "3");
 }
 
-// A hand-over of thousands of projects notes them all in one reading and one
-// writing of the list, on the next turn of the event loop, however long it is.
-TEST_F(XbelRecentDocumentsTest, UsesNotedInOneTurnAreWrittenTogetherOnTheNext)
+// Projects opened one after another, each in a turn of the event loop of its
+// own, are noted in one reading and one writing of the list once the burst
+// is over, and neither happens on the thread that opened them.
+TEST_F(XbelRecentDocumentsTest, ABurstOfUsesIsWrittenOnceAndNeverByTheThreadThatMadeThem)
 {
     write(listOf(otherEntry(1, 1)));
     QList<QUrl> cuts;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 300; ++i)
         cuts.append(project(QStringLiteral("cut %1.vlkcut").arg(i)));
-    auto documents = std::make_unique<XbelRecentDocuments>(listPath());
+    FileWatch watched;
+    auto documents = std::make_unique<XbelRecentDocuments>(std::make_unique<WatchedListFile>(listPath(), watched));
 
-    for (const QUrl& cut : std::as_const(cuts))
+    for (const QUrl& cut : std::as_const(cuts)) {
         documents->add(cut, vlkcut);
-    EXPECT_EQ(bookmarks(read()).size(), 1) << "written before the turn ended";
-
-    ASSERT_TRUE(halyard::test::waitUntil([&] { return bookmarks(read()).size() > 1; }));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(halyard::test::waitUntil([&] { return watched.writes > 0; }));
+    documents.reset();
+    EXPECT_EQ(watched.writes, 1);
+    EXPECT_FALSE(watched.usedOnMainThread);
     const QDomDocument document = read();
-    EXPECT_EQ(bookmarks(document).size(), XbelRecentDocuments::maxEntries);
+    EXPECT_EQ(bookmarks(document).size(), cuts.size() + 1);
     EXPECT_FALSE(bookmark(document, href(cuts.last())).isNull());
+}
 
-    // Uses still waiting when the list goes are written then.
+// Uses still gathered when the list goes, as the program quits, are written
+// then, before it has gone.
+TEST_F(XbelRecentDocumentsTest, UsesStillGatheredWhenTheListGoesAreWritten)
+{
+    FileWatch watched;
+    auto documents = std::make_unique<XbelRecentDocuments>(std::make_unique<WatchedListFile>(listPath(), watched));
     const QUrl last = project(QStringLiteral("last.vlkcut"));
     documents->add(last, vlkcut);
+    EXPECT_EQ(watched.writes, 0);
     documents.reset();
     EXPECT_FALSE(bookmark(read(), href(last)).isNull());
+    EXPECT_FALSE(watched.usedOnMainThread);
+}
+
+// Another program's list, in the encoding it chose: after a use is noted, its
+// entries read as they did (the list is now UTF-8, and says so), or, when its
+// text cannot be decoded with certainty, the list is left as it was.
+TEST_F(XbelRecentDocumentsTest, OtherProgramsTextReadsTheSameWhateverTheListsEncoding)
+{
+    const auto listIn = [](const QString& encoding, const QString& title, const QString& program) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n"
+                              "<xbel version=\"1.0\" xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+                              "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                              "<bookmark href=\"file:///docs/Caf%C3%A9.odt\" added=\"2025-01-01T00:00:00Z\" "
+                              "modified=\"2025-01-01T00:00:00Z\" visited=\"2025-01-01T00:00:00Z\">"
+                              "<title>%2</title><info><metadata owner=\"http://freedesktop.org\">"
+                              "<mime:mime-type type=\"application/vnd.oasis.opendocument.text\"/><bookmark:applications>"
+                              "<bookmark:application name=\"%3\" exec=\"'writer %u'\" modified=\"2025-01-01T00:00:00Z\" "
+                              "count=\"3\"/></bookmark:applications></metadata></info></bookmark>\n</xbel>\n")
+            .arg(encoding, title, program);
+    };
+    const auto encoded = [](QStringConverter::Encoding encoding, const QString& text) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder(text));
+    };
+    const QString wide = QStringLiteral("Café ☕ 日本語 𝄞");
+    const QString latin = QStringLiteral("Café Noël à Zürich");
+    const QString writer = QStringLiteral("Écrivain");
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        // The title that reads the same afterwards; none when the list is left alone.
+        std::optional<QString> kept;
+    } cases[] = {
+        {"UTF-8", listIn("UTF-8", wide, writer).toUtf8(), wide},
+        {"ISO-8859-1", listIn("ISO-8859-1", latin, writer).toLatin1(), latin},
+        {"UTF-16, little-endian", encoded(QStringConverter::Utf16LE, listIn("UTF-16", wide, writer)), wide},
+        {"UTF-16, big-endian", encoded(QStringConverter::Utf16BE, listIn("UTF-16", wide, writer)), wide},
+        {"declared UTF-8, holding Latin-1", listIn("UTF-8", latin, writer).toLatin1(), std::nullopt},
+        {"an encoding decoded with quiet replacements", listIn("windows-1252", latin, writer).toLatin1(), std::nullopt},
+        {"an encoding nobody knows", listIn("x-halyard-unknown", latin, writer).toLatin1(), std::nullopt},
+    };
+    const QUrl cut = project(QStringLiteral("cut.vlkcut"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.bytes);
+        XbelRecentDocuments documents(listPath());
+        const bool noted = documents.add(cut, vlkcut, first);
+        QFile file(listPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        if (!c.kept) {
+            EXPECT_FALSE(noted);
+            EXPECT_EQ(after, c.bytes);
+            continue;
+        }
+        ASSERT_TRUE(noted);
+        EXPECT_TRUE(isValidUtf8(after));
+        EXPECT_TRUE(after.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")) << after.left(60).toStdString();
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(after));
+        const QDomElement other = bookmark(document, QStringLiteral("file:///docs/Caf%C3%A9.odt"));
+        EXPECT_EQ(other.firstChildElement(QStringLiteral("title")).text(), *c.kept);
+        EXPECT_EQ(application(other).attribute(QStringLiteral("name")), writer);
+        EXPECT_FALSE(bookmark(document, href(cut)).isNull());
+    }
+}
+
+// Something else where the list should be: it is not waited on (a FIFO would
+// wait for a writer forever) and not replaced.
+TEST_F(XbelRecentDocumentsTest, AFifoOrFolderWhereTheListShouldBeIsLeftAlone)
+{
+    const QUrl cut = project(QStringLiteral("cut.vlkcut"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(listPath()).absolutePath()));
+    const QByteArray path = QFile::encodeName(listPath());
+    const struct
+    {
+        const char* what;
+        int (*make)(const char* path, mode_t mode);
+    } cases[] = {{"a FIFO", ::mkfifo}, {"a folder", ::mkdir}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(listPath());
+        QDir().rmdir(listPath());
+        ASSERT_EQ(c.make(path.constData(), 0755), 0);
+        XbelRecentDocuments documents(listPath());
+        QFuture<bool> noted = QtConcurrent::run([&] { return documents.add(cut, vlkcut, first); });
+        const bool answered = halyard::test::waitUntil([&] { return noted.isFinished(); });
+        if (!answered) {
+            // Lets the reader go, so that the test can end.
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ASSERT_TRUE(answered) << "the list's reading waited";
+        EXPECT_FALSE(noted.result());
+        EXPECT_FALSE(QFileInfo(listPath()).isFile());
+    }
+    QDir().rmdir(listPath());
 }
 
 } // namespace

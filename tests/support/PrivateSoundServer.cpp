@@ -5,6 +5,9 @@
 #include <QLocalSocket>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <signal.h>
 
 namespace halyard::test {
 
@@ -78,11 +81,40 @@ void PrivateSoundServer::stop()
 {
     if (!isRunning())
         return;
+    // A frozen server would take the end only once continued.
+    thaw();
     server_.terminate();
     if (!server_.waitForFinished(stopLimitMs)) {
         server_.kill();
         server_.waitForFinished(stopLimitMs);
     }
+}
+
+void PrivateSoundServer::freeze()
+{
+    if (!isRunning())
+        return;
+    ::kill(pid_t(server_.processId()), SIGSTOP);
+    const QDeadlineTimer deadline(stopLimitMs);
+    while (!isStopped() && !deadline.hasExpired())
+        QThread::msleep(5);
+}
+
+void PrivateSoundServer::thaw()
+{
+    if (isRunning())
+        ::kill(pid_t(server_.processId()), SIGCONT);
+}
+
+bool PrivateSoundServer::isStopped() const
+{
+    QFile status(QStringLiteral("/proc/%1/stat").arg(server_.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the command name, which is in parentheses.
+    const QByteArray line = status.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end >= 0 && line.mid(end + 2, 1) == "T";
 }
 
 bool PrivateSoundServer::takesConnections() const

@@ -37,8 +37,16 @@ public:
     void stop();
     bool isRunning() const { return server_.state() != QProcess::NotRunning; }
 
+    // Stops and continues the running server as a job-control stop does: while
+    // stopped it still takes connections (the system queues them) but answers
+    // nothing, as a hung server does.
+    // freeze() returns once the system shows the server stopped.
+    void freeze();
+    void thaw();
+
 private:
     bool takesConnections() const;
+    bool isStopped() const;
 
     QTemporaryDir folder_;
     QString socketPath_;

@@ -43,8 +43,9 @@ public:
 
     // Starts the engine; a failure is logged and the player works all the
     // same (the engine's clock then follows the wall clock). Each play tries
-    // the output device again; when a play cannot reach it, or it fails while
-    // playing, that is logged once until a play reaches it again.
+    // the output device again; when a play cannot reach it within moments, or
+    // it fails while playing, that is logged once until a play reaches it
+    // again, and the playhead goes on with the wall clock meanwhile.
     explicit CutterPreviewPlayer(std::unique_ptr<AudioEngine> engine, QObject* parent = nullptr);
     ~CutterPreviewPlayer() override;
 

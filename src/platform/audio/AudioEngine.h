@@ -45,7 +45,8 @@ public:
     // play from a stop tries the device afresh: a play that cannot reach it
     // (or a device that fails while playing) makes this false and plays that
     // playback in silence on the wall clock; a play that reaches it makes
-    // this true again.
+    // this true again. A device that does not start playing within moments
+    // counts as out of reach, so the clock never waits on it for long.
     virtual bool isRunning() const = 0;
 
     // Called on the main thread with the reason when playback cannot reach

@@ -22,6 +22,7 @@ AudioOutputSource::AudioOutputSource(AudioRingBuffer& ring, const PcmFormat& for
 
 void AudioOutputSource::restart()
 {
+    release();
     served_ = 0;
     rangeStart_ = unknown;
     std::lock_guard lock(powersMutex_);
@@ -39,6 +40,18 @@ std::optional<qint64> AudioOutputSource::rangeStart() const
     return start == unknown ? std::nullopt : std::optional<qint64>(start);
 }
 
+void AudioOutputSource::hold()
+{
+    std::lock_guard lock(readMutex_);
+    held_ = true;
+}
+
+void AudioOutputSource::release()
+{
+    std::lock_guard lock(readMutex_);
+    held_ = false;
+}
+
 QList<float> AudioOutputSource::channelPowers() const
 {
     std::lock_guard lock(powersMutex_);
@@ -51,12 +64,16 @@ qsizetype AudioOutputSource::read(char* data, qsizetype maxSize)
     if (frameBytes <= 0)
         return 0;
     const qsizetype size = maxSize - maxSize % frameBytes;
+    std::lock_guard lock(readMutex_);
     const qint64 before = served_.load();
-    // Whole frames only: the decoder may be halfway through writing one.
-    const qint64 queued = ring_.size();
-    const qint64 got = ring_.read(data, std::min(size, queued - queued % frameBytes));
-    if (rangeStart_.load() == unknown && (got > 0 || ring_.isDrained()))
-        rangeStart_ = before;
+    qint64 got = 0;
+    if (!held_) {
+        // Whole frames only: the decoder may be halfway through writing one.
+        const qint64 queued = ring_.size();
+        got = ring_.read(data, std::min(size, queued - queued % frameBytes));
+        if (rangeStart_.load() == unknown && (got > 0 || ring_.isDrained()))
+            rangeStart_ = before;
+    }
     std::memset(data + got, 0, size_t(size - got));
     const qint64 frames = size / frameBytes;
     served_ = before + frames;

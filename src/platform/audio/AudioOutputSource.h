@@ -25,7 +25,7 @@ public:
 
     const PcmFormat& format() const { return format_; }
 
-    // For a new start of the device: nothing handed over yet.
+    // For a new start of the device: nothing handed over yet, nothing held.
     void restart();
     // For a new range in the ring: its start is not known until its first
     // frame (or, when it holds none, the end of its decoding) is handed over.
@@ -35,6 +35,12 @@ public:
     qint64 servedFrames() const { return served_.load(); }
     // The number of frames handed over before the range's first frame, once known.
     std::optional<qint64> rangeStart() const;
+
+    // While held the device gets silence and the range waits in the ring,
+    // as if nothing of it were decoded yet. Once hold() returns no hand-over
+    // is under way, so the ring may be refilled for another range.
+    void hold();
+    void release();
 
     // The average power in dBFS of each channel over the last hand-over,
     // before the volume.
@@ -58,6 +64,9 @@ private:
     std::atomic<qint64> served_ = 0;
     std::atomic<qint64> rangeStart_ = unknown;
     std::atomic<float> volume_ = 1.0f;
+    // Taken by every hand-over, so that holding waits for one under way.
+    std::mutex readMutex_;
+    bool held_ = false;
     mutable std::mutex powersMutex_;
     QList<float> powers_;
 };

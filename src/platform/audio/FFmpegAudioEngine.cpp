@@ -30,6 +30,9 @@ QString noDevice()
 FFmpegAudioEngine::FFmpegAudioEngine(Output output)
     : outputKind_(output)
 {
+    deviceAnswer_.setSingleShot(true);
+    deviceAnswer_.setInterval(deviceAnswerLimit);
+    deviceAnswer_.callOnTimeout([this] { deviceLate(); });
 }
 
 FFmpegAudioEngine::~FFmpegAudioEngine()
@@ -86,6 +89,8 @@ void FFmpegAudioEngine::schedule(qint64 startFrame, qint64 frameCount)
     useFormat(formatFor(file_->info()));
     ring_->clear();
     source_->beginRange();
+    scheduledStart_ = startFrame;
+    scheduledCount_ = frameCount;
     // A file is open, so the library that opened it is loaded.
     decoder_ = AudioDecoding::load()->decodeRange(*file_, *ring_, format_, startFrame, frameCount);
 }
@@ -104,6 +109,7 @@ void FFmpegAudioEngine::play()
     }
     state_ = State::playing;
     lastTime_ = 0;
+    deviceBase_ = 0;
     clock_ = startDevice() ? Clock::device : Clock::wall;
     if (clock_ == Clock::wall) {
         wallPlayedNs_ = 0;
@@ -129,6 +135,7 @@ void FFmpegAudioEngine::stop()
 {
     state_ = State::stopped;
     // The output goes first: it reads the source from a thread of its own.
+    deviceAnswer_.stop();
     output_.reset();
     // The decoder goes before its ring is emptied: it may be writing to it.
     decoder_.reset();
@@ -138,7 +145,10 @@ void FFmpegAudioEngine::stop()
     }
     if (source_)
         source_->beginRange();
+    scheduledStart_ = 0;
+    scheduledCount_ = 0;
     lastTime_ = 0;
+    deviceBase_ = 0;
     wallPlayedNs_ = 0;
     wallSinceResume_.invalidate();
 }
@@ -162,7 +172,7 @@ qint64 FFmpegAudioEngine::playerTime() const
         time = qint64(double(ns) * fileRate() / 1e9);
     } else if (const std::optional<qint64> rangeStart = source_->rangeStart()) {
         const qint64 heard = std::max<qint64>(0, heardDeviceFrames() - *rangeStart);
-        time = qint64(double(heard) * fileRate() / format_.sampleRate);
+        time = deviceBase_ + qint64(double(heard) * fileRate() / format_.sampleRate);
     }
     lastTime_ = std::max(lastTime_, time);
     return lastTime_;
@@ -237,16 +247,59 @@ bool FFmpegAudioEngine::startDevice()
     output_ = PulseAudioOutput::open(*source_, deviceBufferSeconds,
                                      {[this] { deviceStarted(); }, [this](const QString& reason) { deviceFailed(reason); }},
                                      &error);
-    if (output_)
+    if (output_) {
+        deviceAnswer_.start();
         return true;
+    }
     noteProblem(error);
     return false;
 }
 
 void FFmpegAudioEngine::deviceStarted()
 {
+    deviceAnswer_.stop();
     running_ = true;
     problemTold_ = false;
+    if (state_ != State::stopped && clock_ == Clock::wall)
+        takeOverFromWallClock();
+}
+
+void FFmpegAudioEngine::deviceLate()
+{
+    if (state_ == State::stopped || !output_)
+        return;
+    noteProblem(QStringLiteral("The sound server did not start playing within %1 s")
+                    .arg(QString::number(double(deviceAnswerLimit.count()) / 1000.0)));
+    // Whatever the stream may still pull is silence until it is known to
+    // have started, so that it never plays the range from its start while
+    // the playhead is elsewhere.
+    source_->hold();
+    if (clock_ == Clock::device)
+        fallBackToWallClock();
+}
+
+void FFmpegAudioEngine::takeOverFromWallClock()
+{
+    const qint64 played = playerTime();
+    // Nothing reads the ring while the source is held, so it can be filled
+    // again from the playhead.
+    decoder_.reset();
+    ring_->clear();
+    source_->beginRange();
+    const qint64 left = scheduledCount_ - played;
+    if (file_ && left > 0)
+        decoder_ = AudioDecoding::load()->decodeRange(*file_, *ring_, format_, scheduledStart_ + played, left);
+    else
+        ring_->finishWriting();
+    deviceBase_ = played;
+    clock_ = Clock::device;
+    wallPlayedNs_ = 0;
+    wallSinceResume_.invalidate();
+    if (state_ == State::playing)
+        output_->resume();
+    else
+        output_->suspend();
+    source_->release();
 }
 
 void FFmpegAudioEngine::deviceFailed(const QString& reason)

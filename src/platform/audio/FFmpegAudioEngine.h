@@ -5,7 +5,9 @@
 #include "platform/audio/PcmFormat.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -22,9 +24,15 @@ class PulseAudioOutput;
 // Every play from a stop connects to the sound server afresh, so a server
 // that restarted, died while playing or came up late is found again by the
 // next play; a play that cannot reach it runs on the wall clock in silence.
+// A server that takes the connection but does not start the stream within
+// deviceAnswerLimit (one stopped or hung) counts as out of reach, without
+// waiting for the connection's own much longer timeout; should the stream
+// start later after all, it takes over from where the wall clock has got to.
 class FFmpegAudioEngine final : public AudioEngine
 {
 public:
+    static constexpr std::chrono::milliseconds deviceAnswerLimit{1500};
+
     enum class Output {
         // The sound server's default output, as it is at each play.
         system,
@@ -72,6 +80,8 @@ private:
     void useFormat(const PcmFormat& format);
     bool startDevice();
     void deviceStarted();
+    void deviceLate();
+    void takeOverFromWallClock();
     void deviceFailed(const QString& reason);
     void noteProblem(const QString& reason);
     void fallBackToWallClock();
@@ -91,6 +101,13 @@ private:
     // Declared after what they use, so that they go first.
     std::unique_ptr<AudioDecoding::Range> decoder_;
     std::unique_ptr<PulseAudioOutput> output_;
+    // Runs from a connection until its stream starts.
+    QTimer deviceAnswer_;
+
+    // What schedule() asked for, within the file: a stream that starts late
+    // picks the range up again from where the wall clock has got to.
+    qint64 scheduledStart_ = 0;
+    qint64 scheduledCount_ = 0;
 
     State state_ = State::stopped;
     Clock clock_ = Clock::wall;
@@ -100,6 +117,8 @@ private:
     // since it while playing.
     QElapsedTimer wallSinceResume_;
     qint64 wallPlayedNs_ = 0;
+    // Frames played on the wall clock before the device took over.
+    qint64 deviceBase_ = 0;
     // The clock never goes back while playing, although the device's estimate
     // of what it has played may waver.
     mutable qint64 lastTime_ = 0;

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QMediaDevices>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -60,6 +63,15 @@ protected:
         return furthest;
     }
 
+    // Lines "[CutterPreviewPlayer] Audio output failed, ..." logged since the log was cleared.
+    static qsizetype failuresLogged()
+    {
+        const QList<RecordingSystemLog::Entry> entries = halyard::test::systemLog().entries();
+        return std::count_if(entries.cbegin(), entries.cend(), [](const RecordingSystemLog::Entry& entry) {
+            return entry.message.startsWith("[CutterPreviewPlayer] Audio output failed, playing in silence: ");
+        });
+    }
+
     static inline std::unique_ptr<MediaFixtureFolder> files_;
 };
 
@@ -98,12 +110,6 @@ TEST_F(CutterPreviewPlayerRealEngine, MadeWithoutASoundServerItIsHeardOnceOneSta
         GTEST_SKIP() << "PulseAudio is needed to run a sound server of the test's own";
     PrivateSoundServer server;
     halyard::test::systemLog().clear();
-    const auto failuresLogged = [] {
-        const QList<RecordingSystemLog::Entry> entries = halyard::test::systemLog().entries();
-        return std::count_if(entries.cbegin(), entries.cend(), [](const RecordingSystemLog::Entry& entry) {
-            return entry.message.startsWith("[CutterPreviewPlayer] Audio output failed, playing in silence: ");
-        });
-    };
     auto engine = std::make_unique<FFmpegAudioEngine>();
     const FFmpegAudioEngine* output = engine.get();
     CutterPreviewPlayer player(std::move(engine));
@@ -119,6 +125,50 @@ TEST_F(CutterPreviewPlayerRealEngine, MadeWithoutASoundServerItIsHeardOnceOneSta
         const QList<float> powers = output->channelPowers();
         return powers.size() == 2 && powers[0] > -80.0f;
     })) << "the tone never reached the sound server";
+    player.stop();
+    EXPECT_EQ(failuresLogged(), 1);
+}
+
+// Whether the sound server this process talks to plays a stream of this
+// process, as the server itself lists them.
+bool serverPlaysAStreamOfThisProcess()
+{
+    QProcess pactl;
+    pactl.setStandardInputFile(QProcess::nullDevice());
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(5000))
+        return false;
+    const QByteArray line = "application.process.id = \"" + QByteArray::number(QCoreApplication::applicationPid()) + '"';
+    return pactl.readAllStandardOutput().contains(line);
+}
+
+// A sound server that takes the connection but answers nothing (stopped,
+// hung): the playhead moves within moments all the same, the log says why
+// once, and the first play once the server answers again is heard.
+TEST_F(CutterPreviewPlayerRealEngine, AServerThatDoesNotAnswerLeavesThePlayheadMoving)
+{
+    if (!PrivateSoundServer::canRun() || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+        GTEST_SKIP() << "PulseAudio and pactl are needed to run a sound server of the test's own";
+    PrivateSoundServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    halyard::test::systemLog().clear();
+    CutterPreviewPlayer player(std::make_unique<FFmpegAudioEngine>());
+
+    server.freeze();
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(testing::Message() << "play " << play);
+        player.play(0.5, 3.0, quiet, false, 0, false, 0, tone());
+        EXPECT_TRUE(waitUntil([&] { return player.currentTime() > 0.5; }, 2000))
+            << "the playhead stood at " << player.currentTime();
+        EXPECT_TRUE(player.isPlaying());
+        player.stop();
+    }
+    EXPECT_EQ(failuresLogged(), 1);
+
+    server.thaw();
+    player.play(0, 3.0, quiet, false, 0, false, 0, tone());
+    EXPECT_TRUE(waitUntil(serverPlaysAStreamOfThisProcess)) << "the play did not reach the sound server";
     player.stop();
     EXPECT_EQ(failuresLogged(), 1);
 }

@@ -10,6 +10,7 @@
 #include <QMediaDevices>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -46,6 +47,9 @@ protected:
         files_ = std::make_unique<MediaFixtureFolder>(QHash<QString, QStringList>{
             {"tone.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3", "-ac", "2"}},
             {"left.wav", {"-f", "lavfi", "-i", "aevalsrc=exprs='0.5*sin(2*PI*440*t)|0':s=44100:d=3"}},
+            // A tone in its first second and from its third on, silence between.
+            {"gap.wav",
+             {"-f", "lavfi", "-i", "aevalsrc=exprs='0.5*sin(2*PI*440*t)*not(between(t,1,3))':s=44100:d=10", "-ac", "2"}},
         });
         files_->write("notes.wav", "These are words, not sound.\n");
     }
@@ -319,6 +323,60 @@ TEST_F(FFmpegAudioEngineTest, GoesAtAnyMomentOfAPlay)
         EXPECT_EQ(told, 0);
         ASSERT_TRUE(server.start(&error)) << error.toStdString();
     }
+}
+
+// A server that takes the connection but answers nothing (stopped, hung) is
+// not waited for until the connection gives up: past a short deadline each
+// play runs on the wall clock and the trouble is told once. When the server
+// answers after all, the stream takes over the play under way from where its
+// clock has got to, not from the range's start.
+TEST_F(FFmpegAudioEngineTest, AServerThatDoesNotAnswerIsNotWaitedFor)
+{
+    if (!PrivateSoundServer::canRun())
+        GTEST_SKIP() << "PulseAudio is needed to run a sound server of the test's own";
+    PrivateSoundServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    FFmpegAudioEngine engine;
+    QStringList problems;
+    engine.setProblemHandler([&](const QString& reason) { problems.append(reason); });
+    ASSERT_TRUE(engine.start());
+    engine.setVolume(quiet);
+    ASSERT_TRUE(engine.open(path("gap.wav"), &error)) << error.toStdString();
+
+    server.freeze();
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(testing::Message() << "play " << play);
+        engine.schedule(0, frames(10.0));
+        engine.play();
+        EXPECT_TRUE(waitUntil([&] { return engine.playerTime() > 0; }, 2000)) << "the clock stood still";
+        EXPECT_FALSE(engine.isRunning());
+        EXPECT_TRUE(engine.channelPowers().isEmpty());
+    }
+    ASSERT_EQ(problems.size(), 1) << problems.join(" | ").toStdString();
+    EXPECT_TRUE(problems[0].contains("sound server")) << problems[0].toStdString();
+
+    // The server answers once the clock is past the tone of the first second.
+    ASSERT_TRUE(waitUntil([&] { return engine.playerTime() >= frames(1.2); }));
+    const qint64 beforeAnswer = engine.playerTime();
+    server.thaw();
+    ASSERT_TRUE(waitUntil([&] { return engine.isRunning() && !engine.channelPowers().isEmpty(); }))
+        << "the stream never took over";
+    EXPECT_GE(engine.playerTime(), beforeAnswer);
+    // Until the clock reaches the tone's return, the device gets the silence
+    // in between, not the tone of the range's first second.
+    float loudestBeforeTone = -160.0f;
+    const bool toneBack = waitUntil([&] {
+        const QList<float> powers = engine.channelPowers();
+        const float power = powers.isEmpty() ? -160.0f : powers[0];
+        if (engine.playerTime() < frames(2.5))
+            loudestBeforeTone = std::max(loudestBeforeTone, power);
+        return power > -80.0f && engine.playerTime() >= frames(2.5);
+    });
+    EXPECT_TRUE(toneBack) << "the clock stood at " << engine.playerTime();
+    EXPECT_LT(loudestBeforeTone, -80.0f) << "the range was heard again from its start";
+    EXPECT_EQ(problems.size(), 1);
+    engine.stop();
 }
 
 // Without an output device nothing is heard, but start() says why, and the
