@@ -244,13 +244,14 @@ void CutterViewModel::importURLs(const QList<QUrl>& urls)
 
 QFuture<CutterViewModel::Item> CutterViewModel::createItem(const QUrl& url)
 {
-    // The reading stops with the model: its waveform run is tied to it.
+    // The probe and the waveform stop once the item is no longer wanted (an
+    // import lets go of it) or the model is gone.
     return VelkImporter::makeItem(
         this,
-        [url, runner = toolRunner_, tick = tickOwnedBy(this)] {
-            return FFMpegService::mediaInfo(url, *runner)
-                .then([url, runner, tick](const VelkMediaInfo& info) {
-                    return FFMpegService::extractSamples(url, CutterJob::samplesPerSecond, tick, *runner,
+        [url, runner = toolRunner_](const ToolTick& stop) {
+            return FFMpegService::mediaInfo(url, *runner, stop)
+                .then([url, runner, stop](const VelkMediaInfo& info) {
+                    return FFMpegService::extractSamples(url, CutterJob::samplesPerSecond, stop, *runner,
                                                          info.format.duration)
                         .then([info](const QList<float>& samples) { return ReadFile{info, samples}; });
                 })

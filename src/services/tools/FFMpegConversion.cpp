@@ -7,6 +7,7 @@
 #include "services/tools/OutputRuns.h"
 #include "services/tools/StreamMapping.h"
 #include "services/tools/ToolFiles.h"
+#include "services/tools/ToolOperation.h"
 #include "services/tools/VbrQuality.h"
 
 namespace FFMpegService {
@@ -86,7 +87,8 @@ QStringList conversionArguments(const QUrl& input, const VelkMediaInfo& mi, cons
 QFuture<void> convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format, const QUrl& output,
                       const ToolTick& dismiss, ToolRunner& runner)
 {
-    ToolRunner* const tools = &runner;
+    const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
+    ToolRunner* const tools = operation.get();
     const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
     // Matroska takes the cover as an attached file, written off the main
     // thread and kept for the length of the run.
@@ -107,7 +109,7 @@ QFuture<void> convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMedi
                   cover->reset();
                   return written.result();
               });
-    return settleClaim(claim, writing, input);
+    return operation->follow(settleClaim(claim, writing, input));
 }
 
 QFuture<void> quickConvert(const QUrl& input, const QUrl& output, ToolRunner& runner)

@@ -19,12 +19,22 @@
 // are settled however the work ends: kept after success, removed after a
 // failure or a stop, and also when nothing follows the future any more.
 //
-// Ticks are called on the main thread. A caller that may be destroyed while
-// its run is under way ties the run to itself with tickOwnedBy() (ToolTick.h)
-// and follows the future with something it owns (whenFinished(), with itself
-// as the context), so that a result that comes after it is gone is dropped.
-// Once the application has begun to quit, every run ends and none starts:
-// they fail with VelkError::userCancelled.
+// An operation stops in one way, which it may be asked for in two: cancel the
+// future it answered, or have its tick answer true. Either stops the whole
+// operation (see ToolOperation): each of its runs under way has its child,
+// and whatever that child started, asked to terminate and killed a second
+// later; no further run of it starts; what it claimed or made on the way is
+// settled as after a failure. The future then ends, cancelled or failed with
+// VelkError::userCancelled, once its children have ended. Cancel the very
+// future the operation answered: a continuation's cancel does not reach it.
+//
+// Ticks are called on the main thread, and are a run's way to report its
+// progress. A caller that may be destroyed while its run is under way ties
+// the run to itself with tickOwnedBy() (ToolTick.h) and follows the future
+// with something it owns (whenFinished(), with itself as the context), so
+// that a result that comes after it is gone is dropped. Once the application
+// has begun to quit, every run ends and none starts: they fail with
+// VelkError::userCancelled.
 namespace FFMpegService {
 
 // When set, both tools are taken from this folder and from nowhere else.

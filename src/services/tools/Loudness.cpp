@@ -7,6 +7,7 @@
 #include "services/tools/OutputRuns.h"
 #include "services/tools/StreamMapping.h"
 #include "services/tools/ToolFiles.h"
+#include "services/tools/ToolOperation.h"
 #include "services/tools/ToolOutputText.h"
 
 #include <QJsonDocument>
@@ -161,7 +162,8 @@ QFuture<void> applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const Vel
     const QStringList measuring = commonInputArguments()
         + QStringList{QStringLiteral("-vn"), QStringLiteral("-i"), fileArgument(file), QStringLiteral("-af"),
                       measuringFilter(target), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("/dev/null")};
-    ToolRunner* const tools = &runner;
+    const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
+    ToolRunner* const tools = operation.get();
     const auto applyPass = [file, mi, target, outURL, applyingTick, tools](const ToolOutput& report) {
         const MeasuredLoudness measured
             = MeasuredLoudness::fromJson(extractLoudnormJSON(report.standardError).toUtf8());
@@ -173,15 +175,15 @@ QFuture<void> applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const Vel
         return run(QStringLiteral("ffmpeg"), applying, applyingTick, *tools);
     };
     const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
-    return settleClaim(claim,
-                       claimOutput(claim, file, outURL, OutputFileClaim::Existing::refuse, requireAudio)
-                           .then([measuring, measuringTick, tools] {
-                               return run(QStringLiteral("ffmpeg"), measuring, measuringTick, *tools);
-                           })
-                           .unwrap()
-                           .then(applyPass)
-                           .unwrap(),
-                       file);
+    const QFuture<ToolOutput> applied
+        = claimOutput(claim, file, outURL, OutputFileClaim::Existing::refuse, requireAudio)
+              .then([measuring, measuringTick, tools] {
+                  return run(QStringLiteral("ffmpeg"), measuring, measuringTick, *tools);
+              })
+              .unwrap()
+              .then(applyPass)
+              .unwrap();
+    return operation->follow(settleClaim(claim, applied, file));
 }
 
 QFuture<void> adjustVolume(const QUrl& file, float delta, const VelkMediaInfo& mi, const QUrl& output,
@@ -203,11 +205,13 @@ QFuture<VelkVolumeMeasure> measureVolume(const QUrl& file, ToolRunner& runner)
     const QStringList arguments = commonInputArguments()
         + QStringList{QStringLiteral("-vn"), QStringLiteral("-filter:a"), QStringLiteral("volumedetect"), QStringLiteral("-f"),
                       QStringLiteral("null"), QStringLiteral("/dev/null"), QStringLiteral("-i"), fileArgument(file)};
-    ToolRunner* const tools = &runner;
-    return checkInput(file)
+    const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
+    ToolRunner* const tools = operation.get();
+    const QFuture<VelkVolumeMeasure> measure = checkInput(file)
         .then([arguments, tools] { return run(QStringLiteral("ffmpeg"), arguments, {}, *tools); })
         .unwrap()
         .then([](const ToolOutput& output) { return parseVolumeDetect(output.standardError); });
+    return operation->follow(measure);
 }
 
 QString extractLoudnormJSON(const QByteArray& standardError)

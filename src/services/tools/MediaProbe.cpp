@@ -9,6 +9,7 @@
 #include "core/VelkFileUtilities.h"
 #include "core/VelkLogger.h"
 #include "platform/BookmarkService.h"
+#include "services/tools/ToolOperation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -376,11 +377,13 @@ VelkMediaInfo parseProbeOutput(const QByteArray& output)
 
 QFuture<VelkMediaInfo> mediaInfo(const QUrl& url, ToolRunner& runner, const ToolTick& stop)
 {
-    ToolRunner* const tools = &runner;
+    const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
+    ToolRunner* const tools = operation.get();
     // The file is looked at off the main thread: it may be anything, on any disk.
-    return PoolTask::run([url] { return regularFilePath(url); })
+    const QFuture<VelkMediaInfo> probe = PoolTask::run([url] { return regularFilePath(url); })
         .then([url, stop, tools](const QString& path) { return probeFile(url, path, stop, *tools); })
         .unwrap();
+    return operation->follow(probe);
 }
 
 } // namespace FFMpegService

@@ -3,6 +3,7 @@
 #include "core/FutureError.h"
 #include "core/PoolTask.h"
 #include "services/tools/ToolFiles.h"
+#include "services/tools/ToolOperation.h"
 
 namespace FFMpegService {
 
@@ -46,15 +47,15 @@ QFuture<void> writeOutput(const QUrl& input, const QUrl& output, OutputFileClaim
                           const QStringList& arguments, const ToolTick& tick, ToolRunner& runner,
                           const std::function<void()>& check)
 {
-    ToolRunner* const tools = &runner;
+    const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
+    ToolRunner* const tools = operation.get();
     const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
-    return settleClaim(claim,
-                       claimOutput(claim, input, output, existing, check)
-                           .then([arguments, tick, tools] {
-                               return run(QStringLiteral("ffmpeg"), arguments, tick, *tools);
-                           })
-                           .unwrap(),
-                       input);
+    const QFuture<ToolOutput> written = claimOutput(claim, input, output, existing, check)
+                                            .then([arguments, tick, tools] {
+                                                return run(QStringLiteral("ffmpeg"), arguments, tick, *tools);
+                                            })
+                                            .unwrap();
+    return operation->follow(settleClaim(claim, written, input));
 }
 
 } // namespace FFMpegService

@@ -79,9 +79,10 @@ QFuture<ToolOutput> ProcessToolRunner::launch(const QString& tool, const QString
         return future;
     }
     // On the main thread; admitted again there, as quitting may have begun
-    // on the way. A run whose runner went on the way does not start.
+    // on the way. A run whose runner went on the way, or whose future was
+    // cancelled, does not start.
     const auto host = [self = self_, launch, result] {
-        if (*self == nullptr || !ToolRunRegistry::shared().admits()) {
+        if (*self == nullptr || !ToolRunRegistry::shared().admits() || result->isCanceled()) {
             result->fail(std::make_exception_ptr(VelkError::userCancelled()));
             return;
         }

@@ -20,10 +20,13 @@ class QProcess;
 // A run stops when its tick answers true or its tick's owner is gone (see
 // tickOwnedBy()), when the consumer cancels its future, when stopAll() is
 // called or the runner is destroyed, and when the application begins to quit.
-// Stopping asks the child to terminate and kills it when it has not ended
-// within a second, with or without a tick; the run then fails with
-// VelkError::userCancelled. No signal ever reaches a process that is not that
-// running child.
+// Each child leads a process group of its own, and a stop reaches the whole
+// group, so that a tool that is a script running the real one as its child
+// does not leave that child behind. Stopping asks the group to terminate and
+// kills what is left of it when a second has passed, with or without a tick;
+// the run then fails with VelkError::userCancelled once the child and the
+// members its group had have ended. No signal ever reaches a process that is
+// not of that run (see ToolProcessGroup).
 class ProcessToolRunner : public ToolRunner
 {
 public:

@@ -3,6 +3,7 @@
 #include "core/NumberFormat.h"
 #include "services/tools/OutputRuns.h"
 #include "services/tools/ToolFiles.h"
+#include "services/tools/ToolOperation.h"
 #include "services/tools/ToolOutputText.h"
 
 #include <QRegularExpression>
@@ -73,13 +74,15 @@ QFuture<QList<SoundStretch>> detectSilence(const QUrl& file, double threshold, d
         + QStringList{QStringLiteral("-vn"),  QStringLiteral("-i"), fileArgument(file),
                       QStringLiteral("-af"),  silenceFilter(threshold, minSilenceDuration),
                       QStringLiteral("-f"),   QStringLiteral("null"), QStringLiteral("-")};
-    ToolRunner* const tools = &runner;
-    return checkInput(file)
+    const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
+    ToolRunner* const tools = operation.get();
+    const QFuture<QList<SoundStretch>> detection = checkInput(file)
         .then([arguments, dismiss, tools] { return run(QStringLiteral("ffmpeg"), arguments, dismiss, *tools); })
         .unwrap()
         // An hour's report is long; it is read off the main thread.
         .then(QtFuture::Launch::Async,
               [](const ToolOutput& output) { return parseSilenceReport(output.standardError); });
+    return operation->follow(detection);
 }
 
 QList<SoundStretch> parseSilenceReport(const QByteArray& standardError)

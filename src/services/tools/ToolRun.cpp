@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QSocketNotifier>
+
+#include <signal.h>
 
 namespace {
 
@@ -47,6 +50,9 @@ ToolRun::ToolRun(const void* runner, Launch launch, std::shared_ptr<SettledPromi
 ToolRun::~ToolRun()
 {
     ToolRunRegistry::shared().remove(this);
+    // Before the group closes the descriptors they watch.
+    qDeleteAll(memberWatches_);
+    memberWatches_.clear();
     // Only at the application's end can a run still be under way here, and
     // endAll() has ended its child by then.
     process_.disconnect(this);
@@ -63,6 +69,7 @@ void ToolRun::begin()
     process_.setArguments(launch_.arguments);
     process_.setStandardInputFile(QProcess::nullDevice());
     process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.setChildProcessModifier(&ToolProcessGroup::lead);
     process_.start(QIODevice::ReadOnly);
 }
 
@@ -74,11 +81,23 @@ void ToolRun::stop()
     tickTimer_.stop();
     if (process_.state() == QProcess::NotRunning) {
         // Never started, or already ended: nothing to signal.
-        fail(tickFailure_ ? tickFailure_ : std::make_exception_ptr(VelkError::userCancelled()));
+        fail(stopError());
         return;
     }
-    process_.terminate();
+    signalChild(SIGTERM);
     killTimer_.start();
+}
+
+void ToolRun::signalChild(int signal)
+{
+    // Not reaped while QProcess has not reported the end.
+    if (process_.state() != QProcess::NotRunning)
+        group_.signal(pid_t(process_.processId()), signal);
+}
+
+std::exception_ptr ToolRun::stopError() const
+{
+    return tickFailure_ ? tickFailure_ : std::make_exception_ptr(VelkError::userCancelled());
 }
 
 void ToolRun::childStarted()
@@ -125,8 +144,29 @@ void ToolRun::nextTick()
 
 void ToolRun::killIfRunning()
 {
-    if (process_.state() != QProcess::NotRunning)
-        process_.kill();
+    signalChild(SIGKILL);
+    group_.signalMembers(SIGKILL);
+}
+
+void ToolRun::endStopped()
+{
+    // What the child started may outlive it: the run ends once that has
+    // ended too, killed with the rest when the second is over.
+    if (group_.membersEnded()) {
+        fail(stopError());
+        return;
+    }
+    if (!memberWatches_.isEmpty())
+        return;
+    for (const int descriptor : group_.memberDescriptors()) {
+        auto* watch = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
+        memberWatches_.append(watch);
+        connect(watch, &QSocketNotifier::activated, this, [this, watch] {
+            watch->setEnabled(false);
+            if (!ended_ && group_.membersEnded())
+                fail(stopError());
+        });
+    }
 }
 
 void ToolRun::childFinished()
@@ -136,7 +176,7 @@ void ToolRun::childFinished()
     // A stop that came as the child ended on its own still wins: the caller
     // asked for it and may already have let go of the result.
     if (stopRequested_) {
-        fail(tickFailure_ ? tickFailure_ : std::make_exception_ptr(VelkError::userCancelled()));
+        endStopped();
         return;
     }
     if (launch_.sink) {
@@ -145,7 +185,7 @@ void ToolRun::childFinished()
         if (!self || ended_)
             return;
         if (stopRequested_) {
-            fail(tickFailure_ ? tickFailure_ : std::make_exception_ptr(VelkError::userCancelled()));
+            endStopped();
             return;
         }
     }
@@ -205,6 +245,8 @@ void ToolRun::end()
     ended_ = true;
     tickTimer_.stop();
     killTimer_.stop();
+    for (QSocketNotifier* watch : std::as_const(memberWatches_))
+        watch->setEnabled(false);
     ToolRunRegistry::shared().remove(this);
     deleteLater();
 }
@@ -218,23 +260,30 @@ void ToolRun::endAll(const QList<ToolRun*>& runs)
         run->stopRequested_ = true;
         run->tickTimer_.stop();
         run->killTimer_.stop();
-        if (run->process_.state() != QProcess::NotRunning)
-            run->process_.terminate();
+        run->signalChild(SIGTERM);
         ending.append(run);
     }
-    // The children share one second to end; each end is reported through
-    // childFinished(), which fails the run as stopped.
+    // The children and their groups share one second to end; each child's
+    // end is reported through childFinished().
     const QDeadlineTimer grace(terminationGraceMs);
     for (const QPointer<ToolRun>& run : ending) {
         if (run && run->process_.state() != QProcess::NotRunning)
             run->process_.waitForFinished(int(std::max<qint64>(0, grace.remainingTime())));
     }
     for (const QPointer<ToolRun>& run : ending) {
+        if (run && !run->ended_)
+            run->group_.waitForMembers(grace);
+    }
+    for (const QPointer<ToolRun>& run : ending) {
         if (run && run->process_.state() != QProcess::NotRunning) {
-            run->process_.kill();
+            run->signalChild(SIGKILL);
             run->process_.waitForFinished(-1);
         }
-        if (run && !run->ended_)
+        if (run && !run->ended_) {
+            // Killed members end at once; the bound is for one that cannot.
+            run->group_.signalMembers(SIGKILL);
+            run->group_.waitForMembers(QDeadlineTimer(terminationGraceMs));
             run->fail(std::make_exception_ptr(VelkError::userCancelled()));
+        }
     }
 }

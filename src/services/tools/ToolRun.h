@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/SettledPromise.h"
+#include "services/tools/ToolProcessGroup.h"
 #include "services/tools/ToolRunner.h"
 
 #include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <exception>
@@ -18,12 +20,14 @@
 // comes (QProcess keeps what it reads), ticks from a timer there, and the
 // result handed to its promise once the child has ended.
 //
-// A stop asks the child to terminate and kills it when it has not ended a
-// second later; the run then fails with VelkError::userCancelled, also when
-// the child ended on its own meanwhile. Only this object signals its child,
-// and only while QProcess has not reaped it (it reaps on this thread, when it
-// reports the end), so no signal ever reaches a process id that may since
-// belong to another process.
+// The child leads a process group of its own (see ToolProcessGroup). A stop
+// asks the group to terminate and kills what is left of it a second later;
+// the run then fails with VelkError::userCancelled, also when the child ended
+// on its own meanwhile, once the child and the members of its group that were
+// there when it was stopped have ended. Only this object signals its child's
+// group, and only while QProcess has not reaped the child (it reaps on this
+// thread, when it reports the end), so no signal ever reaches a group whose
+// id may since belong to others.
 //
 // A child of the application object: once ended it deletes itself, and what
 // is left at the very end goes with the application.
@@ -69,7 +73,10 @@ private:
     void failedToStart();
     void tickNow();
     void nextTick();
+    void signalChild(int signal);
     void killIfRunning();
+    void endStopped();
+    std::exception_ptr stopError() const;
     void succeed(const ToolOutput& output);
     void fail(const std::exception_ptr& error);
     void end();
@@ -79,6 +86,9 @@ private:
     const std::shared_ptr<SettledPromise<ToolOutput>> result_;
     const StartedHook started_;
     QProcess process_;
+    ToolProcessGroup group_;
+    // Follow the members of the child's group that a stopped run waits for.
+    QList<QSocketNotifier*> memberWatches_;
     QTimer tickTimer_;
     QTimer killTimer_;
     QFutureWatcher<ToolOutput> consumer_;

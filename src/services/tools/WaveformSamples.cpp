@@ -6,6 +6,7 @@
 #include "core/FutureError.h"
 #include "services/tools/OutputRuns.h"
 #include "services/tools/ToolFiles.h"
+#include "services/tools/ToolOperation.h"
 #include "services/tools/WaveformPeaks.h"
 
 #include <QThread>
@@ -193,14 +194,16 @@ QFuture<QList<float>> extractSamples(const QUrl& file, qint64 targetSamples, con
 QFuture<QList<float>> extractSamplesInStretches(const QUrl& file, qint64 targetSamples, const ToolTick& dismiss,
                                                 ToolRunner& runner, double duration, int count)
 {
-    ToolRunner* const tools = &runner;
-    return checkInput(file)
+    const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
+    ToolRunner* const tools = operation.get();
+    const QFuture<QList<float>> read = checkInput(file)
         .then([file, targetSamples, dismiss, tools, duration, count]() -> QFuture<QList<float>> {
             if (count <= 1 || !(duration > 0))
                 return readStretch(file, targetSamples, {}, dismiss, *tools);
             return std::make_shared<StretchedRead>(file, targetSamples, dismiss, *tools)->start(duration, count);
         })
         .unwrap();
+    return operation->follow(read);
 }
 
 } // namespace FFMpegService

@@ -1,13 +1,22 @@
 // Opening audio files in the cutter: into an empty project, as a new
-// project, the open file again, a file that is not audio, and a model that
-// is replaced while a file is being read.
+// project, the open file again, a file that is not audio, a model that is
+// replaced while a file is being read, and the tools stopped when the file's
+// item is let go of.
 #include "CutterViewModelTestSupport.h"
 
 #include "services/documents/VelkRecentFiles.h"
 #include "services/pipeline/VelkImporter.h"
+#include "services/tools/FFMpegService.h"
+#include "support/ChildProcesses.h"
 #include "support/MediaFixture.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkProgressVM.h"
+
+#include <QStandardPaths>
+
+#include <algorithm>
+
+#include <signal.h>
 
 namespace {
 
@@ -24,6 +33,7 @@ protected:
         files_ = std::make_unique<MediaFixtureFolder>(QHash<QString, QStringList>{
             {"two.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=2"}},
             {"one.flac", {"-f", "lavfi", "-i", "sine=frequency=660:sample_rate=22050:duration=1"}},
+            {"minute.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=60"}},
         });
         files_->write("notes.wav", "These are words, not sound.\n");
     }
@@ -198,6 +208,94 @@ TEST_F(CutterImportTest, AFileThatIsNotAudioIsReportedAndChangesNothing)
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(cutterLog(), QStringList{"[Cutter] Import failed: " + message});
     EXPECT_EQ(vm_->recentFiles()->urls(), QList<QUrl>{file("notes.wav")});
+}
+
+// The tools in a folder of their own while it lives, each recording its
+// process id as it starts: ffmpeg reads no faster than the audio plays, and
+// ffprobe either answers at once or never.
+class SlowTools
+{
+public:
+    explicit SlowTools(bool probeAnswers)
+        : saved_(FFMpegService::toolDirectoryURL())
+    {
+        EXPECT_TRUE(folder_.isValid());
+        const QByteArray recording = "echo $$ >> '" + record().toUtf8() + "'\n";
+        const QByteArray ffprobe = QStandardPaths::findExecutable("ffprobe").toUtf8();
+        write("ffprobe", probeAnswers ? "exec '" + ffprobe + "' \"$@\"" : recording + "exec sleep 600");
+        write("ffmpeg", recording + "exec '" + QStandardPaths::findExecutable("ffmpeg").toUtf8() + "' -re \"$@\"");
+        FFMpegService::setToolDirectoryURL(QUrl::fromLocalFile(folder_.path()));
+    }
+    ~SlowTools() { FFMpegService::setToolDirectoryURL(saved_); }
+
+    QString record() const { return folder_.filePath("started"); }
+    void killAll() const
+    {
+        for (const qint64 pid : halyard::test::recordedPids(record())) {
+            if (halyard::test::processRuns(pid))
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    }
+    bool anyRunning() const
+    {
+        const QList<qint64> pids = halyard::test::recordedPids(record());
+        return std::any_of(pids.begin(), pids.end(), [](qint64 pid) { return halyard::test::processRuns(pid); });
+    }
+
+private:
+    void write(const QString& name, const QByteArray& body)
+    {
+        QFile file(folder_.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        EXPECT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    QTemporaryDir folder_;
+    const std::optional<QUrl> saved_;
+};
+
+struct LetGo
+{
+    const char* name;
+    bool duringWaveform; // else during the probe
+    bool modelReplaced;  // else the item's future is cancelled, as an import does
+};
+
+// Whichever of its tools is under way ends once the item being made is let
+// go of: by the import, which cancels its future, or with the model.
+TEST_F(CutterImportTest, AnItemLetGoOfStopsItsProbeAndItsWaveform)
+{
+    const LetGo cases[] = {
+        {"the import lets go during the probe", false, false},
+        {"the import lets go during the waveform", true, false},
+        {"the model is replaced during the probe", false, true},
+        {"the model is replaced during the waveform", true, true},
+    };
+    for (const LetGo& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SlowTools tools(c.duringWaveform);
+        useRealTools();
+        QFuture<CutterViewModel::Item> item;
+        if (c.modelReplaced)
+            vm_->importURLs({file("minute.wav")});
+        else
+            item = vm_->createItem(file("minute.wav"));
+        ASSERT_TRUE(waitUntil([&] { return !halyard::test::recordedPids(tools.record()).isEmpty(); }, 30000));
+        if (c.modelReplaced)
+            vm_.reset();
+        else
+            item.cancel();
+        // Far beyond the second a child gets to end, far below the minute
+        // the tool would run.
+        if (!waitUntil([&] { return !tools.anyRunning(); }, 10000)) {
+            ADD_FAILURE() << "a tool outlived the item";
+            tools.killAll();
+        }
+        EXPECT_TRUE(waitUntil([&] { return item.isFinished() && VelkImporter::runningImportCount() == 0; }));
+        EXPECT_FALSE(job_->item());
+    }
 }
 
 TEST_F(CutterImportTest, AModelReplacedWhileAFileIsReadIsLeftAlone)

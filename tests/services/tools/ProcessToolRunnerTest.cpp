@@ -26,6 +26,7 @@ namespace {
 using ToolRunnerTest = StubToolFixture;
 using halyard::test::awaitFuture;
 using halyard::test::processExists;
+using halyard::test::processRuns;
 using halyard::test::waitUntil;
 
 // One run through the shared runner, waited for with the event loop running.
@@ -305,7 +306,7 @@ struct StopCase
 };
 
 // However a run is stopped, its child ends soon, also one that ignores the
-// request to terminate: it gets SIGTERM, then SIGKILL.
+// request to terminate: its group gets SIGTERM, then SIGKILL.
 TEST_F(ToolRunnerTest, StoppedRunsEndTheirChildEvenOneThatIgnoresTermination)
 {
     const StopCase cases[] = {
@@ -357,8 +358,60 @@ TEST_F(ToolRunnerTest, StoppedRunsEndTheirChildEvenOneThatIgnoresTermination)
             else
                 EXPECT_EQ(velkErrorKindOf([&] { awaitFuture(run); }), VelkError::Kind::userCancelled);
             EXPECT_FALSE(processExists(pid));
-            EXPECT_EQ(SentSignals::to(static_cast<pid_t>(pid)),
+            EXPECT_EQ(SentSignals::to(-static_cast<pid_t>(pid)),
                       stubborn ? QList<int>({SIGTERM, SIGKILL}) : QList<int>({SIGTERM}));
+        }
+    }
+}
+
+// A tool may be a script that runs the real one as its child. However the
+// run is stopped, that child ends too, also one that ignores the request to
+// terminate after the script has ended.
+TEST_F(ToolRunnerTest, AStopEndsWhatTheToolStartedToo)
+{
+    const StopCase cases[] = {
+        {"tick answers true", StopRoute::tickAnswersTrue, true},
+        {"the consumer cancels the future", StopRoute::consumerCancels, false},
+        {"stopAll", StopRoute::stopAll, false},
+        {"runner destroyed", StopRoute::runnerDestroyed, false},
+    };
+    int round = 0;
+    for (const bool stubborn : {false, true}) {
+        for (const StopCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (stubborn ? ", its child ignores SIGTERM" : ""));
+            const QString scriptPid = path(QString("script-%1").arg(++round));
+            const QString childPid = path(QString("child-%1").arg(round));
+            const QByteArray child = QByteArray(stubborn ? "trap \"\" TERM; " : "") + "echo $$ > \""
+                + childPid.toUtf8() + "\"; exec sleep 600";
+            writeTool("wrapped", "echo $$ > '" + scriptPid.toUtf8() + "'\nsh -c '" + child + "' &\nwait $!");
+
+            auto runner = std::make_unique<ProcessToolRunner>();
+            bool answer = false;
+            const ToolTick tick = c.withTick ? ToolTick([&answer](double) { return answer; }) : ToolTick();
+            QFuture<ToolOutput> run = runner->start("wrapped", {}, tick);
+            ASSERT_TRUE(waitUntil([&] { return readPid(scriptPid) > 0 && readPid(childPid) > 0; }));
+            const qint64 pids[] = {readPid(scriptPid), readPid(childPid)};
+
+            switch (c.route) {
+            case StopRoute::tickAnswersTrue: answer = true; break;
+            case StopRoute::consumerCancels: run.cancel(); break;
+            case StopRoute::stopAll: runner->stopAll(); break;
+            case StopRoute::runnerDestroyed: runner.reset(); break;
+            case StopRoute::ownerDestroyed: break;
+            }
+            const bool ended = waitUntil([&] { return run.isFinished(); }, 5000);
+            if (!ended) {
+                for (const qint64 pid : pids)
+                    ::kill(static_cast<pid_t>(pid), SIGKILL);
+            }
+            EXPECT_TRUE(ended) << "the run did not end in time";
+            // Once the run has ended, nothing of it is left.
+            for (const qint64 pid : pids) {
+                if (processRuns(pid)) {
+                    ADD_FAILURE() << "process " << pid << " outlived its run";
+                    ::kill(static_cast<pid_t>(pid), SIGKILL);
+                }
+            }
         }
     }
 }
@@ -431,6 +484,7 @@ TEST_F(ToolRunnerTest, AStopAfterTheChildIsReapedSignalsNothing)
         EXPECT_NO_THROW(awaitFuture(runner.start("quick", {}, tick)));
         ASSERT_GT(runner.pid, 0);
         EXPECT_TRUE(SentSignals::to(static_cast<pid_t>(runner.pid)).isEmpty());
+        EXPECT_TRUE(SentSignals::to(-static_cast<pid_t>(runner.pid)).isEmpty());
     }
 }
 

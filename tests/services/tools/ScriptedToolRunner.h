@@ -83,7 +83,8 @@ public:
                 Way::offMainThread});
     }
     // Runs, ticking every 20 ms from the event loop, until the tick asks to
-    // stop (then fails as a stopped run does) or the test calls release().
+    // stop or its future is cancelled (then fails as a stopped run does) or
+    // the test calls release().
     void thenHold() { script({{}, Way::held}); }
     // Forgets the answers not used yet.
     void forgetScript()
@@ -190,7 +191,8 @@ private:
                 result->succeed({});
                 return;
             }
-            if (tick && tick(*elapsed)) {
+            // A cancelled run stops, as a process run does.
+            if (result->isCanceled() || (tick && tick(*elapsed))) {
                 end();
                 result->fail(std::make_exception_ptr(VelkError::userCancelled()));
                 return;

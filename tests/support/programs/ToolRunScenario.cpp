@@ -2,11 +2,13 @@
 // runs are under way, so that a test can watch from outside what a quitting
 // process does with its runs and their children, and whether it ends at all.
 //
-//   halyard_tool_run_scenario <scenario> <tool folder> <start record>
+//   halyard_tool_run_scenario <scenario> <tool folder> <start record> [<lines per run>]
 //
 // The tools in the folder append their process id to the start record when
-// they start. The program prints one line per run, "<run>: <outcome>", where
-// the outcome is "ok" or the error's text.
+// they start; a tool that starts processes of its own may record those too,
+// and then says how many lines one run records (1 when not given). The
+// program prints one line per run, "<run>: <outcome>", where the outcome is
+// "ok" or the error's text.
 #include "core/FutureError.h"
 #include "core/PlatformError.h"
 #include "platform/StandardPaths.h"
@@ -20,7 +22,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <thread>
@@ -28,6 +32,7 @@
 namespace {
 
 QString startRecord;
+int linesPerRun = 1;
 
 QString outcomeOf(const std::function<void()>& run)
 {
@@ -45,12 +50,13 @@ void report(const char* run, const QString& outcome)
     std::fflush(stdout);
 }
 
+// How many runs have recorded all their processes.
 int startedChildren()
 {
     QFile file(startRecord);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    return int(file.readAll().count('\n'));
+    return int(file.readAll().count('\n')) / linesPerRun;
 }
 
 const ToolTick goOn = [](double) { return false; };
@@ -159,10 +165,12 @@ void probeAtQuit(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <scenario> <tool folder> <start record>\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s <scenario> <tool folder> <start record> [<lines per run>]\n", argv[0]);
         return 2;
     }
+    if (argc == 5)
+        linesPerRun = std::max(1, std::atoi(argv[4]));
     const QString scenario = QString::fromLocal8Bit(argv[1]);
     const QString toolFolder = QString::fromLocal8Bit(argv[2]);
     startRecord = QString::fromLocal8Bit(argv[3]);

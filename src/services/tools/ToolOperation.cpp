@@ -1,0 +1,170 @@
+#include "services/tools/ToolOperation.h"
+
+#include "core/VelkError.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QList>
+#include <QMetaObject>
+#include <QThread>
+
+#include <mutex>
+
+// The runs under way, as their runner answered them; shared with the ticks
+// and the watch of the operation's future, which may outlive the operation.
+struct ToolOperation::Runs
+{
+    std::mutex mutex;
+    bool stopped = false;
+    // Their futures, for stopping them.
+    QList<QFuture<ToolOutput>> underWay;
+    // How many have not ended, and what waits for none to be left.
+    int unfinished = 0;
+    std::function<void()> whenNoneLeft;
+
+    void ended()
+    {
+        std::function<void()> then;
+        {
+            const std::lock_guard lock(mutex);
+            if (--unfinished == 0)
+                then.swap(whenNoneLeft);
+        }
+        if (then)
+            then();
+    }
+
+    void stop()
+    {
+        QList<QFuture<ToolOutput>> stopping;
+        {
+            const std::lock_guard lock(mutex);
+            stopped = true;
+            stopping.swap(underWay);
+        }
+        // A runner stops a run whose future is cancelled.
+        for (QFuture<ToolOutput>& run : stopping)
+            run.cancel();
+    }
+};
+
+std::shared_ptr<ToolOperation> ToolOperation::over(ToolRunner& runner)
+{
+    return std::shared_ptr<ToolOperation>(new ToolOperation(runner));
+}
+
+ToolOperation::ToolOperation(ToolRunner& runner)
+    : runner_(runner)
+    , runs_(std::make_shared<Runs>())
+{
+}
+
+QFuture<ToolOutput> ToolOperation::start(const QString& tool, const QStringList& arguments, const ToolTick& tick)
+{
+    return startRun([this, tool, arguments](const ToolTick& runTick) { return runner_.start(tool, arguments, runTick); },
+                    tick);
+}
+
+QFuture<ToolOutput> ToolOperation::startStreaming(const QString& tool, const QStringList& arguments, OutputSink sink,
+                                                  const ToolTick& tick)
+{
+    return startRun(
+        [this, tool, arguments, sink = std::move(sink)](const ToolTick& runTick) {
+            return runner_.startStreaming(tool, arguments, sink, runTick);
+        },
+        tick);
+}
+
+void ToolOperation::stop()
+{
+    runs_->stop();
+}
+
+void ToolOperation::afterLastRun(std::function<void()> then)
+{
+    {
+        const std::lock_guard lock(runs_->mutex);
+        if (runs_->unfinished > 0) {
+            runs_->whenNoneLeft = std::move(then);
+            return;
+        }
+    }
+    then();
+}
+
+QFuture<ToolOutput> ToolOperation::startRun(const Start& start, const ToolTick& tick)
+{
+    const std::shared_ptr<Runs> runs = runs_;
+    {
+        const std::lock_guard lock(runs->mutex);
+        if (runs->stopped)
+            return QtFuture::makeExceptionalFuture<ToolOutput>(VelkError::userCancelled());
+    }
+    // A tick's stop is the operation's: the other runs stop with this one.
+    ToolTick runTick;
+    if (tick) {
+        runTick = [runs, tick](double elapsed) {
+            {
+                const std::lock_guard lock(runs->mutex);
+                if (runs->stopped)
+                    return true;
+            }
+            if (!tick(elapsed))
+                return false;
+            runs->stop();
+            return true;
+        };
+    }
+    {
+        const std::lock_guard lock(runs->mutex);
+        ++runs->unfinished;
+    }
+    // Counts the run as ended once the step below has run or been skipped.
+    const std::shared_ptr<void> ending(nullptr, [runs](void*) { runs->ended(); });
+    QFuture<ToolOutput> started = start(runTick);
+    bool stopMeanwhile = false;
+    {
+        const std::lock_guard lock(runs->mutex);
+        stopMeanwhile = runs->stopped;
+        if (!stopMeanwhile) {
+            runs->underWay.removeIf([](const QFuture<ToolOutput>& run) { return run.isFinished(); });
+            runs->underWay.append(started);
+        }
+    }
+    if (stopMeanwhile)
+        started.cancel();
+    // A stopped run's future ends cancelled, and a step that follows a
+    // cancelled future is skipped, even one that takes the future to look at
+    // its failure. The work is told of the stop as an error instead, so that
+    // its steps for a failure run: this promise, dropped unsettled with the
+    // skipped step, fails with VelkError::userCancelled.
+    auto result = std::make_shared<SettledPromise<ToolOutput>>();
+    started.then([result, ending](const QFuture<ToolOutput>& done) {
+        if (const std::exception_ptr error = FutureError::errorOf(done))
+            result->fail(error);
+        else
+            result->succeed(done.result());
+    });
+    return result->future();
+}
+
+void ToolOperation::stopWhenCancelled(const QFuture<void>& operation)
+{
+    QCoreApplication* const app = QCoreApplication::instance();
+    // Without an application no run starts at all.
+    if (app == nullptr)
+        return;
+    // Watched on the main thread, whose event loop tells of a cancel at once.
+    const auto watch = [operation, runs = runs_, app] {
+        auto* watcher = new QFutureWatcher<void>(app);
+        QObject::connect(watcher, &QFutureWatcherBase::canceled, watcher, [runs] { runs->stop(); });
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+        watcher->setFuture(operation);
+        if (operation.isCanceled())
+            runs->stop();
+    };
+    if (QThread::currentThread() == app->thread())
+        watch();
+    else
+        QMetaObject::invokeMethod(app, watch, Qt::QueuedConnection);
+}
