@@ -51,10 +51,12 @@ QStringList peakArguments(const QUrl& file, qint64 valuesPerSecond, const Stretc
     // A little more than the stretch, so that its last value is whole.
     if (stretch.count)
         arguments << QStringLiteral("-t") << microseconds(stretch.lead + *stretch.count + 2, valuesPerSecond);
-    arguments << QStringLiteral("-i") << fileArgument(file) << QStringLiteral("-vn") << QStringLiteral("-sn")
-              << QStringLiteral("-dn") << QStringLiteral("-ac") << QStringLiteral("1") << QStringLiteral("-c:a")
-              << QStringLiteral("pcm_s16le") << QStringLiteral("-f") << QStringLiteral("wav")
-              << QStringLiteral("-bitexact") << QStringLiteral("pipe:1");
+    // No tags in the output: on a pipe ffmpeg cannot go back to write the
+    // size of a long one, and the samples behind it could not be found.
+    arguments << QStringLiteral("-i") << fileArgument(file) << QStringLiteral("-map_metadata") << QStringLiteral("-1")
+              << QStringLiteral("-vn") << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-ac")
+              << QStringLiteral("1") << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-f")
+              << QStringLiteral("wav") << QStringLiteral("-bitexact") << QStringLiteral("pipe:1");
     return arguments;
 }
 

@@ -151,6 +151,61 @@ TEST_F(WaveformSamplesTest, StretchesJoinIntoWhatOneRunReads)
     }
 }
 
+// A long text tag (lyrics, a podcast's notes) is no part of the waveform: the
+// file reads as it does without it.
+TEST_F(WaveformSamplesTest, AFileWithALongTagReadsAsWithoutIt)
+{
+    struct Format
+    {
+        const char* extension;
+        QStringList encoding;
+    };
+    const Format formats[] = {
+        {"mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        {"flac", {"-c:a", "flac"}},
+        {"m4a", {"-c:a", "aac", "-b:a", "128k"}},
+    };
+    const qsizetype tagSizes[] = {40000, 1000000};
+    // Too long for a command line: the tag comes from a metadata file.
+    const auto metadata = [](qsizetype size) {
+        QByteArray text = ";FFMETADATA1\ncomment=";
+        while (text.size() < size)
+            text += "and the words go on ";
+        return text + "\n";
+    };
+    for (const qsizetype size : tagSizes)
+        files->text(QStringLiteral("tag %1.txt").arg(size), metadata(size));
+    // The same noise in every file.
+    const QStringList source{"-f", "lavfi", "-i", "anoisesrc=d=2:c=pink:r=44100:a=0.3:seed=7"};
+    const auto taggedName = [](const Format& format, qsizetype size) {
+        return QStringLiteral("tagged %1.%2").arg(size).arg(QLatin1String(format.extension));
+    };
+    QList<QFuture<ToolOutput>> making;
+    for (const Format& format : formats) {
+        making.append(files->startMaking(QStringLiteral("plain.%1").arg(QLatin1String(format.extension)),
+                                         source + format.encoding));
+        for (const qsizetype size : tagSizes)
+            making.append(files->startMaking(
+                taggedName(format, size),
+                source + QStringList{"-f", "ffmetadata", "-i", files->path(QStringLiteral("tag %1.txt").arg(size)),
+                                     "-map", "0:a", "-map_metadata", "1"}
+                    + format.encoding));
+    }
+    for (const QFuture<ToolOutput>& made : making)
+        awaitFuture(made);
+
+    for (const Format& format : formats) {
+        const QList<float> plain =
+            awaitFuture(extractSamples(files->url(QStringLiteral("plain.%1").arg(QLatin1String(format.extension))),
+                                       perSecond, keepGoing));
+        ASSERT_GT(plain.size(), perSecond);
+        for (const qsizetype size : tagSizes) {
+            SCOPED_TRACE(taggedName(format, size).toStdString());
+            EXPECT_EQ(awaitFuture(extractSamples(files->url(taggedName(format, size)), perSecond, keepGoing)), plain);
+        }
+    }
+}
+
 // A duration that says more than the file holds (a truncated MP3 keeps the
 // length of the whole in its header) never cuts the file past its real end:
 // it is read in one run.
