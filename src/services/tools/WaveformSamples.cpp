@@ -20,15 +20,6 @@ namespace FFMpegService {
 
 namespace {
 
-// The values one run makes: from `firstValue` on, `count` of them or up to
-// the end of the audio, after `lead` values decoded before them and dropped.
-struct Stretch
-{
-    qint64 firstValue = 0;
-    std::optional<qint64> count;
-    qint64 lead = 0;
-};
-
 // How long a stretch decodes before its first value. Lossy decoders start
 // from silence after a seek (an MP3 frame leans on the one before it, AAC and
 // Opus overlap theirs) and need a few frames to sound as they do when the
@@ -42,15 +33,15 @@ QString microseconds(qint64 values, qint64 valuesPerSecond)
     return NumberFormat::integer(values * 1000000 / valuesPerSecond) + QStringLiteral("us");
 }
 
-QStringList peakArguments(const QUrl& file, qint64 valuesPerSecond, const Stretch& stretch)
+QStringList peakArguments(const QUrl& file, qint64 valuesPerSecond, const WaveformSpan& span)
 {
     QStringList arguments = commonInputArguments();
-    const qint64 start = stretch.firstValue - stretch.lead;
+    const qint64 start = span.first - span.lead;
     if (start > 0)
         arguments << QStringLiteral("-ss") << microseconds(start, valuesPerSecond);
     // A little more than the stretch, so that its last value is whole.
-    if (stretch.count)
-        arguments << QStringLiteral("-t") << microseconds(stretch.lead + *stretch.count + 2, valuesPerSecond);
+    if (span.count)
+        arguments << QStringLiteral("-t") << microseconds(span.lead + *span.count + 2, valuesPerSecond);
     // No tags in the output: on a pipe ffmpeg cannot go back to write the
     // size of a long one, and the samples behind it could not be found.
     arguments << QStringLiteral("-i") << fileArgument(file) << QStringLiteral("-map_metadata") << QStringLiteral("-1")
@@ -62,22 +53,25 @@ QStringList peakArguments(const QUrl& file, qint64 valuesPerSecond, const Stretc
 
 // One run's values. `abandoned` answers true once the run's values are no
 // longer wanted; the run then stops at its next piece of output.
-QFuture<QList<float>> readStretch(const QUrl& file, qint64 valuesPerSecond, const Stretch& stretch,
-                                  const ToolTick& tick, ToolRunner& runner,
-                                  const std::function<bool()>& abandoned = {})
+QFuture<WaveformPart> readSpan(const QUrl& file, qint64 valuesPerSecond, const WaveformSpan& span,
+                               const ToolTick& tick, ToolRunner& runner, const std::function<bool()>& abandoned = {})
 {
-    std::optional<qint64> count;
-    if (stretch.count)
-        count = stretch.lead + *stretch.count;
-    auto peaks = std::make_shared<WaveformPeaks>(lastPathComponent(file), valuesPerSecond,
-                                                 stretch.firstValue - stretch.lead, count);
+    auto peaks = std::make_shared<WaveformPeaks>(lastPathComponent(file), valuesPerSecond, span);
     const OutputSink sink = [peaks, abandoned](const QByteArray& piece) {
         if (abandoned && abandoned())
             throw VelkError::userCancelled();
         peaks->take(piece);
     };
-    return runner.startStreaming(QStringLiteral("ffmpeg"), peakArguments(file, valuesPerSecond, stretch), sink, tick)
-        .then([peaks, lead = stretch.lead](const ToolOutput&) { return peaks->finish().mid(lead); });
+    return runner.startStreaming(QStringLiteral("ffmpeg"), peakArguments(file, valuesPerSecond, span), sink, tick)
+        .then([peaks](const ToolOutput&) { return peaks->finish(); });
+}
+
+// The whole file in one run.
+QFuture<QList<float>> readWhole(const QUrl& file, qint64 valuesPerSecond, const ToolTick& tick, ToolRunner& runner)
+{
+    return readSpan(file, valuesPerSecond, {}, tick, runner).then([](WaveformPart part) {
+        return std::move(part.values);
+    });
 }
 
 // The stretches read side by side; see extractSamples().
@@ -109,19 +103,18 @@ public:
             return abandoned() || (dismiss && dismiss(elapsed));
         };
         for (int i = 0; i < count; ++i) {
-            Stretch stretch{total * i / count, std::nullopt, 0};
-            stretch.lead = std::min(stretch.firstValue, lead);
+            WaveformSpan span{total * i / count, std::nullopt, 0};
+            span.lead = std::min(span.first, lead);
             if (i + 1 < count)
-                stretch.count = total * (i + 1) / count - stretch.firstValue;
-            expected_.push_back(stretch.count);
-            readStretch(file_, valuesPerSecond_, stretch, tick, *runner_, abandoned)
-                .then([read = shared_from_this(), i](const QFuture<QList<float>>& done) { read->ended(i, done); });
+                span.count = total * (i + 1) / count - span.first;
+            readSpan(file_, valuesPerSecond_, span, tick, *runner_, abandoned)
+                .then([read = shared_from_this(), i](const QFuture<WaveformPart>& done) { read->ended(i, done); });
         }
         return result_.future();
     }
 
 private:
-    void ended(int index, const QFuture<QList<float>>& done)
+    void ended(int index, const QFuture<WaveformPart>& done)
     {
         if (result_.isFinished())
             return;
@@ -135,7 +128,7 @@ private:
         if (!endsWhereExpected()) {
             // The duration was wrong: the file is read as it really is.
             const auto result = &result_;
-            readStretch(file_, valuesPerSecond_, {}, dismiss_, *runner_)
+            readWhole(file_, valuesPerSecond_, dismiss_, *runner_)
                 .then([keep = shared_from_this(), result](const QFuture<QList<float>>& whole) {
                     if (const std::exception_ptr error = FutureError::errorOf(whole))
                         result->fail(error);
@@ -144,14 +137,14 @@ private:
                 });
             return;
         }
-        QList<float> joined;
         qsizetype size = 0;
-        for (const QList<float>& part : parts_)
-            size += part.size();
-        joined.reserve(size);
-        for (QList<float>& part : parts_) {
-            joined.append(part);
-            part = {};
+        for (const WaveformPart& part : parts_)
+            size += part.ownCount();
+        QList<float> joined(size);
+        float* at = joined.data();
+        for (WaveformPart& part : parts_) {
+            at = std::copy(part.values.cbegin() + part.lead, part.values.cend(), at);
+            part.values = {};
         }
         result_.succeed(std::move(joined));
     }
@@ -160,7 +153,7 @@ private:
     bool endsWhereExpected() const
     {
         for (size_t i = 0; i < parts_.size(); ++i) {
-            if (expected_[i] ? parts_[i].size() != *expected_[i] : parts_[i].isEmpty())
+            if (i + 1 < parts_.size() ? !parts_[i].whole : parts_[i].ownCount() <= 0)
                 return false;
         }
         return true;
@@ -170,8 +163,7 @@ private:
     const qint64 valuesPerSecond_;
     const ToolTick dismiss_;
     ToolRunner* const runner_;
-    std::vector<QList<float>> parts_;
-    std::vector<std::optional<qint64>> expected_;
+    std::vector<WaveformPart> parts_;
     int remaining_ = 0;
     SettledPromise<QList<float>> result_;
 };
@@ -199,7 +191,7 @@ QFuture<QList<float>> extractSamplesInStretches(const QUrl& file, qint64 targetS
     return checkInput(file)
         .then([file, targetSamples, dismiss, tools, duration, count]() -> QFuture<QList<float>> {
             if (count <= 1 || !(duration > 0))
-                return readStretch(file, targetSamples, {}, dismiss, *tools);
+                return readWhole(file, targetSamples, dismiss, *tools);
             return std::make_shared<StretchedRead>(file, targetSamples, dismiss, *tools)->start(duration, count);
         })
         .unwrap();

@@ -11,9 +11,10 @@ namespace FFMpegService {
 
 // The file's audio, all channels mixed down to one, as targetSamples values a
 // second, each the peak of its share of the decoded samples (see
-// WaveformPeaks), in [-1, 1). ffmpeg decodes the file at its own rate into a
-// pipe, without its tags, and the values are made from the pipe as it fills:
-// the decoded audio is never held whole, nor written to a file.
+// WaveformPeaks), in [-1, 1); audio of fewer samples a second gives one value
+// a sample. ffmpeg decodes the file at its own rate into a pipe, without its
+// tags, and the values are made from the pipe as it fills: the decoded audio
+// is never held whole, nor written to a file.
 //
 // With the file's duration known and long enough for it to pay, the file is
 // read in consecutive stretches, one per processor, each its own ffmpeg run

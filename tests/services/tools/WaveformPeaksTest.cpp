@@ -51,14 +51,20 @@ QByteArray wavStream(const std::vector<qint16>& samples, quint32 rate, quint16 c
     return stream + "data" + u32(unknownSize) + samplesData(samples);
 }
 
-QList<float> peaksOf(const QByteArray& stream, qint64 valuesPerSecond, qint64 firstValue = 0,
-                     std::optional<qint64> count = std::nullopt, qsizetype pieceSize = 0)
+WaveformPart partOf(const QByteArray& stream, qint64 valuesPerSecond, const WaveformSpan& span,
+                    qsizetype pieceSize = 0)
 {
-    WaveformPeaks peaks(QStringLiteral("song.mp3"), valuesPerSecond, firstValue, count);
+    WaveformPeaks peaks(QStringLiteral("song.mp3"), valuesPerSecond, span);
     const qsizetype step = pieceSize > 0 ? pieceSize : stream.size();
     for (qsizetype at = 0; at < stream.size(); at += step)
         peaks.take(stream.mid(at, step));
     return peaks.finish();
+}
+
+QList<float> peaksOf(const QByteArray& stream, qint64 valuesPerSecond, qint64 firstValue = 0,
+                     std::optional<qint64> count = std::nullopt, qsizetype pieceSize = 0)
+{
+    return partOf(stream, valuesPerSecond, {firstValue, count, 0}, pieceSize).values;
 }
 
 TEST(WaveformPeaks, EachValueIsTheLargestMagnitudeOfItsShareWithItsSign)
@@ -126,6 +132,51 @@ TEST(WaveformPeaks, AStreamedWavIsReadToItsEndWhateverItsSizesSay)
         for (const qsizetype piece : {0, 1, 5}) {
             SCOPED_TRACE(piece);
             EXPECT_EQ(peaksOf(c.stream, 2, 0, std::nullopt, piece), expected);
+        }
+    }
+}
+
+// A stretch's values: its lead's first, counted apart, and whether it holds
+// all it asked for. Audio of fewer samples a second than values asked for
+// gives a value a sample, and the stretch is counted in those.
+TEST(WaveformPeaks, AStretchGivesItsLeadAndItsValuesAtTheRateItsAudioAllows)
+{
+    const auto values = [](const std::vector<qint16>& samples) {
+        QList<float> list;
+        for (const qint16 sample : samples)
+            list.append(float(sample) / 32768.0f);
+        return list;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<qint16> samples;
+        quint32 rate;
+        qint64 valuesPerSecond;
+        WaveformSpan span;
+        QList<float> expected;
+        qsizetype lead;
+        bool whole;
+    };
+    const Case cases[] = {
+        // From value 1: samples 2 and 3 make value 1, the lead.
+        {"a lead before the stretch", {1, 2, 3, 4, 5, 6, 7, 8}, 4, 2, {2, 2, 1}, values({2, 4, 6}), 1, true},
+        {"a stretch that ends early", {1, 2, 3}, 4, 2, {2, 2, 1}, values({2, 3}), 1, false},
+        {"the last stretch, to the end", {1, 2, 3, 4, 5}, 4, 2, {2, std::nullopt, 1}, values({2, 4, 5}), 1, false},
+        {"one value a sample at 1 Hz", {100, -200, 300}, 1, 1200, {}, values({100, -200, 300}), 0, false},
+        // Asked values 2 to 7 at 4 a second are samples 1 to 3 at 2 a second.
+        {"a stretch at a rate below the values'", {10, -20, 30, 40, 50}, 2, 4, {4, 4, 2}, values({10, -20, 30}), 1,
+         true},
+        {"a lead shorter than a sample", {10, -20, 30}, 1, 1200, {1200, 1200, 300}, values({10}), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const qsizetype piece : {0, 3}) {
+            SCOPED_TRACE(piece);
+            const WaveformPart part = partOf(wavStream(c.samples, c.rate), c.valuesPerSecond, c.span, piece);
+            EXPECT_EQ(part.values, c.expected);
+            EXPECT_EQ(part.lead, c.lead);
+            EXPECT_EQ(part.whole, c.whole);
         }
     }
 }

@@ -6,12 +6,14 @@
 #include "core/VelkError.h"
 #include "services/tools/WaveformSamples.h"
 #include "support/FutureWait.h"
+#include "support/ResidentMemory.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -149,6 +151,45 @@ TEST_F(WaveformSamplesTest, StretchesJoinIntoWhatOneRunReads)
         }
         EXPECT_LE(differing, 3 * 3);
     }
+}
+
+// The values follow the samples ffmpeg decodes: a file of one sample a
+// second, as long as its header says (100,000 s in 200 KB), gives one value a
+// sample, not 1,200 a second of a length it does not really hold.
+TEST_F(WaveformSamplesTest, AudioOfFewSamplesASecondGivesAValueASample)
+{
+    constexpr int sampleCount = 100000;
+    QByteArray samples(2 * sampleCount, '\0');
+    for (int i = 0; i < sampleCount; ++i)
+        qToLittleEndian<qint16>(qint16((i * 7919) % 60000 - 30000), samples.data() + 2 * i);
+    const auto u32 = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    // Mono, 1 Hz, 16-bit PCM.
+    const QByteArray format = QByteArray::fromHex("01000100") + u32(1) + u32(2) + QByteArray::fromHex("02001000");
+    const QUrl file = files->text("one hertz.wav", "RIFF" + u32(quint32(36 + samples.size())) + "WAVE" + "fmt "
+                                                       + u32(16) + format + "data" + u32(quint32(samples.size()))
+                                                       + samples);
+
+    const double before = residentMiB();
+    double grownMiB = 0;
+    // Stops the read as soon as it holds more than it should.
+    const ToolTick watch = [&](double) {
+        grownMiB = std::max(grownMiB, residentMiB() - before);
+        return grownMiB > 32;
+    };
+    // As the cutter reads it: with the duration its header gives.
+    QList<float> values;
+    const QString failure = failureOf(
+        [&] { values = awaitFuture(extractSamples(file, perSecond, watch, processRunner(), sampleCount)); });
+    grownMiB = std::max(grownMiB, residentMiB() - before);
+    EXPECT_LT(grownMiB, 32);
+    EXPECT_EQ(failure, QStringLiteral("(no error)"));
+    ASSERT_EQ(values.size(), sampleCount);
+    for (const int i : {0, 1, 12499, 12500, 50000, sampleCount - 1})
+        EXPECT_EQ(values[i], float(qint16((i * 7919) % 60000 - 30000)) / 32768.0f) << "sample " << i;
 }
 
 // A long text tag (lyrics, a podcast's notes) is no part of the waveform: the
