@@ -1,0 +1,27 @@
+#pragma once
+
+#include "services/tools/WaveformPeaks.h"
+
+#include <QList>
+
+#include <optional>
+#include <vector>
+
+// Joins the parts of a waveform read in consecutive stretches. Each part but
+// the first decoded its lead from a seek: those values stand for the same
+// audio as the last ones of the part before, and a decoder whose seek lands
+// elsewhere than asked (one that times its packets coarsely) shows there as
+// a lead that does not match.
+namespace WaveformJoin {
+
+// Whether `after`'s lead shows the audio that ends `before`. The lead's first
+// half is not compared: a lossy decoder needs it to settle after the seek. A
+// value counts as different beyond a few steps of 16 bits; a few different
+// ones are allowed, as a decoder may round a sample near the seek otherwise.
+bool leadMatches(const WaveformPart& before, const WaveformPart& after);
+
+// The parts' own values, in order, when every lead matches the part before
+// it; nothing when one does not. Takes the parts' values away.
+std::optional<QList<float>> join(std::vector<WaveformPart>& parts);
+
+} // namespace WaveformJoin
