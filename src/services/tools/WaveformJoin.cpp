@@ -7,10 +7,8 @@ namespace WaveformJoin {
 
 namespace {
 
-// Beyond this two values differ: a few steps of a 16-bit sample.
-constexpr float sameValue = 4.0f / 32768.0f;
-// At most this share of the compared values may differ.
-constexpr qsizetype differingShare = 8;
+// The share of the tail's size by which a lead may differ from it.
+constexpr double allowedDifference = 0.25;
 
 } // namespace
 
@@ -20,12 +18,13 @@ bool leadMatches(const WaveformPart& before, const WaveformPart& after)
     const qsizetype compared = lead / 2;
     const float* const tail = before.values.constData() + before.values.size() - compared;
     const float* const settled = after.values.constData() + after.lead - compared;
-    qsizetype differing = 0;
+    double size = 0;
+    double difference = 0;
     for (qsizetype k = 0; k < compared; ++k) {
-        if (std::abs(tail[k] - settled[k]) > sameValue)
-            ++differing;
+        size += std::abs(tail[k]);
+        difference += std::abs(tail[k] - settled[k]);
     }
-    return differing * differingShare <= compared;
+    return difference <= allowedDifference * size;
 }
 
 std::optional<QList<float>> join(std::vector<WaveformPart>& parts)

@@ -15,9 +15,11 @@
 namespace WaveformJoin {
 
 // Whether `after`'s lead shows the audio that ends `before`. The lead's first
-// half is not compared: a lossy decoder needs it to settle after the seek. A
-// value counts as different beyond a few steps of 16 bits; a few different
-// ones are allowed, as a decoder may round a sample near the seek otherwise.
+// half is not compared: a lossy decoder needs it to settle after the seek.
+// The rest matches while it differs from the tail by at most a quarter of the
+// tail's size (both summed over their values): a seek a few samples off, or a
+// decoder that dithers, moves the values a little, while a lead a value or
+// more out of place differs about as much as the values are large.
 bool leadMatches(const WaveformPart& before, const WaveformPart& after);
 
 // The parts' own values, in order, when every lead matches the part before

@@ -26,6 +26,13 @@ WaveformPart stretch(qsizetype first, qsizetype count, qsizetype lead, qsizetype
     return part;
 }
 
+WaveformPart silent(qsizetype first, qsizetype count, qsizetype lead = 0)
+{
+    WaveformPart part = stretch(first, count, lead);
+    part.values.fill(0);
+    return part;
+}
+
 TEST(WaveformJoin, StretchesJoinWhenEachLeadShowsTheEndOfTheOneBefore)
 {
     const auto settling = [](WaveformPart part) {
@@ -34,9 +41,16 @@ TEST(WaveformJoin, StretchesJoinWhenEachLeadShowsTheEndOfTheOneBefore)
             part.values[k] = 0;
         return part;
     };
-    const auto roundedHere = [](WaveformPart part, qsizetype count) {
-        for (qsizetype k = 0; k < count; ++k)
-            part.values[part.lead - 1 - 3 * k] += 0.01f;
+    // A decoder that dithers, or a seek a sample or two off: every value
+    // moves a little.
+    const auto nudged = [](WaveformPart part, float by) {
+        for (qsizetype k = 0; k < part.lead; ++k)
+            part.values[k] += k % 2 == 0 ? by : -by;
+        return part;
+    };
+    const auto unlike = [](WaveformPart part) {
+        for (qsizetype k = 0; k < part.lead; ++k)
+            part.values[k] = -part.values[k];
         return part;
     };
     struct Case
@@ -48,13 +62,16 @@ TEST(WaveformJoin, StretchesJoinWhenEachLeadShowsTheEndOfTheOneBefore)
     const Case cases[] = {
         {"leads as the stretches before end", {stretch(0, 100, 0), stretch(100, 100, 40), stretch(200, 50, 40)}, true},
         {"a lead that settles in its first half", {stretch(0, 100, 0), settling(stretch(100, 100, 40))}, true},
-        {"a few values rounded otherwise", {stretch(0, 100, 0), roundedHere(stretch(100, 100, 40), 2)}, true},
+        {"a lead that differs a little everywhere", {stretch(0, 100, 0), nudged(stretch(100, 100, 40), 0.02f)}, true},
         {"a lead of none", {stretch(0, 100, 0), stretch(100, 100, 0)}, true},
         {"a lead longer than the stretch before", {stretch(0, 10, 0), stretch(10, 100, 40)}, true},
         {"a lead one value late", {stretch(0, 100, 0), stretch(100, 100, 40, 1)}, false},
         {"a last lead some values early", {stretch(0, 100, 0), stretch(100, 100, 40), stretch(200, 50, 40, -6)},
          false},
-        {"many values rounded otherwise", {stretch(0, 100, 0), roundedHere(stretch(100, 100, 40), 6)}, false},
+        {"a lead that differs much everywhere", {stretch(0, 100, 0), nudged(stretch(100, 100, 40), 0.2f)}, false},
+        {"a lead unlike the tail", {stretch(0, 100, 0), unlike(stretch(100, 100, 40))}, false},
+        {"a lead of sound where the tail is silent", {silent(0, 100), stretch(100, 100, 40)}, false},
+        {"silence on both sides", {silent(0, 100), silent(100, 100, 40)}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
