@@ -12,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -168,7 +171,9 @@ TEST_F(WaveformSamplesTest, StretchesJoinIntoWhatOneRunReads)
 // stretches' leads, and the file is then read again in one run.
 TEST_F(WaveformSamplesTest, StretchesWhoseSeekLandsElsewhereAreReadAgainInOneRun)
 {
-    constexpr int seconds = 60;
+    // Long enough for the misplacement, which grows along the file, to pass
+    // a value in every stretch but the first.
+    constexpr int seconds = 200;
     constexpr int count = 4;
     const char* const names[] = {"coarse.ac3", "coarse.eac3"};
     QList<QFuture<ToolOutput>> making;
@@ -208,6 +213,28 @@ TEST_F(WaveformSamplesTest, StretchesAreFewAndStartTwoATurn)
     EXPECT_EQ(awaitFuture(extractSamplesInStretches(file, perSecond, keepGoing, counting, 8, count)), whole);
     EXPECT_EQ(counting.asked(), count);
     EXPECT_LE(counting.mostInOneTurn(), 2);
+}
+
+// A long file's values are many: the stretches are put together off the
+// main thread, which keeps drawing and answering meanwhile.
+TEST_F(WaveformSamplesTest, StretchesAreJoinedOffTheMainThread)
+{
+    const QUrl file = files->tone("joined.wav", 8);
+    constexpr int count = 4;
+    CountingToolRunner counting(processRunner());
+    std::atomic<QThread*> joinedOn = nullptr;
+    QFuture<QList<float>> read = extractSamplesInStretches(file, perSecond, keepGoing, counting, 8, count);
+    // Attached before any run has started: it runs where the values were
+    // handed over.
+    const QFuture<qsizetype> seen = read.then([&joinedOn](const QList<float>& values) {
+        joinedOn = QThread::currentThread();
+        return values.size();
+    });
+    EXPECT_NEAR(awaitFuture(seen), 8 * perSecond, perSecond / 20);
+    // Joined, not read again in one run.
+    EXPECT_EQ(counting.asked(), count);
+    EXPECT_NE(joinedOn.load(), nullptr);
+    EXPECT_NE(joinedOn.load(), QCoreApplication::instance()->thread());
 }
 
 // The values follow the samples ffmpeg decodes: a file of one sample a
