@@ -236,7 +236,8 @@ int waveformStretchCount(double duration, int cores)
 {
     if (!std::isfinite(duration) || duration <= stretchedWaveformSeconds)
         return 1;
-    return std::clamp(cores, 2, mostWaveformStretches);
+    // On one processor the runs would only take turns: one run is read.
+    return std::clamp(cores, 1, mostWaveformStretches);
 }
 
 QFuture<QList<float>> extractSamples(const QUrl& file, qint64 targetSamples, const ToolTick& dismiss,

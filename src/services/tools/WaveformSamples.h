@@ -17,14 +17,14 @@ namespace FFMpegService {
 // tags, and the values are made from the pipe as it fills: the decoded audio
 // is never held whole, nor written to a file.
 //
-// With the file's duration known and long enough for it to pay, the file is
-// read in consecutive stretches, one per processor up to
-// mostWaveformStretches, each its own ffmpeg run from an exact seek; the runs
-// are started from the main thread's event loop, two a turn at most, and the
-// values are joined in order off the main thread. When a stretch ends before its end (the duration was wrong, as
-// for a truncated MP3), or a stretch's lead does not show the audio that
-// ended the stretch before (the seek landed elsewhere), the file is read
-// again in one run. A failure or stop of any stretch fails or stops the whole
+// With the file's duration known and long enough for it to pay, and more than
+// one processor, the file is read in consecutive stretches, one per processor
+// up to mostWaveformStretches, each its own ffmpeg run from an exact seek; the
+// runs are started from the main thread's event loop, two a turn at most, and
+// the values are joined in order off the main thread. When a stretch ends
+// before its end (the duration was wrong, as for a truncated MP3), or a
+// stretch's lead does not show the audio that ended the stretch before (the
+// seek landed elsewhere), the file is read again in one run. A failure or stop of any stretch fails or stops the whole
 // read and ends the other runs; those not started yet never start.
 //
 // Fails with the runs' errors, PlatformError when the input cannot be read or
@@ -45,6 +45,8 @@ constexpr int mostWaveformStretches = 8;
 // the number of stretches, 1 for one run.
 int waveformStretchCount(double duration, int cores = QThread::idealThreadCount());
 
+// Files shorter than this are read in one run: below it the extra runs'
+// start and seek cost about what they save.
 constexpr double stretchedWaveformSeconds = 120;
 
 } // namespace FFMpegService

@@ -194,7 +194,7 @@ TEST_F(WaveformSamplesTest, StretchesWhoseSeekLandsElsewhereAreReadAgainInOneRun
 }
 
 // However many processors the machine has, a file is read in at most eight
-// stretches, and no turn of the event loop starts more than two of their
+// stretches (in one run on a single processor), and no turn of the event loop starts more than two of their
 // runs: the window keeps answering while they start.
 TEST_F(WaveformSamplesTest, StretchesAreFewAndStartTwoATurn)
 {
@@ -203,7 +203,7 @@ TEST_F(WaveformSamplesTest, StretchesAreFewAndStartTwoATurn)
         int cores;
         int expected;
     };
-    for (const Case& c : {Case{64, 8}, Case{32, 8}, Case{8, 8}, Case{4, 4}, Case{2, 2}, Case{1, 2}})
+    for (const Case& c : {Case{64, 8}, Case{32, 8}, Case{8, 8}, Case{4, 4}, Case{2, 2}, Case{1, 1}, Case{0, 1}})
         EXPECT_EQ(waveformStretchCount(3 * 3600, c.cores), c.expected) << c.cores << " cores";
 
     const QUrl file = files->tone("eight.wav", 8);
