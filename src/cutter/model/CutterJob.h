@@ -50,8 +50,9 @@ public:
     const std::shared_ptr<CutterItem>& item() const { return item_; }
     void setItem(const std::shared_ptr<CutterItem>& item);
 
-    // The item's file mixed to mono, samplesPerSecond values a second, each
-    // in [-1, 1).
+    // The item's file mixed to mono, samplesPerSecond values a second (one a
+    // sample for audio of fewer samples a second), each in [-1, 1); drawn
+    // across the whole width, whatever their number.
     const QList<float>& samples() const { return samples_; }
     void setSamples(const QList<float>& samples);
 

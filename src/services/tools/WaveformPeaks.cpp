@@ -15,13 +15,10 @@ constexpr int extensibleFormat = 0xFFFE;
 
 } // namespace
 
-WaveformPeaks::WaveformPeaks(QString name, qint64 valuesPerSecond, qint64 firstValue,
-                             std::optional<qint64> valueCount)
+WaveformPeaks::WaveformPeaks(QString name, qint64 valuesPerSecond, const WaveformSpan& span)
     : name_(std::move(name))
-    , valuesPerSecond_(valuesPerSecond)
-    , firstValue_(firstValue)
-    , valueCount_(valueCount)
-    , value_(firstValue)
+    , askedPerSecond_(valuesPerSecond)
+    , span_(span)
 {
 }
 
@@ -87,9 +84,7 @@ void WaveformPeaks::readHeader()
             if (rate_ <= 0)
                 throw notWav("the audio format came after the samples");
             header_.remove(0, at + 8);
-            inData_ = true;
-            sample_ = (firstValue_ * rate_ + valuesPerSecond_ - 1) / valuesPerSecond_;
-            valueEnd_ = boundaryAfter(value_);
+            beginSamples();
             return;
         }
         const qsizetype next = at + 8 + qsizetype(size) + qsizetype(size % 2);
@@ -110,6 +105,25 @@ void WaveformPeaks::readHeader()
     }
     if (header_.size() > largestHeader)
         throw notWav("the WAV header is too large");
+}
+
+void WaveformPeaks::beginSamples()
+{
+    inData_ = true;
+    valuesPerSecond_ = std::min(askedPerSecond_, rate_);
+    value_ = valueIndex(span_.first - span_.lead);
+    lead_ = qsizetype(valueIndex(span_.first) - value_);
+    if (span_.count)
+        valueCount_ = valueIndex(span_.first + *span_.count) - value_;
+    sample_ = (value_ * rate_ + valuesPerSecond_ - 1) / valuesPerSecond_;
+    valueEnd_ = boundaryAfter(value_);
+}
+
+qint64 WaveformPeaks::valueIndex(qint64 askedValue) const
+{
+    // ceil(askedValue * valuesPerSecond_ / askedPerSecond_), the same value
+    // when the stream has samples enough.
+    return (askedValue * valuesPerSecond_ + askedPerSecond_ - 1) / askedPerSecond_;
 }
 
 qint64 WaveformPeaks::boundaryAfter(qint64 value) const
@@ -158,12 +172,16 @@ void WaveformPeaks::endValue()
     valueEnd_ = boundaryAfter(value_);
 }
 
-QList<float> WaveformPeaks::finish()
+WaveformPart WaveformPeaks::finish()
 {
     if (!inData_ && !header_.isEmpty())
         throw PlatformError(QStringLiteral("The waveform of the file “%1” couldn’t be read: the audio ended early.")
                                 .arg(name_));
     if (hasSample_ && !isFull())
         endValue();
-    return std::move(values_);
+    WaveformPart part;
+    part.whole = isFull();
+    part.lead = std::min(lead_, values_.size());
+    part.values = std::move(values_);
+    return part;
 }

@@ -1,19 +1,24 @@
 #include "services/tools/WaveformSamples.h"
 
+#include "core/FutureError.h"
 #include "core/NumberFormat.h"
+#include "core/PoolTask.h"
 #include "core/SettledPromise.h"
 #include "core/VelkError.h"
-#include "core/FutureError.h"
 #include "services/tools/OutputRuns.h"
 #include "services/tools/ToolFiles.h"
 #include "services/tools/ToolOperation.h"
+#include "services/tools/WaveformJoin.h"
 #include "services/tools/WaveformPeaks.h"
 
-#include <QThread>
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -21,20 +26,15 @@ namespace FFMpegService {
 
 namespace {
 
-// The values one run makes: from `firstValue` on, `count` of them or up to
-// the end of the audio, after `lead` values decoded before them and dropped.
-struct Stretch
-{
-    qint64 firstValue = 0;
-    std::optional<qint64> count;
-    qint64 lead = 0;
-};
-
 // How long a stretch decodes before its first value. Lossy decoders start
 // from silence after a seek (an MP3 frame leans on the one before it, AAC and
 // Opus overlap theirs) and need a few frames to sound as they do when the
 // file is decoded from its start.
 constexpr double leadSeconds = 0.25;
+
+// Runs started in one turn of the main thread's event loop: starting a child
+// holds the loop for a moment, and all at once they would answer at once too.
+constexpr int startsPerTurn = 2;
 
 // A time as ffmpeg reads it, in whole microseconds; rounded down, so that a
 // seek never passes the first sample of the stretch's first value.
@@ -43,40 +43,45 @@ QString microseconds(qint64 values, qint64 valuesPerSecond)
     return NumberFormat::integer(values * 1000000 / valuesPerSecond) + QStringLiteral("us");
 }
 
-QStringList peakArguments(const QUrl& file, qint64 valuesPerSecond, const Stretch& stretch)
+QStringList peakArguments(const QUrl& file, qint64 valuesPerSecond, const WaveformSpan& span)
 {
     QStringList arguments = commonInputArguments();
-    const qint64 start = stretch.firstValue - stretch.lead;
+    const qint64 start = span.first - span.lead;
     if (start > 0)
         arguments << QStringLiteral("-ss") << microseconds(start, valuesPerSecond);
     // A little more than the stretch, so that its last value is whole.
-    if (stretch.count)
-        arguments << QStringLiteral("-t") << microseconds(stretch.lead + *stretch.count + 2, valuesPerSecond);
-    arguments << QStringLiteral("-i") << fileArgument(file) << QStringLiteral("-vn") << QStringLiteral("-sn")
-              << QStringLiteral("-dn") << QStringLiteral("-ac") << QStringLiteral("1") << QStringLiteral("-c:a")
-              << QStringLiteral("pcm_s16le") << QStringLiteral("-f") << QStringLiteral("wav")
-              << QStringLiteral("-bitexact") << QStringLiteral("pipe:1");
+    if (span.count)
+        arguments << QStringLiteral("-t") << microseconds(span.lead + *span.count + 2, valuesPerSecond);
+    // No tags in the output: on a pipe ffmpeg cannot go back to write the
+    // size of a long one, and the samples behind it could not be found.
+    arguments << QStringLiteral("-i") << fileArgument(file) << QStringLiteral("-map_metadata") << QStringLiteral("-1")
+              << QStringLiteral("-vn") << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-ac")
+              << QStringLiteral("1") << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-f")
+              << QStringLiteral("wav") << QStringLiteral("-bitexact") << QStringLiteral("pipe:1");
     return arguments;
 }
 
 // One run's values. `abandoned` answers true once the run's values are no
 // longer wanted; the run then stops at its next piece of output.
-QFuture<QList<float>> readStretch(const QUrl& file, qint64 valuesPerSecond, const Stretch& stretch,
-                                  const ToolTick& tick, ToolRunner& runner,
-                                  const std::function<bool()>& abandoned = {})
+QFuture<WaveformPart> readSpan(const QUrl& file, qint64 valuesPerSecond, const WaveformSpan& span,
+                               const ToolTick& tick, ToolRunner& runner, const std::function<bool()>& abandoned = {})
 {
-    std::optional<qint64> count;
-    if (stretch.count)
-        count = stretch.lead + *stretch.count;
-    auto peaks = std::make_shared<WaveformPeaks>(lastPathComponent(file), valuesPerSecond,
-                                                 stretch.firstValue - stretch.lead, count);
+    auto peaks = std::make_shared<WaveformPeaks>(lastPathComponent(file), valuesPerSecond, span);
     const OutputSink sink = [peaks, abandoned](const QByteArray& piece) {
         if (abandoned && abandoned())
             throw VelkError::userCancelled();
         peaks->take(piece);
     };
-    return runner.startStreaming(QStringLiteral("ffmpeg"), peakArguments(file, valuesPerSecond, stretch), sink, tick)
-        .then([peaks, lead = stretch.lead](const ToolOutput&) { return peaks->finish().mid(lead); });
+    return runner.startStreaming(QStringLiteral("ffmpeg"), peakArguments(file, valuesPerSecond, span), sink, tick)
+        .then([peaks](const ToolOutput&) { return peaks->finish(); });
+}
+
+// The whole file in one run.
+QFuture<QList<float>> readWhole(const QUrl& file, qint64 valuesPerSecond, const ToolTick& tick, ToolRunner& runner)
+{
+    return readSpan(file, valuesPerSecond, {}, tick, runner).then([](WaveformPart part) {
+        return std::move(part.values);
+    });
 }
 
 // The stretches read side by side; see extractSamples().
@@ -91,97 +96,149 @@ public:
     {
     }
 
-    // Starts `count` runs over a file of that duration.
+    // Reads a file of that duration in `count` stretches, their runs started
+    // a few at a time from the main thread's event loop.
     QFuture<QList<float>> start(double duration, int count)
     {
         const qint64 total = qint64(std::ceil(duration * double(valuesPerSecond_)));
         const qint64 lead = qint64(leadSeconds * double(valuesPerSecond_));
-        parts_.resize(count);
-        remaining_ = count;
-        const std::weak_ptr<StretchedRead> weak = weak_from_this();
-        // A stretch's run stops once the read has ended without it.
-        const auto abandoned = [weak] {
-            const auto held = weak.lock();
-            return !held || held->result_.isFinished();
-        };
-        const ToolTick tick = [abandoned, dismiss = dismiss_](double elapsed) {
-            return abandoned() || (dismiss && dismiss(elapsed));
-        };
         for (int i = 0; i < count; ++i) {
-            Stretch stretch{total * i / count, std::nullopt, 0};
-            stretch.lead = std::min(stretch.firstValue, lead);
+            WaveformSpan span{total * i / count, std::nullopt, 0};
+            span.lead = std::min(span.first, lead);
             if (i + 1 < count)
-                stretch.count = total * (i + 1) / count - stretch.firstValue;
-            expected_.push_back(stretch.count);
-            readStretch(file_, valuesPerSecond_, stretch, tick, *runner_, abandoned)
-                .then([read = shared_from_this(), i](const QFuture<QList<float>>& done) { read->ended(i, done); });
+                span.count = total * (i + 1) / count - span.first;
+            spans_.push_back(span);
         }
+        parts_.resize(spans_.size());
+        remaining_ = count;
+        startNextOnMainThread();
         return result_.future();
     }
 
 private:
-    void ended(int index, const QFuture<QList<float>>& done)
+    // Whether the read has ended, so that its runs are no longer wanted.
+    bool hasEnded() const { return ended_.load(); }
+
+    void startNextOnMainThread()
     {
-        if (result_.isFinished())
-            return;
-        if (const std::exception_ptr error = FutureError::errorOf(done)) {
-            result_.fail(error);
+        QCoreApplication* const app = QCoreApplication::instance();
+        if (app == nullptr) {
+            fail(std::make_exception_ptr(VelkError::userCancelled()));
             return;
         }
-        parts_[size_t(index)] = done.result();
-        if (--remaining_ > 0)
-            return;
-        if (!endsWhereExpected()) {
-            // The duration was wrong: the file is read as it really is.
-            const auto result = &result_;
-            readStretch(file_, valuesPerSecond_, {}, dismiss_, *runner_)
-                .then([keep = shared_from_this(), result](const QFuture<QList<float>>& whole) {
-                    if (const std::exception_ptr error = FutureError::errorOf(whole))
-                        result->fail(error);
-                    else
-                        result->succeed(whole.result());
+        // Dropped with the event loop when the application quits first; the
+        // read then fails as stopped.
+        QMetaObject::invokeMethod(app, [read = shared_from_this()] { read->startNext(); }, Qt::QueuedConnection);
+    }
+
+    void startNext()
+    {
+        const std::weak_ptr<StretchedRead> weak = weak_from_this();
+        const auto abandoned = [weak] {
+            const auto held = weak.lock();
+            return !held || held->hasEnded();
+        };
+        const ToolTick tick = [abandoned, dismiss = dismiss_](double elapsed) {
+            return abandoned() || (dismiss && dismiss(elapsed));
+        };
+        for (int started = 0; started < startsPerTurn && next_ < spans_.size() && !hasEnded(); ++started) {
+            const size_t index = next_++;
+            readSpan(file_, valuesPerSecond_, spans_[index], tick, *runner_, abandoned)
+                .then([read = shared_from_this(), index](const QFuture<WaveformPart>& done) {
+                    read->partEnded(index, done);
                 });
+        }
+        if (next_ < spans_.size() && !hasEnded())
+            startNextOnMainThread();
+    }
+
+    void partEnded(size_t index, const QFuture<WaveformPart>& done)
+    {
+        if (const std::exception_ptr error = FutureError::errorOf(done)) {
+            fail(error);
             return;
         }
-        QList<float> joined;
-        qsizetype size = 0;
-        for (const QList<float>& part : parts_)
-            size += part.size();
-        joined.reserve(size);
-        for (QList<float>& part : parts_) {
-            joined.append(part);
-            part = {};
+        std::vector<WaveformPart> parts;
+        {
+            const std::lock_guard lock(mutex_);
+            parts_[index] = done.result();
+            if (--remaining_ > 0 || hasEnded())
+                return;
+            parts = std::move(parts_);
         }
-        result_.succeed(std::move(joined));
+        if (!endsWhereExpected(parts)) {
+            // The duration was wrong: the file is read as it really is.
+            readAgainInOneRun();
+            return;
+        }
+        // Joined on the pool: a long file's values take a while to copy.
+        PoolTask::run([parts = std::move(parts)]() mutable { return WaveformJoin::join(parts); })
+            .then([read = shared_from_this()](const std::optional<QList<float>>& joined) {
+                if (joined)
+                    read->succeed(*joined);
+                else
+                    read->readAgainInOneRun();
+            });
     }
 
     // Every stretch but the last is whole, and the last holds audio.
-    bool endsWhereExpected() const
+    static bool endsWhereExpected(const std::vector<WaveformPart>& parts)
     {
-        for (size_t i = 0; i < parts_.size(); ++i) {
-            if (expected_[i] ? parts_[i].size() != *expected_[i] : parts_[i].isEmpty())
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i + 1 < parts.size() ? !parts[i].whole : parts[i].ownCount() <= 0)
                 return false;
         }
         return true;
+    }
+
+    void readAgainInOneRun()
+    {
+        readWhole(file_, valuesPerSecond_, dismiss_, *runner_)
+            .then([read = shared_from_this()](const QFuture<QList<float>>& whole) {
+                if (const std::exception_ptr error = FutureError::errorOf(whole))
+                    read->fail(error);
+                else
+                    read->succeed(whole.result());
+            });
+    }
+
+    // The first end wins; only it touches the result.
+    void succeed(const QList<float>& values)
+    {
+        if (!ended_.exchange(true))
+            result_.succeed(values);
+    }
+
+    void fail(const std::exception_ptr& error)
+    {
+        if (!ended_.exchange(true))
+            result_.fail(error);
     }
 
     const QUrl file_;
     const qint64 valuesPerSecond_;
     const ToolTick dismiss_;
     ToolRunner* const runner_;
-    std::vector<QList<float>> parts_;
-    std::vector<std::optional<qint64>> expected_;
+    std::vector<WaveformSpan> spans_;
+    // The next stretch to start; main thread.
+    size_t next_ = 0;
+    // The parts and the count still to come; given by runs that may end on
+    // any thread.
+    std::mutex mutex_;
+    std::vector<WaveformPart> parts_;
     int remaining_ = 0;
+    std::atomic<bool> ended_ = false;
     SettledPromise<QList<float>> result_;
 };
 
 } // namespace
 
-int waveformStretchCount(double duration)
+int waveformStretchCount(double duration, int cores)
 {
     if (!std::isfinite(duration) || duration <= stretchedWaveformSeconds)
         return 1;
-    return std::max(2, QThread::idealThreadCount());
+    // On one processor the runs would only take turns: one run is read.
+    return std::clamp(cores, 1, mostWaveformStretches);
 }
 
 QFuture<QList<float>> extractSamples(const QUrl& file, qint64 targetSamples, const ToolTick& dismiss,
@@ -199,7 +256,7 @@ QFuture<QList<float>> extractSamplesInStretches(const QUrl& file, qint64 targetS
     const QFuture<QList<float>> read = checkInput(file)
         .then([file, targetSamples, dismiss, tools, duration, count]() -> QFuture<QList<float>> {
             if (count <= 1 || !(duration > 0))
-                return readStretch(file, targetSamples, {}, dismiss, *tools);
+                return readWhole(file, targetSamples, dismiss, *tools);
             return std::make_shared<StretchedRead>(file, targetSamples, dismiss, *tools)->start(duration, count);
         })
         .unwrap();
