@@ -83,7 +83,12 @@ QStringList lines(const QByteArray& output)
 
 std::optional<double> lastProgressTime(const QByteArray& standardError)
 {
-    const QString all = text(standardError);
+    return lastProgressTime(QStringList{text(standardError)});
+}
+
+std::optional<double> lastProgressTime(const QStringList& lines)
+{
+    const QString all = lines.join(QLatin1Char('\n'));
     static const QRegularExpression progress(QStringLiteral("(?:^|\\s)time=(\\S*)"));
     std::optional<double> last;
     QRegularExpressionMatchIterator matches = progress.globalMatch(all);

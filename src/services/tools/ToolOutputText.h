@@ -33,6 +33,8 @@ QStringList lines(const QByteArray& output);
 // Nothing when no progress line was printed; 0 or less when nothing was
 // written (ffmpeg then writes "N/A" or a negative time).
 std::optional<double> lastProgressTime(const QByteArray& standardError);
+// The same within these lines.
+std::optional<double> lastProgressTime(const QStringList& lines);
 
 // Whether a run that ended well wrote no audio at all: ffmpeg says so only for
 // some containers ("Output file is empty, nothing was encoded"); for the

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QtEndian>
 #include <QFileInfo>
 
 #include <memory>
@@ -178,6 +180,44 @@ TEST_F(AwkwardSources, MatroskaWithoutADurationDetectsAsWav)
         ASSERT_EQ(awaitFuture(mediaInfo(files->url(c.live))).format.duration, 0) << "the fixture states a duration";
         expectSameStretches(awaitFuture(detectSilence(files->url(c.live), -30, 0.5, keepGoing)),
                             awaitFuture(detectSilence(files->url(c.wav), -30, 0.5, keepGoing)));
+    }
+}
+
+// A silence that runs to the end of the audio ends no stretch after it, also
+// where the container states a longer length than is decoded: an MP3's
+// padding, an ADTS file's length estimated from its silent start, an MP3
+// whose Xing header claims ten times its frames.
+TEST_F(AwkwardSources, SilenceToTheEndAddsNoStretchAfterIt)
+{
+    files->make("padded.mp3", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t)*lt(t\\,3):s=44100:d=4",
+                               "-c:a", "libmp3lame"});
+    files->make("estimated.aac", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t)*between(t\\,1\\,2):s=44100:d=3",
+                                  "-c:a", "aac", "-f", "adts"});
+    files->make("honest.mp3", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t)*lt(t\\,2):s=44100:d=3",
+                               "-c:a", "libmp3lame"});
+    QFile honest(files->path("honest.mp3"));
+    ASSERT_TRUE(honest.open(QIODevice::ReadOnly));
+    QByteArray bytes = honest.readAll();
+    // LAME writes "Info" for a constant bitrate; the frame count follows the flags.
+    const qsizetype header = bytes.indexOf("Info");
+    ASSERT_GE(header, 0);
+    ASSERT_TRUE(bytes[header + 7] & 1) << "the header holds a frame count";
+    const auto frames = qFromBigEndian<quint32>(bytes.constData() + header + 8);
+    qToBigEndian<quint32>(frames * 10, bytes.data() + header + 8);
+    files->text("lying.mp3", bytes);
+
+    struct Case { const char* name; double decoded; QList<SoundStretch> expected; };
+    const Case cases[] = {
+        {"padded.mp3", 4, {{0, 3}}},
+        // AAC begins with the encoder's delay of 1024 samples.
+        {"estimated.aac", 3.04, {{1.023, 2.023}}},
+        {"lying.mp3", 3, {{0, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl file = files->url(c.name);
+        ASSERT_GT(awaitFuture(mediaInfo(file)).format.duration, c.decoded + 0.02) << "the fixture states more";
+        expectSameStretches(awaitFuture(detectSilence(file, -30, 0.5, keepGoing)), c.expected);
     }
 }
 
