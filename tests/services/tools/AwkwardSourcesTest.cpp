@@ -221,6 +221,59 @@ TEST_F(AwkwardSources, SilenceToTheEndAddsNoStretchAfterIt)
     }
 }
 
+// ALAC takes a layout of each count from 1 to 8 channels; a source in another
+// layout or in none keeps every channel, each as it was.
+TEST_F(AwkwardSources, AlacKeepsEveryChannel)
+{
+    // A different tone in each channel.
+    const auto channels = [](int count, const QString& layout) {
+        QStringList arguments;
+        QString inputs;
+        for (int i = 0; i < count; ++i) {
+            arguments << "-f" << "lavfi" << "-i"
+                      << QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=0.3").arg(200 * (i + 1));
+            inputs += QStringLiteral("[%1:a]").arg(i);
+        }
+        const QString merge = QStringLiteral("amerge=inputs=%1,channelmap=channel_layout=%2").arg(count).arg(layout);
+        return arguments + QStringList{"-filter_complex", inputs + merge, "-c:a", "pcm_s16le"};
+    };
+    // The same WAV, its channel mask cleared: channels that name no speakers.
+    const auto unlabelled = [&](int count, const QString& name) {
+        files->make("labelled-" + name, channels(count, count == 3 ? "2.1" : "7.1"));
+        QFile labelled(files->path("labelled-" + name));
+        EXPECT_TRUE(labelled.open(QIODevice::ReadOnly));
+        QByteArray bytes = labelled.readAll();
+        EXPECT_EQ(bytes.mid(20, 2), QByteArray("\xFE\xFF", 2)) << "WAVE_FORMAT_EXTENSIBLE";
+        bytes.replace(40, 4, QByteArray(4, '\0'));
+        return files->text(name, bytes);
+    };
+    struct Case { QString name; QString layout; int count; };
+    const Case cases[] = {
+        {"unlabelled-8.wav", "", 8}, {"unlabelled-3.wav", "", 3}, {"7.1.wav", "7.1", 8},
+        {"octagonal.wav", "octagonal", 8}, {"2.1.wav", "2.1", 3}, {"3.1.wav", "3.1", 4},
+    };
+    const auto pcm = [](const QUrl& file) {
+        return awaitFuture(run("ffmpeg", {"-v", "error", "-i", "file:" + file.toLocalFile(), "-f", "s16le", "-"}))
+            .standardOutput;
+    };
+    VelkMediaFormat alac = VelkMediaFormat::firstChoicesFor(F::m4a);
+    alac.codecID = C::alac_at;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QUrl source
+            = c.layout.isEmpty() ? unlabelled(c.count, c.name) : files->make(c.name, channels(c.count, c.layout));
+        const VelkMediaInfo mi = awaitFuture(mediaInfo(source));
+        ASSERT_EQ(mi.streams.first().channels, c.count);
+        ASSERT_EQ(mi.streams.first().channelLayout, c.layout) << "the fixture's layout";
+        const QUrl written = output(QString(c.name).replace(".wav", ".m4a"));
+        awaitFuture(convert(source, mi, alac, written, keepGoing));
+        const VelkMediaInfo result = awaitFuture(mediaInfo(written));
+        EXPECT_EQ(result.streams.first().codecName, "alac");
+        EXPECT_EQ(result.streams.first().channels, c.count);
+        EXPECT_EQ(pcm(written), pcm(source)) << "every channel as it was";
+    }
+}
+
 // Vorbis and Opus levels reach the encoder: Max writes a clearly larger file
 // than Min.
 TEST_F(AwkwardSources, VorbisAndOpusQualityLevelsDiffer)
