@@ -1,6 +1,7 @@
 #include "app/InstanceChannel.h"
 
 #include "core/Utf8.h"
+#include "platform/StandardPaths.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -47,7 +48,7 @@ QString InstanceChannel::defaultServerName()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        folder = StandardPaths::temporaryDirectory();
     QString name = QCoreApplication::applicationName().toLower();
     if (name.isEmpty())
         name = QStringLiteral("halyard");
