@@ -48,8 +48,9 @@ QString failureDetail(const QString& tool, int status, const QByteArray& standar
 
 // A failure text as a row or an alert shows it: as it is while short, else
 // its first line (the kind of failure and, for ffmpeg, the input it read),
-// then the last lines, where ffmpeg gives its reason. The log keeps the whole
-// text.
+// then the last lines, where ffmpeg gives its reason; without the addresses
+// ffmpeg prints after the names of its parts ("[mp3 @ 0x55d5c8a0]" shows as
+// "[mp3]"). The log keeps the whole text.
 QString shownFailure(const QString& description);
 
 } // namespace ToolOutputText

@@ -1,6 +1,6 @@
 #include "support/MediaValues.h"
 #include "ScriptedToolRunner.h"
-#include "support/EmptyFileFolder.h"
+#include "support/StandInFileFolder.h"
 #include "support/FutureWait.h"
 
 #include "core/JsonCoding.h"
@@ -26,7 +26,7 @@ const QStringList common{"-hide_banner", "-fflags", "+genpts+discardcorrupt", "-
 class LoudnessOperations : public ::testing::Test
 {
 protected:
-    halyard::test::EmptyFileFolder folder{QStringLiteral("in.mp3")};
+    halyard::test::StandInFileFolder folder{QStringLiteral("in.mp3")};
     QUrl input = folder.url();
     QUrl output = QUrl::fromLocalFile(folder.filePath("out.mp3"));
     ScriptedToolRunner runner;
