@@ -1,6 +1,7 @@
 #include "platform/StandardPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -33,7 +34,13 @@ void setApplicationSupportOverride(const std::optional<QString>& path)
 
 QString temporaryDirectory()
 {
-    return QDir::tempPath();
+    // Qt answers TMPDIR made canonical, which is empty when the folder does
+    // not exist: a file named in it would land in the working directory.
+    const QString fromEnvironment = QDir::tempPath();
+    const QFileInfo folder(fromEnvironment);
+    if (!fromEnvironment.isEmpty() && folder.isAbsolute() && folder.isDir() && folder.isWritable())
+        return fromEnvironment;
+    return QStringLiteral("/tmp");
 }
 
 } // namespace StandardPaths

@@ -15,7 +15,8 @@ std::optional<QString> applicationSupportDirectory();
 // nothing restores the system's folder.
 void setApplicationSupportOverride(const std::optional<QString>& path);
 
-// The folder for temporary files.
+// The folder for temporary files: TMPDIR when it names a folder that can be
+// written to, else the system's own, /tmp. Never empty or relative.
 QString temporaryDirectory();
 
 } // namespace StandardPaths

@@ -30,8 +30,13 @@ namespace {
 
 using halyard::test::waitUntil;
 
-// Every ffmpeg run the program makes here, told apart by its arguments.
+// Every ffmpeg run the program makes here, told apart by its arguments. A
+// conversion or an export writes a few bytes into its output, the last file
+// named, as the tool would.
 const QByteArray fakeFfmpeg = R"(#!/bin/sh
+for argument; do
+    case "$argument" in file:*) output="${argument#file:}" ;; esac
+done
 case "$*" in
     *silencedetect*)
         printf '  Duration: 00:00:10.00, start: 0.000000\n' >&2
@@ -41,8 +46,8 @@ case "$*" in
         printf 'RIFF\377\377\377\377WAVEfmt \020\000\000\000\001\000\001\000\260\004\000\000'
         printf '\140\011\000\000\002\000\020\000data\377\377\377\377'
         head -c 24000 /dev/zero ;;
-    *"-ss "*) ;;
-    *) sleep 5 ;;
+    *"-ss "*) printf 'written' > "$output" ;;
+    *) sleep 5; printf 'written' > "$output" ;;
 esac
 )";
 

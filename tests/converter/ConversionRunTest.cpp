@@ -252,7 +252,8 @@ TEST_F(ConversionRunTest, AFailedToolRunIsShownInItsRowAndTheOthersGoOn)
 }
 
 // ffmpeg's output before its reason can run to many lines (a file's tags,
-// its streams): the row leads with the reason, the log keeps all of it.
+// its streams): the row leads with the reason, without ffmpeg's addresses,
+// and the log keeps all of it.
 TEST_F(ConversionRunTest, ALongFailureShowsItsLastLinesInTheRowAndAllInTheLog)
 {
     const ConvertingItem bad = addItem("Tagged.wav");
@@ -266,7 +267,7 @@ TEST_F(ConversionRunTest, ALongFailureShowsItsLastLinesInTheRowAndAllInTheLog)
 
     const QString row = *current(bad).errorMessage();
     EXPECT_TRUE(row.startsWith("Tool execution failed: ffmpeg: Input #0, wav")) << row.toStdString();
-    EXPECT_TRUE(row.endsWith("[libopus @ 0x1] The bit rate 384000 bps is unsupported.\nConversion failed!"))
+    EXPECT_TRUE(row.endsWith("[libopus] The bit rate 384000 bps is unsupported.\nConversion failed!"))
         << row.toStdString();
     EXPECT_FALSE(row.contains("comment3 ")) << row.toStdString();
     EXPECT_EQ(converterLog(), QStringList{QStringLiteral("[Converter] Export failed: Tagged \u2014 ") + error.errorDescription()});

@@ -3,7 +3,7 @@
 #include "core/JsonCoding.h"
 #include "core/VelkError.h"
 #include "services/tools/ScriptedToolRunner.h"
-#include "support/EmptyFileFolder.h"
+#include "support/StandInFileFolder.h"
 #include "support/FutureWait.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +212,7 @@ TEST(ConvertingItem, JsonKeepsEveryFieldButTheId)
 class ConvertingItemExport : public ::testing::Test
 {
 protected:
-    halyard::test::EmptyFileFolder folder{QStringLiteral("in.wav")};
+    halyard::test::StandInFileFolder folder{QStringLiteral("in.wav")};
     QUrl source = folder.url();
 };
 

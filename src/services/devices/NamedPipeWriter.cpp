@@ -1,5 +1,7 @@
 #include "services/devices/NamedPipeWriter.h"
 
+#include "platform/StandardPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -30,6 +32,11 @@ NamedPipeWriter::NamedPipeWriter(QObject* parent)
 {
     connectRetry_.setInterval(connectRetryMs);
     connect(&connectRetry_, &QTimer::timeout, this, &NamedPipeWriter::tryConnect);
+}
+
+QString NamedPipeWriter::folderTemplate()
+{
+    return QDir(StandardPaths::temporaryDirectory()).filePath(QStringLiteral("halyard-XXXXXX"));
 }
 
 NamedPipeWriter::~NamedPipeWriter()

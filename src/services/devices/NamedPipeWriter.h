@@ -53,7 +53,9 @@ private:
     void finishClosing();
     void letWaitingReaderIn();
 
-    QTemporaryDir folder_;
+    // In the temporary folder that exists (see StandardPaths).
+    static QString folderTemplate();
+    QTemporaryDir folder_{folderTemplate()};
     QString path_;
     int writeFd_ = -1;
     int keepAliveFd_ = -1;

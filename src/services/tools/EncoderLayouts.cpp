@@ -21,9 +21,9 @@ constexpr std::array<Layout, 8> opusLayouts{{
 }};
 
 // Further names that the program writes or ffprobe reports.
-constexpr std::array<Layout, 7> otherLayouts{{
+constexpr std::array<Layout, 10> otherLayouts{{
     {"2.1", 3}, {"4.0", 4}, {"5.0(side)", 5}, {"5.1(side)", 6}, {"7.1(wide)", 8}, {"7.1(wide-side)", 8},
-    {"hexagonal", 6},
+    {"hexagonal", 6}, {"3.1", 4}, {"6.1(back)", 7}, {"octagonal", 8},
 }};
 
 bool opusTakes(const QString& layout)
@@ -57,7 +57,43 @@ QString guessedLayout(int channels)
     return QString::fromLatin1(byCount[size_t(channels - 1)]);
 }
 
+// What ALAC takes, one per channel count.
+constexpr std::array<const char*, 8> alacLayouts{"mono", "stereo",    "3.0",      "4.0",
+                                                 "5.0",  "5.1",       "6.1(back)", "7.1(wide)"};
+
+// Layouts ALAC does not take that ffmpeg mixes into one with fewer channels.
+constexpr std::array<const char*, 4> alacNarrows{"2.1", "3.1", "7.1", "octagonal"};
+
+bool isOneOf(const QString& layout, const auto& names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&layout](const char* name) { return layout == QLatin1String(name); });
+}
+
+std::optional<QString> alacChannelForChannel(const QString& layout, int channels)
+{
+    if (channels < 1 || channels > int(alacLayouts.size()))
+        return std::nullopt;
+    const QString oneForOne = QString::fromLatin1(alacLayouts[size_t(channels - 1)]);
+    // Channels that name no speakers have no place to keep.
+    if (layout.isEmpty() || layout == QLatin1String("unknown"))
+        return isOneOf(guessedLayout(channels), alacLayouts) ? std::nullopt : std::optional(oneForOne);
+    // Other layouts ffmpeg mixes into as many channels or more keep their
+    // speakers where they belong.
+    if (isOneOf(layout, alacNarrows) && channelCount(layout) == channels)
+        return oneForOne;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<QString> channelForChannel(VelkCodecID codec, const QString& layout, int channels)
+{
+    if (codec == VelkCodecID::alac_at)
+        return alacChannelForChannel(layout, channels);
+    // FLAC and PCM take every layout of up to 8 channels (PCM any count).
+    return std::nullopt;
+}
 
 int channelCount(const QString& layout)
 {

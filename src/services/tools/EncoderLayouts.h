@@ -20,6 +20,14 @@ namespace EncoderLayouts {
 // own layout.
 std::optional<QString> replacement(VelkCodecID codec, const QString& layout, int channels, bool chosen);
 
+// The layout in which a lossless encoder is to take a source's channels one
+// for one, so that it writes every one of them, or nothing where ffmpeg keeps
+// them all by itself. ffmpeg mixes a source whose layout the encoder does not
+// take into one it does (a source without a layout counts as the usual layout
+// of its channel count); for ALAC that layout has a channel fewer for 2.1,
+// 3.1, 7.1 and octagonal, and so for 3 or 8 channels that name no speakers.
+std::optional<QString> channelForChannel(VelkCodecID codec, const QString& layout, int channels);
+
 // The channel count of a layout named by ffmpeg, 0 for a name not known here.
 int channelCount(const QString& layout);
 

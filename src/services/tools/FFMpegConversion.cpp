@@ -65,6 +65,8 @@ QStringList codecArguments(const VelkMediaFormat& format, const VelkMediaInfo& m
     arguments << QStringLiteral("-map_metadata") << QStringLiteral("0");
     arguments << audioMapping(mi);
     const FormatFit::FittedFormat fitted = FormatFit::forConversion(format, FormatFit::SourceAudio::of(mi));
+    if (!fitted.channelForChannel.isEmpty())
+        arguments << QStringLiteral("-af") << QStringLiteral("channelmap=channel_layout=") + fitted.channelForChannel;
     arguments << QStringLiteral("-c:a") << FFMpegEncoder::name(fitted.codec);
     if (fitted.sampleRate > 0)
         arguments << QStringLiteral("-ar") << NumberFormat::integer(fitted.sampleRate);

@@ -87,6 +87,10 @@ FittedFormat forConversion(const VelkMediaFormat& format, const SourceAudio& sou
                                                                   source.channels, false)) {
         fitted.channelLayout = *replaced;
         channels = EncoderLayouts::channelCount(*replaced);
+    } else if (const auto oneForOne = EncoderLayouts::channelForChannel(fitted.codec, source.channelLayout,
+                                                                         source.channels)) {
+        fitted.channelForChannel = *oneForOne;
+        channels = source.channels;
     } else {
         channels = FFMpegEncoder::writtenChannels(fitted.codec, knownChannels(source));
     }

@@ -10,8 +10,9 @@
 // run fails for a value the program itself offered or chose: a bitrate the
 // encoder cannot take at the written sample rate and channel count becomes
 // the nearest one below that it takes, a layout it cannot map the nearest one
-// it can (see EncoderBitrates and EncoderLayouts), and a WAV file gets
-// little-endian PCM, which is all the WAVE format holds.
+// it can (see EncoderBitrates and EncoderLayouts), a lossless encoder keeps
+// every channel of the source where ffmpeg would mix one away, and a WAV
+// file gets little-endian PCM, which is all the WAVE format holds.
 namespace FormatFit {
 
 // The first audio stream of a probe result, as far as the encoder cares; 0
@@ -31,6 +32,9 @@ struct FittedFormat
     VelkCodecID codec;
     qint64 sampleRate = 0;  // for "-ar"; 0 asks for no rate
     QString channelLayout;  // for "-channel_layout"; empty asks for none
+    // The layout the source's channels are taken in, one for one, before
+    // encoding (see EncoderLayouts::channelForChannel()); empty for none.
+    QString channelForChannel;
     qint64 bitrate = 0;     // for "-b:a", where the run passes one
 };
 

@@ -4,6 +4,7 @@
 #include "core/NumberFormat.h"
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
+#include "services/tools/FilterReport.h"
 #include "services/tools/OutputRuns.h"
 #include "services/tools/StreamMapping.h"
 #include "services/tools/ToolFiles.h"
@@ -161,7 +162,8 @@ QFuture<void> applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const Vel
 
     const QStringList measuring = commonInputArguments()
         + QStringList{QStringLiteral("-vn"), QStringLiteral("-i"), fileArgument(file), QStringLiteral("-af"),
-                      measuringFilter(target), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("/dev/null")};
+                      measuringFilter(target), QStringLiteral("-f"), QStringLiteral("null")}
+        + FilterReport::untaggedOutputArguments() + QStringList{QStringLiteral("/dev/null")};
     const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
     ToolRunner* const tools = operation.get();
     const auto applyPass = [file, mi, target, outURL, applyingTick, tools](const ToolOutput& report) {
@@ -204,7 +206,9 @@ QFuture<VelkVolumeMeasure> measureVolume(const QUrl& file, ToolRunner& runner)
 {
     const QStringList arguments = commonInputArguments()
         + QStringList{QStringLiteral("-vn"), QStringLiteral("-filter:a"), QStringLiteral("volumedetect"), QStringLiteral("-f"),
-                      QStringLiteral("null"), QStringLiteral("/dev/null"), QStringLiteral("-i"), fileArgument(file)};
+                      QStringLiteral("null")}
+        + FilterReport::untaggedOutputArguments()
+        + QStringList{QStringLiteral("/dev/null"), QStringLiteral("-i"), fileArgument(file)};
     const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
     ToolRunner* const tools = operation.get();
     const QFuture<VelkVolumeMeasure> measure = checkInput(file)
@@ -216,11 +220,14 @@ QFuture<VelkVolumeMeasure> measureVolume(const QUrl& file, ToolRunner& runner)
 
 QString extractLoudnormJSON(const QByteArray& standardError)
 {
-    const QStringList lines = ToolOutputText::lines(standardError);
-    const auto first = std::find_if(lines.cbegin(), lines.cend(),
-                                    [](const QString& line) { return line.contains(QStringLiteral("Parsed_loudnorm")); });
+    const QStringList lines = FilterReport::RunText::of(standardError).work;
+    const auto first = std::find_if(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return FilterReport::reportText(line, QStringLiteral("Parsed_loudnorm_0")).has_value();
+    });
     if (first == lines.cend())
         throw VelkError::parseOutput(QString::fromUtf8(standardError));
+    // The report is one message: the lines after its first carry no prefix of
+    // their own, and nothing else is printed between them.
     static const QRegularExpression prefix(QStringLiteral("^\\[.*?\\] "));
     QString json;
     for (auto line = std::next(first); line != lines.cend(); ++line) {
@@ -234,14 +241,16 @@ QString extractLoudnormJSON(const QByteArray& standardError)
 
 VelkVolumeMeasure parseVolumeDetect(const QByteArray& standardError)
 {
-    const QStringList lines = ToolOutputText::lines(standardError);
     VelkVolumeMeasure measure;
     measure.histogram.clear();
     bool meanSeen = false;
     bool maxSeen = false;
-    for (const QString& line : lines) {
-        if (!line.contains(QStringLiteral("Parsed_volumedetect_0")))
+    for (const QString& printed : FilterReport::RunText::of(standardError).work) {
+        const std::optional<QString> report
+            = FilterReport::reportText(printed, QStringLiteral("Parsed_volumedetect_0"));
+        if (!report)
             continue;
+        const QString& line = *report;
         if (line.contains(QStringLiteral("n_samples"))) {
             measure.totalSamples = integerAfterColon(line);
         } else if (line.contains(QStringLiteral("mean_volume"))) {

@@ -33,12 +33,13 @@ QFuture<void> adjustVolume(const QUrl& file, float delta, const VelkMediaInfo& m
 QFuture<VelkVolumeMeasure> measureVolume(const QUrl& file, ToolRunner& runner = processRunner());
 
 // The loudnorm filter's JSON report out of ffmpeg's standard error (bytes
-// that are not UTF-8 replaced). Throws VelkError::parseOutput.
+// that are not UTF-8 replaced), from the filter's own report lines only (see
+// FilterReport). Throws VelkError::parseOutput.
 QString extractLoudnormJSON(const QByteArray& standardError);
 
 // The volumedetect filter's report out of ffmpeg's standard error (bytes
-// that are not UTF-8 replaced). Throws VelkError::parseOutput when the mean
-// or the peak is missing.
+// that are not UTF-8 replaced), from the filter's own report lines only.
+// Throws VelkError::parseOutput when the mean or the peak is missing.
 VelkVolumeMeasure parseVolumeDetect(const QByteArray& standardError);
 
 // The stream mappings of adjustVolume(): audio, cover picture, video.

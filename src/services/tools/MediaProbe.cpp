@@ -9,6 +9,7 @@
 #include "core/VelkFileUtilities.h"
 #include "core/VelkLogger.h"
 #include "platform/BookmarkService.h"
+#include "services/tools/ToolFiles.h"
 #include "services/tools/ToolOperation.h"
 
 #include <QFile>
@@ -181,6 +182,7 @@ QString regularFilePath(const QUrl& url)
     if (!reason.isEmpty())
         throw PlatformError(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because %2.")
                                 .arg(lastPathComponent(url), reason));
+    requireContent(url, info.size());
     return path;
 }
 

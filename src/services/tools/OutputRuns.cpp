@@ -26,21 +26,30 @@ QFuture<void> claimOutput(const ClaimPlace& place, const QUrl& input, const QUrl
 
 QFuture<void> settleClaim(const ClaimPlace& claim, const QFuture<ToolOutput>& writing, const QUrl& input)
 {
-    return QFuture<ToolOutput>(writing).then([claim, input](const QFuture<ToolOutput>& written) {
-        std::exception_ptr error = FutureError::errorOf(written);
-        if (!error && !input.isEmpty()) {
-            try {
-                requireWrittenAudio(written.result().standardError, input);
-            } catch (...) {
-                error = std::current_exception();
-            }
-        }
-        if (!error && claim->has_value())
-            (*claim)->keep();
-        claim->reset();
-        if (error)
-            std::rethrow_exception(error);
-    });
+    // The output is looked at, and removed, off the main thread: it may be on
+    // any disk.
+    return QFuture<ToolOutput>(writing)
+        .then([claim, input](const QFuture<ToolOutput>& written) {
+            return PoolTask::run([claim, input, written] {
+                std::exception_ptr error = FutureError::errorOf(written);
+                if (!error) {
+                    try {
+                        if (!input.isEmpty())
+                            requireWrittenAudio(written.result().standardError, input);
+                        if (claim->has_value())
+                            (*claim)->requireWritten();
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                }
+                if (!error && claim->has_value())
+                    (*claim)->keep();
+                claim->reset();
+                if (error)
+                    std::rethrow_exception(error);
+            });
+        })
+        .unwrap();
 }
 
 QFuture<void> writeOutput(const QUrl& input, const QUrl& output, OutputFileClaim::Existing existing,

@@ -32,14 +32,14 @@ QFuture<void> claimOutput(const ClaimPlace& place, const QUrl& input, const QUrl
                           OutputFileClaim::Existing existing, const std::function<void()>& check = {});
 
 // Ends a chain that writes the claimed output from `input`: once `writing`
-// (its last run) has ended, the output is kept when the run succeeded and,
-// with an input given, wrote audio from it (see requireWrittenAudio()); the
-// claim is let go of either way, and the error is passed on.
+// (its last run) has ended, the output is kept when the run succeeded, wrote
+// audio from the input when one is given (see requireWrittenAudio()), and
+// left the claimed file where it was claimed, holding data (see
+// OutputFileClaim::requireWritten()); the claim is let go of either way, off
+// the main thread, and the error is passed on.
 QFuture<void> settleClaim(const ClaimPlace& claim, const QFuture<ToolOutput>& writing, const QUrl& input);
 
-// claimOutput(), then one ffmpeg run; the output is kept only when the run
-// succeeds (and wrote audio from an input given), and the claim is let go of
-// as the run ends.
+// claimOutput(), then one ffmpeg run, ended by settleClaim().
 QFuture<void> writeOutput(const QUrl& input, const QUrl& output, OutputFileClaim::Existing existing,
                           const QStringList& arguments, const ToolTick& tick, ToolRunner& runner,
                           const std::function<void()>& check = {});

@@ -1,6 +1,7 @@
 #include "services/tools/SilenceDetection.h"
 
 #include "core/NumberFormat.h"
+#include "services/tools/FilterReport.h"
 #include "services/tools/OutputRuns.h"
 #include "services/tools/ToolFiles.h"
 #include "services/tools/ToolOperation.h"
@@ -17,46 +18,54 @@ namespace {
 // Stretches this short are gaps between two silences, not sound.
 constexpr double shortestStretch = 0.01;
 
-// The number that follows the marker on the line, when one does.
-std::optional<double> valueAfter(const QString& line, const QString& key)
+// The number that follows the key at the start of a report's text
+// ("silence_end: 3 | silence_duration: 1" gives 3 for "silence_end").
+std::optional<double> valueAfter(const QString& report, const QString& key)
 {
-    if (!line.contains(key + QLatin1Char(':')))
-        return std::nullopt;
-    const qsizetype at = line.indexOf(key + QStringLiteral(": "));
-    if (at < 0)
+    const QString opening = key + QStringLiteral(": ");
+    if (!report.startsWith(opening))
         return std::nullopt;
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    const QStringList pieces = line.mid(at + key.size() + 2).split(whiteSpace, Qt::SkipEmptyParts);
+    const QStringList pieces = report.mid(opening.size()).split(whiteSpace, Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         return std::nullopt;
     return ToolOutputText::number(pieces.first());
 }
 
-// The input's length from its "Duration: " line. Only a line that begins with
-// the word counts: a tag's value can hold it anywhere on a line of its own.
-double reportedDuration(const QStringList& lines)
+// The length the input's description states, from its "Duration: " line.
+// Only a line that begins with the word counts, yet a tag's name can still
+// print one: such a line may claim a longer length, which the decoded end
+// then bounds, but never a shorter one, which would cut sound off. Nothing
+// when none is stated ("Duration: N/A", as a recorder writes Matroska), or
+// when any such line says so.
+std::optional<double> statedDuration(const QStringList& description)
 {
-    for (const QString& line : lines) {
+    std::optional<double> longest;
+    for (const QString& line : description) {
         const QString trimmed = line.trimmed();
         if (!trimmed.startsWith(QStringLiteral("Duration:")))
             continue;
-        const QStringList pieces = trimmed.split(QStringLiteral("Duration: "));
-        if (pieces.size() < 2)
-            return 0;
-        return parseTimeText(pieces[1].split(QLatin1Char(',')).first().trimmed());
+        const qsizetype at = trimmed.indexOf(QStringLiteral("Duration: "));
+        const double stated
+            = at < 0 ? 0.0 : parseTimeText(trimmed.mid(at + 10).split(QLatin1Char(',')).first().trimmed());
+        if (!(stated > 0))
+            return std::nullopt;
+        longest = std::max(longest.value_or(0.0), stated);
     }
-    return 0;
+    return longest;
 }
 
-// The length of the file: its "Duration: " line, or, where the container
-// states none ("Duration: N/A" for a recorded or streamed Matroska file), how
-// far ffmpeg decoded it, so that the sound after the last silence is kept.
-double fileLength(const QStringList& lines, const QByteArray& standardError)
+// The length of the file: where decoding ended, which is where the sound
+// ends when a header claims more (MP3 padding, an ADTS estimate, a lying
+// Xing header), bounded by the stated length; the stated length alone when
+// ffmpeg reported no progress.
+double fileLength(const FilterReport::RunText& text)
 {
-    const double reported = reportedDuration(lines);
-    if (reported > 0)
-        return reported;
-    return std::max(0.0, ToolOutputText::lastProgressTime(standardError).value_or(0.0));
+    const std::optional<double> stated = statedDuration(text.description);
+    const std::optional<double> decoded = ToolOutputText::lastProgressTime(text.work);
+    if (decoded && *decoded > 0)
+        return stated ? std::min(*stated, *decoded) : *decoded;
+    return stated.value_or(0.0);
 }
 
 } // namespace
@@ -73,7 +82,8 @@ QFuture<QList<SoundStretch>> detectSilence(const QUrl& file, double threshold, d
     const QStringList arguments = commonInputArguments()
         + QStringList{QStringLiteral("-vn"),  QStringLiteral("-i"), fileArgument(file),
                       QStringLiteral("-af"),  silenceFilter(threshold, minSilenceDuration),
-                      QStringLiteral("-f"),   QStringLiteral("null"), QStringLiteral("-")};
+                      QStringLiteral("-f"),   QStringLiteral("null")}
+        + FilterReport::untaggedOutputArguments() + QStringList{QStringLiteral("-")};
     const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
     ToolRunner* const tools = operation.get();
     const QFuture<QList<SoundStretch>> detection = checkInput(file)
@@ -87,16 +97,19 @@ QFuture<QList<SoundStretch>> detectSilence(const QUrl& file, double threshold, d
 
 QList<SoundStretch> parseSilenceReport(const QByteArray& standardError)
 {
-    const QStringList lines = ToolOutputText::lines(standardError);
+    const FilterReport::RunText text = FilterReport::RunText::of(standardError);
     QList<double> starts;
     QList<double> ends;
-    for (const QString& line : lines) {
-        if (const auto start = valueAfter(line, QStringLiteral("silence_start")))
+    for (const QString& line : text.work) {
+        const std::optional<QString> report = FilterReport::reportText(line, QStringLiteral("silencedetect"));
+        if (!report)
+            continue;
+        if (const auto start = valueAfter(*report, QStringLiteral("silence_start")))
             starts << *start;
-        if (const auto end = valueAfter(line, QStringLiteral("silence_end")))
+        if (const auto end = valueAfter(*report, QStringLiteral("silence_end")))
             ends << *end;
     }
-    const double duration = fileLength(lines, standardError);
+    const double duration = fileLength(text);
 
     if (starts.isEmpty())
         return {{0, duration}};

@@ -30,10 +30,12 @@ QString silenceFilter(double threshold, double minSilenceDuration);
 QFuture<QList<SoundStretch>> detectSilence(const QUrl& file, double threshold, double minSilenceDuration,
                                            const ToolTick& dismiss, ToolRunner& runner = processRunner());
 
-// The stretches that ffmpeg's standard error reports. The file's length is
-// the input's "Duration: " line or, when that states none, the time of the
-// last progress line. Lines that cannot be read give no starts, no ends or a
-// length of 0; it never fails.
+// The stretches that ffmpeg's standard error reports: only silencedetect's
+// own report lines count (see FilterReport), so no tag can add or move a
+// silence. The file's length is where decoding ended (the last progress
+// line), or the input's "Duration: " line when that states less or no
+// progress was reported. Lines that cannot be read give no starts, no ends
+// or a length of 0; it never fails.
 QList<SoundStretch> parseSilenceReport(const QByteArray& standardError);
 
 // ffmpeg's "hours:minutes:seconds.fraction" ("00:03:25.47" is 205.47) in

@@ -25,6 +25,13 @@ void requireReadableInput(const QUrl& file)
     if (!info.isReadable())
         throw PlatformError(
             QStringLiteral("The file “%1” couldn’t be opened because you don’t have permission to view it.").arg(name));
+    requireContent(file, info.size());
+}
+
+void requireContent(const QUrl& file, qint64 size)
+{
+    if (size <= 0)
+        throw VelkError::dataIsEmpty(QStringLiteral("The file “%1” is empty.").arg(lastPathComponent(file)));
 }
 
 void requireWrittenAudio(const QByteArray& standardError, const QUrl& input)

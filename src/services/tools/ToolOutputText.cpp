@@ -83,7 +83,12 @@ QStringList lines(const QByteArray& output)
 
 std::optional<double> lastProgressTime(const QByteArray& standardError)
 {
-    const QString all = text(standardError);
+    return lastProgressTime(QStringList{text(standardError)});
+}
+
+std::optional<double> lastProgressTime(const QStringList& lines)
+{
+    const QString all = lines.join(QLatin1Char('\n'));
     static const QRegularExpression progress(QStringLiteral("(?:^|\\s)time=(\\S*)"));
     std::optional<double> last;
     QRegularExpressionMatchIterator matches = progress.globalMatch(all);
@@ -107,8 +112,12 @@ QString failureDetail(const QString& tool, int status, const QByteArray& standar
     return tool + QStringLiteral(": ") + detail;
 }
 
-QString shownFailure(const QString& description)
+QString shownFailure(const QString& fullDescription)
 {
+    // ffmpeg names the part of itself that speaks with its address in memory
+    // ("[mp3 @ 0x55d5c8a0]"), which tells a user nothing.
+    static const QRegularExpression address(QStringLiteral(" @ 0x[0-9A-Fa-f]+(?=\\])"));
+    const QString description = QString(fullDescription).remove(address);
     QStringList all = description.split(QLatin1Char('\n'));
     while (!all.isEmpty() && all.last().trimmed().isEmpty())
         all.removeLast();

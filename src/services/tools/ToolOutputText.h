@@ -33,6 +33,8 @@ QStringList lines(const QByteArray& output);
 // Nothing when no progress line was printed; 0 or less when nothing was
 // written (ffmpeg then writes "N/A" or a negative time).
 std::optional<double> lastProgressTime(const QByteArray& standardError);
+// The same within these lines.
+std::optional<double> lastProgressTime(const QStringList& lines);
 
 // Whether a run that ended well wrote no audio at all: ffmpeg says so only for
 // some containers ("Output file is empty, nothing was encoded"); for the
@@ -46,8 +48,9 @@ QString failureDetail(const QString& tool, int status, const QByteArray& standar
 
 // A failure text as a row or an alert shows it: as it is while short, else
 // its first line (the kind of failure and, for ffmpeg, the input it read),
-// then the last lines, where ffmpeg gives its reason. The log keeps the whole
-// text.
+// then the last lines, where ffmpeg gives its reason; without the addresses
+// ffmpeg prints after the names of its parts ("[mp3 @ 0x55d5c8a0]" shows as
+// "[mp3]"). The log keeps the whole text.
 QString shownFailure(const QString& description);
 
 } // namespace ToolOutputText

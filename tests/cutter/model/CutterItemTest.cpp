@@ -4,7 +4,7 @@
 
 #include "core/JsonCoding.h"
 #include "cutter/model/SegmentLabels.h"
-#include "support/EmptyFileFolder.h"
+#include "support/StandInFileFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +220,7 @@ TEST(CutterItem, UpdatingASegmentReplacesTheOneWithItsId)
 class StoredItem : public ::testing::Test
 {
 protected:
-    halyard::test::EmptyFileFolder folder_{QStringLiteral("take.wav")};
+    halyard::test::StandInFileFolder folder_{QStringLiteral("take.wav")};
     QUrl file_ = folder_.url();
 };
 

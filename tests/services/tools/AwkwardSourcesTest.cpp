@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QtEndian>
 #include <QFileInfo>
 
 #include <memory>
@@ -178,6 +180,97 @@ TEST_F(AwkwardSources, MatroskaWithoutADurationDetectsAsWav)
         ASSERT_EQ(awaitFuture(mediaInfo(files->url(c.live))).format.duration, 0) << "the fixture states a duration";
         expectSameStretches(awaitFuture(detectSilence(files->url(c.live), -30, 0.5, keepGoing)),
                             awaitFuture(detectSilence(files->url(c.wav), -30, 0.5, keepGoing)));
+    }
+}
+
+// A silence that runs to the end of the audio ends no stretch after it, also
+// where the container states a longer length than is decoded: an MP3's
+// padding, an ADTS file's length estimated from its silent start, an MP3
+// whose Xing header claims ten times its frames.
+TEST_F(AwkwardSources, SilenceToTheEndAddsNoStretchAfterIt)
+{
+    files->make("padded.mp3", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t)*lt(t\\,3):s=44100:d=4",
+                               "-c:a", "libmp3lame"});
+    files->make("estimated.aac", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t)*between(t\\,1\\,2):s=44100:d=3",
+                                  "-c:a", "aac", "-f", "adts"});
+    files->make("honest.mp3", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t)*lt(t\\,2):s=44100:d=3",
+                               "-c:a", "libmp3lame"});
+    QFile honest(files->path("honest.mp3"));
+    ASSERT_TRUE(honest.open(QIODevice::ReadOnly));
+    QByteArray bytes = honest.readAll();
+    // LAME writes "Info" for a constant bitrate; the frame count follows the flags.
+    const qsizetype header = bytes.indexOf("Info");
+    ASSERT_GE(header, 0);
+    ASSERT_TRUE(bytes[header + 7] & 1) << "the header holds a frame count";
+    const auto frames = qFromBigEndian<quint32>(bytes.constData() + header + 8);
+    qToBigEndian<quint32>(frames * 10, bytes.data() + header + 8);
+    files->text("lying.mp3", bytes);
+
+    struct Case { const char* name; double decoded; QList<SoundStretch> expected; };
+    const Case cases[] = {
+        {"padded.mp3", 4, {{0, 3}}},
+        // AAC begins with the encoder's delay of 1024 samples.
+        {"estimated.aac", 3.04, {{1.023, 2.023}}},
+        {"lying.mp3", 3, {{0, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl file = files->url(c.name);
+        ASSERT_GT(awaitFuture(mediaInfo(file)).format.duration, c.decoded + 0.02) << "the fixture states more";
+        expectSameStretches(awaitFuture(detectSilence(file, -30, 0.5, keepGoing)), c.expected);
+    }
+}
+
+// ALAC takes a layout of each count from 1 to 8 channels; a source in another
+// layout or in none keeps every channel, each as it was.
+TEST_F(AwkwardSources, AlacKeepsEveryChannel)
+{
+    // A different tone in each channel.
+    const auto channels = [](int count, const QString& layout) {
+        QStringList arguments;
+        QString inputs;
+        for (int i = 0; i < count; ++i) {
+            arguments << "-f" << "lavfi" << "-i"
+                      << QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=0.3").arg(200 * (i + 1));
+            inputs += QStringLiteral("[%1:a]").arg(i);
+        }
+        const QString merge = QStringLiteral("amerge=inputs=%1,channelmap=channel_layout=%2").arg(count).arg(layout);
+        return arguments + QStringList{"-filter_complex", inputs + merge, "-c:a", "pcm_s16le"};
+    };
+    // The same WAV, its channel mask cleared: channels that name no speakers.
+    const auto unlabelled = [&](int count, const QString& name) {
+        files->make("labelled-" + name, channels(count, count == 3 ? "2.1" : "7.1"));
+        QFile labelled(files->path("labelled-" + name));
+        EXPECT_TRUE(labelled.open(QIODevice::ReadOnly));
+        QByteArray bytes = labelled.readAll();
+        EXPECT_EQ(bytes.mid(20, 2), QByteArray("\xFE\xFF", 2)) << "WAVE_FORMAT_EXTENSIBLE";
+        bytes.replace(40, 4, QByteArray(4, '\0'));
+        return files->text(name, bytes);
+    };
+    struct Case { QString name; QString layout; int count; };
+    const Case cases[] = {
+        {"unlabelled-8.wav", "", 8}, {"unlabelled-3.wav", "", 3}, {"7.1.wav", "7.1", 8},
+        {"octagonal.wav", "octagonal", 8}, {"2.1.wav", "2.1", 3}, {"3.1.wav", "3.1", 4},
+    };
+    const auto pcm = [](const QUrl& file) {
+        return awaitFuture(run("ffmpeg", {"-v", "error", "-i", "file:" + file.toLocalFile(), "-f", "s16le", "-"}))
+            .standardOutput;
+    };
+    VelkMediaFormat alac = VelkMediaFormat::firstChoicesFor(F::m4a);
+    alac.codecID = C::alac_at;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QUrl source
+            = c.layout.isEmpty() ? unlabelled(c.count, c.name) : files->make(c.name, channels(c.count, c.layout));
+        const VelkMediaInfo mi = awaitFuture(mediaInfo(source));
+        ASSERT_EQ(mi.streams.first().channels, c.count);
+        ASSERT_EQ(mi.streams.first().channelLayout, c.layout) << "the fixture's layout";
+        const QUrl written = output(QString(c.name).replace(".wav", ".m4a"));
+        awaitFuture(convert(source, mi, alac, written, keepGoing));
+        const VelkMediaInfo result = awaitFuture(mediaInfo(written));
+        EXPECT_EQ(result.streams.first().codecName, "alac");
+        EXPECT_EQ(result.streams.first().channels, c.count);
+        EXPECT_EQ(pcm(written), pcm(source)) << "every channel as it was";
     }
 }
 

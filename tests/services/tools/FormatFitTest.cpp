@@ -72,6 +72,39 @@ TEST(FormatFit, LayoutsOpusCanMap)
     EXPECT_EQ(EncoderLayouts::replacement(C::ac3, "7.1(wide)", 8, true), "5.1(side)");
 }
 
+// ffmpeg mixes these into a layout ALAC takes with a channel fewer; taken one
+// for one they keep every channel. The real encoder's result is in
+// AwkwardSourcesTest.
+TEST(FormatFit, LosslessKeepsEveryChannel)
+{
+    struct Case { C codec; const char* layout; int channels; std::optional<QString> oneForOne; };
+    const Case cases[] = {
+        {C::alac_at, "", 8, "7.1(wide)"},     {C::alac_at, "", 3, "3.0"},
+        {C::alac_at, "", 7, "6.1(back)"},     {C::alac_at, "unknown", 8, "7.1(wide)"},
+        {C::alac_at, "7.1", 8, "7.1(wide)"},  {C::alac_at, "octagonal", 8, "7.1(wide)"},
+        {C::alac_at, "2.1", 3, "3.0"},        {C::alac_at, "3.1", 4, "4.0"},
+        // Taken as they are, or mixed into more channels at their speakers.
+        {C::alac_at, "", 2, std::nullopt},    {C::alac_at, "", 6, std::nullopt},
+        {C::alac_at, "7.1(wide)", 8, std::nullopt}, {C::alac_at, "quad", 4, std::nullopt},
+        {C::alac_at, "5.1(side)", 6, std::nullopt}, {C::alac_at, "", 0, std::nullopt},
+        {C::alac_at, "", 12, std::nullopt},
+        // A layout that claims another count than the stream has is left to ffmpeg.
+        {C::alac_at, "7.1", 6, std::nullopt},
+        {C::flac, "", 8, std::nullopt},       {C::pcm_s16le, "", 8, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.channels));
+        EXPECT_EQ(EncoderLayouts::channelForChannel(c.codec, c.layout, c.channels), c.oneForOne);
+    }
+    const FormatFit::FittedFormat fitted
+        = FormatFit::forConversion(outputFormat(F::m4a, C::alac_at), source(44100, 8));
+    EXPECT_EQ(fitted.channelForChannel, "7.1(wide)");
+    EXPECT_EQ(fitted.channelLayout, "");
+    EXPECT_EQ(FormatFit::forConversion(outputFormat(F::m4a, C::alac_at, 0, L::stereo), source(44100, 8))
+                  .channelForChannel,
+              "") << "a picked layout is the user's";
+}
+
 TEST(FormatFit, ConversionsOfAwkwardSources)
 {
     struct Case

@@ -1,6 +1,6 @@
 #include "support/MediaValues.h"
 #include "ScriptedToolRunner.h"
-#include "support/EmptyFileFolder.h"
+#include "support/StandInFileFolder.h"
 #include "support/FutureWait.h"
 
 #include "core/JsonCoding.h"
@@ -26,7 +26,7 @@ const QStringList common{"-hide_banner", "-fflags", "+genpts+discardcorrupt", "-
 class LoudnessOperations : public ::testing::Test
 {
 protected:
-    halyard::test::EmptyFileFolder folder{QStringLiteral("in.mp3")};
+    halyard::test::StandInFileFolder folder{QStringLiteral("in.mp3")};
     QUrl input = folder.url();
     QUrl output = QUrl::fromLocalFile(folder.filePath("out.mp3"));
     ScriptedToolRunner runner;
@@ -66,7 +66,7 @@ TEST_F(LoudnessOperations, TwoPassesMeasureThenApplyTheMeasuredValues)
     EXPECT_EQ(runner.calls()[0].arguments,
               common + QStringList({"-vn", "-i", in, "-af",
                                     "loudnorm=I=-16.0:TP=-2.0:LRA=7.0:dual_mono=true:print_format=json", "-f", "null",
-                                    "/dev/null"}));
+                                    "-map_metadata", "-1", "-map_chapters", "-1", "/dev/null"}));
     EXPECT_EQ(runner.calls()[1].arguments,
               common + QStringList({"-i", in, "-af",
                                     "loudnorm=I=-16.0:TP=-2.0:LRA=7.0:dual_mono=true:measured_I=-26.17:measured_LRA=0.0:"
@@ -199,8 +199,8 @@ TEST_F(LoudnessOperations, MeasureVolumeReadsTheInputLast)
                           "[Parsed_volumedetect_0 @ 0x1] max_volume: -3.0 dB\n");
     const VelkVolumeMeasure measure = awaitFuture(measureVolume(input, runner));
     EXPECT_EQ(runner.calls()[0].arguments,
-              common + QStringList({"-vn", "-filter:a", "volumedetect", "-f", "null", "/dev/null", "-i",
-                                    "file:" + input.toLocalFile()}));
+              common + QStringList({"-vn", "-filter:a", "volumedetect", "-f", "null", "-map_metadata", "-1",
+                                    "-map_chapters", "-1", "/dev/null", "-i", "file:" + input.toLocalFile()}));
     EXPECT_EQ(measure.mean, -20.0f);
     EXPECT_EQ(measure.max, -3.0f);
 }
@@ -230,6 +230,40 @@ TEST(VolumeDetectReport, ReadsCountsLevelsAndHistogram)
     const QByteArray silent = "[Parsed_volumedetect_0 @ 0x1] mean_volume: -inf dB\n"
                               "[Parsed_volumedetect_0 @ 0x1] max_volume: -inf dB\n";
     EXPECT_TRUE(std::isinf(parseVolumeDetect(silent).mean));
+}
+
+// Tags print before "Stream mapping:", names of tags even as lines of their
+// own; the reports are read from the filters' own lines after it.
+TEST(FilterReports, LinesOfTheInputsDescriptionAreNoReport)
+{
+    const QByteArray description = "Input #0, flac, from 'file:/tmp/a.flac':\n"
+                                   "  Metadata:\n"
+                                   "    comment         : Parsed_loudnorm\n"
+                                   "x\n[Parsed_loudnorm_0 @ 0x1] \n{\n\"input_i\" : \"-70.00\",\n"
+                                   "\"normalization_type\" : \"forged\"\n}\n"
+                                   "[Parsed_volumedetect_0 @ 0x1] mean_volume: 5.0 dB\n"
+                                   "[Parsed_volumedetect_0 @ 0x1] max_volume: 6.0 dB\n"
+                                   "[Parsed_volumedetect_0 @ 0x1] histogram_9db: 99\n"
+                                   "Stream mapping:\n"
+                                   "    title           : [Parsed_volumedetect_0 @ 0x1] histogram_8db: 99\n"
+                                   "  Duration: 00:00:02.00, start: 0.000000, bitrate: 705 kb/s\n"
+                                   "Stream mapping:\n"
+                                   "  Stream #0:0 -> #0:0 (flac (native) -> pcm_s16le (native))\n"
+                                   " [Parsed_volumedetect_0 @ 0x1] histogram_7db: 99\n"
+                                   "Parsed_volumedetect_0 histogram_6db: 99\n";
+    const VelkVolumeMeasure measure = parseVolumeDetect(description
+                                                        + "[Parsed_volumedetect_0 @ 0x557f] mean_volume: -28.5 dB\n"
+                                                          "[Parsed_volumedetect_0 @ 0x557f] max_volume: -1.0 dB\n"
+                                                          "[Parsed_volumedetect_0 @ 0x557f] histogram_0db: 14\n");
+    EXPECT_EQ(measure.mean, -28.5f);
+    EXPECT_EQ(measure.max, -1.0f);
+    EXPECT_EQ(measure.histogram, (QMap<QString, qint64>{{"histogram_0db", 14}}));
+    EXPECT_THROW(parseVolumeDetect(description), VelkError);
+
+    const QByteArray report = "size=N/A time=00:00:02.00 bitrate=N/A speed=3.79x    \r\n"
+                              "[Parsed_loudnorm_0 @ 0x5566b1b7b580] \n{\n\t\"input_i\" : \"-22.25\"\n}\n";
+    EXPECT_EQ(extractLoudnormJSON(description + report), "{\t\"input_i\" : \"-22.25\"}");
+    EXPECT_THROW(extractLoudnormJSON(description), VelkError);
 }
 
 TEST(VolumeDetectReport, MissingLevelsFail)

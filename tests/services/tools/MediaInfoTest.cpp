@@ -65,11 +65,13 @@ protected:
 
     QString temporaryFolder() const { return folder_.filePath("tmp"); }
 
-    // An empty file of that name in the test's folder.
-    QUrl emptyFile(const QString& name)
+    // A small file of that name in the test's folder, standing in for a
+    // media file whose probe is scripted.
+    QUrl standInFile(const QString& name)
     {
         QFile file(folder_.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_GT(file.write("stand-in"), 0);
         return QUrl::fromLocalFile(file.fileName());
     }
 
@@ -109,7 +111,7 @@ protected:
     void SetUp() override
     {
         ProbeTest::SetUp();
-        song = emptyFile("My Song.mp3");
+        song = standInFile("My Song.mp3");
     }
 
     QUrl song;
@@ -436,7 +438,8 @@ TEST_F(RealProbe, HostileInputsGiveClearErrors)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     const HostileCase cases[] = {
-        {"zero-byte file", QUrl::fromLocalFile(empty), fromFfprobe(empty)},
+        {"zero-byte file", QUrl::fromLocalFile(empty),
+         exactly(QString::fromUtf8("Data is empty: The file \u201Cempty.mp3\u201D is empty."))},
         {"text file", QUrl::fromLocalFile(text), fromFfprobe(text)},
         {"random bytes named .flac", QUrl::fromLocalFile(random), exactly("No audio stream found in file")},
         {"folder", QUrl::fromLocalFile(folder_.filePath("Album.flac")), refused("Album.flac", "it is a folder")},

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QThreadPool>
 #include <QTimer>
@@ -19,7 +21,8 @@
 #include <vector>
 
 // Answers each run from a script, in order, and remembers what it was asked.
-// Like the process runner, it answers on the main thread from the event loop,
+// A run of ffmpeg answered with success writes its output file, as the real
+// one does. Like the process runner, it answers on the main thread from the event loop,
 // never inside start(), and calls the run's tick there. A run with nothing
 // left in the script fails the test.
 class ScriptedToolRunner final : public ToolRunner
@@ -58,6 +61,15 @@ public:
     void thenPrintError(const QByteArray& standardError)
     {
         then(Answer([standardError](const QStringList&, const ToolTick&) { return ToolOutput{{}, standardError}; }));
+    }
+    // Succeeds with this standard error, having written nothing at all: a
+    // tool that ends well without a word of its output.
+    void thenEndWithoutWriting(const QByteArray& standardError = {})
+    {
+        Scripted scripted;
+        scripted.answer = [standardError](const QStringList&, const ToolTick&) { return ToolOutput{{}, standardError}; };
+        scripted.writes = false;
+        script(std::move(scripted));
     }
     // Fails with the error.
     void thenFail(const VelkError& error)
@@ -133,6 +145,7 @@ private:
     {
         Answer answer;
         Way way = Way::onMainThread;
+        bool writes = true;
     };
     struct Held
     {
@@ -159,9 +172,12 @@ private:
             scripted = std::move(answers_.front());
             answers_.pop_front();
         }
-        const auto settle = [arguments, tick, result, answer = scripted.answer] {
+        const auto settle = [tool, arguments, tick, result, answer = scripted.answer, writes = scripted.writes] {
             try {
-                result->succeed(answer(arguments, tick));
+                const ToolOutput output = answer(arguments, tick);
+                if (writes)
+                    writeOutput(tool, arguments);
+                result->succeed(output);
             } catch (...) {
                 result->fail(std::current_exception());
             }
@@ -169,11 +185,33 @@ private:
         switch (scripted.way) {
         case Way::onMainThread: settle(); break;
         case Way::offMainThread: QThreadPool::globalInstance()->start(settle); break;
-        case Way::held: hold(tick, result); break;
+        case Way::held: hold(tool, arguments, tick, result); break;
         }
     }
 
-    void hold(const ToolTick& tick, const std::shared_ptr<SettledPromise<ToolOutput>>& result)
+    // A run of ffmpeg that ends well has written its output, as the real tool
+    // does: the file its arguments name last, unless that is its input, gets
+    // a few bytes when it is there and empty, as the run's claim made it (an
+    // answer may have written it itself).
+    static void writeOutput(const QString& tool, const QStringList& arguments)
+    {
+        if (tool != QLatin1String("ffmpeg"))
+            return;
+        for (qsizetype i = arguments.size() - 1; i >= 0; --i) {
+            if (!arguments[i].startsWith(QLatin1String("file:")))
+                continue;
+            if (i > 0 && arguments[i - 1] == QLatin1String("-i"))
+                return;
+            QFile file(arguments[i].mid(5));
+            const QFileInfo info(file.fileName());
+            if (info.isFile() && info.size() == 0 && file.open(QIODevice::WriteOnly))
+                file.write("scripted output");
+            return;
+        }
+    }
+
+    void hold(const QString& tool, const QStringList& arguments, const ToolTick& tick,
+              const std::shared_ptr<SettledPromise<ToolOutput>>& result)
     {
         ++holding_;
         auto elapsed = std::make_shared<double>(0);
@@ -185,9 +223,10 @@ private:
             pace->disconnect();
             --holding_;
         };
-        QObject::connect(pace, &QTimer::timeout, [this, tick, result, elapsed, end] {
+        QObject::connect(pace, &QTimer::timeout, [this, tool, arguments, tick, result, elapsed, end] {
             if (released_) {
                 end();
+                writeOutput(tool, arguments);
                 result->succeed({});
                 return;
             }

@@ -38,7 +38,7 @@ TEST(SilenceReport, StretchesBetweenTheSilences)
         {"pieces that are no numbers are skipped", {tenSeconds, start("soon"), start("2"), end("3")},
          {{0, 2}, {3, 10}}},
         // Progress output without a line break of its own shares a line.
-        {"report after progress text", {tenSeconds, "size=N/A time=00:00:01.00 bitrate=N/A\r" + start("2"), end("3")},
+        {"report after progress text", {tenSeconds, "size=N/A time=00:00:10.00 bitrate=N/A\r" + start("2"), end("3")},
          {{0, 2}, {3, 10}}},
     };
     for (const Case& c : cases) {
@@ -53,6 +53,36 @@ TEST(SilenceReport, DurationComesFromTheLineThatBeginsWithIt)
     const QStringList lines = {"Input #0, wav, from 'file:/tmp/a.wav':", "  Metadata:",
                                "    comment         : Duration: 01:00:00.00, recorded live",
                                "  Duration: 00:00:10.00, bitrate: 1411 kb/s", start("2"), end("3")};
+    EXPECT_EQ(parseSilenceReport(report(lines)), (QList<SoundStretch>{{0, 2}, {3, 10}}));
+}
+
+// What a tag's value or name prints, even as whole lines of their own, is not
+// the filter's report: only lines with its prefix after ffmpeg's last
+// "Stream mapping:" line are.
+TEST(SilenceReport, OnlyTheFiltersOwnLinesAfterTheInputsDescriptionCount)
+{
+    const QStringList lines = {
+        "Input #0, mp3, from 'file:/tmp/a.mp3':",
+        "  Metadata:",
+        "    comment         : silence_start: 0.5",
+        "    title           : silence_end: -40",
+        "    x",
+        start("0.25"),
+        "Stream mapping:",
+        end("-40"),
+        "  Duration: 00:00:00.50, start: 0.000000, bitrate: 1 kb/s",
+        "y: v",
+        "  Duration: 00:00:10.00, start: 0.025057, bitrate: 64 kb/s",
+        "Stream mapping:",
+        "  Stream #0:0 -> #0:0 (mp3 (mp3float) -> pcm_s16le (native))",
+        "silence_start: 1",
+        " [silencedetect @ 0x1] silence_start: 1",
+        "[silencedetect] silence_start: 1",
+        "[silencedetect @ 0x55d5c8a0] x silence_start: 1",
+        start("2"),
+        end("3"),
+        "size=N/A time=00:00:10.00 bitrate=N/A speed=158x    ",
+    };
     EXPECT_EQ(parseSilenceReport(report(lines)), (QList<SoundStretch>{{0, 2}, {3, 10}}));
 }
 
@@ -78,8 +108,14 @@ TEST(SilenceReport, LengthFromTheLastProgressLineWhenNoDurationIsStated)
          {{0, 1}, {2.5, 3.49}}},
         {"no silence", {noDuration, progress + "\r" + last}, {{0, 3.49}}},
         {"no duration line at all", {progress + "\r" + last}, {{0, 3.49}}},
-        // A stated duration wins over the progress.
-        {"stated duration", {tenSeconds, start("2"), end("3"), last}, {{0, 2}, {3, 10}}},
+        // Decoding ended before the stated length (padding, an estimate, a
+        // lying header): the sound ends there.
+        {"stated duration beyond the decoded end", {tenSeconds, start("2"), end("3"), last}, {{0, 2}, {3, 3.49}}},
+        {"silence to the decoded end", {tenSeconds, start("2"), end("3"), start("3.2"), progress + "\r" + end("3.49"), last},
+         {{0, 2}, {3, 3.2}}},
+        // A header that states less than is decoded bounds the sound.
+        {"stated duration before the decoded end", {"  Duration: 00:00:02.50, bitrate: 16 kb/s", start("1"), end("2"), last},
+         {{0, 1}, {2, 2.5}}},
         {"nothing decoded", {noDuration, "size=N/A time=N/A bitrate=N/A"}, {{0, 0}}},
     };
     for (const Case& c : cases) {

@@ -90,9 +90,31 @@ TEST(ToolOutputText, ShownFailureKeepsTheFirstAndLastLines)
     EXPECT_EQ(shown,
               QString::fromUtf8("Tool execution failed: ffmpeg: Input #0, wav, from 'file:/music/a.wav':\n\u2026\n"
                                 "    tag39 : value\nStream mapping:\n"
-                                "[libopus @ 0x1] The bit rate 384000 bps is unsupported.\n"
+                                "[libopus] The bit rate 384000 bps is unsupported.\n"
                                 "Error initializing output stream 0:0 -- Error while opening encoder\n"
                                 "Conversion failed!"));
+}
+
+// ffmpeg's addresses of its parts mean nothing to a user; the log keeps them.
+TEST(ToolOutputText, ShownFailureLeavesOutAddresses)
+{
+    struct Case { QString full; QString shown; };
+    const Case cases[] = {
+        {"Tool execution failed: ffprobe: [mp3 @ 0x55d5c8a0b2c0] Failed to read frame size: Could not seek to 1026.\n"
+         "/music/x.mp3: Invalid argument\n",
+         "Tool execution failed: ffprobe: [mp3] Failed to read frame size: Could not seek to 1026.\n"
+         "/music/x.mp3: Invalid argument\n"},
+        {"[aist#0:0/mp3 @ 0xABCDEF] a\n[Parsed_loudnorm_0 @ 0x1] b", "[aist#0:0/mp3] a\n[Parsed_loudnorm_0] b"},
+        // Only an address that closes the bracket is one.
+        {"[mp3 @ 0x1 x] kept, @ 0x2 kept, [@ 0xZZ] kept", "[mp3 @ 0x1 x] kept, @ 0x2 kept, [@ 0xZZ] kept"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToolOutputText::shownFailure(c.full), c.shown) << c.full.toStdString();
+
+    QStringList longer{"Tool execution failed: ffmpeg: [in#0 @ 0x5] Input #0, wav, from 'file:/music/a.wav':"};
+    for (int i = 0; i < 10; ++i)
+        longer << QStringLiteral("[mp3 @ 0x55d5c8a0] line %1").arg(i);
+    EXPECT_FALSE(ToolOutputText::shownFailure(longer.join('\n')).contains("0x")) << "a shortened text too";
 }
 
 } // namespace

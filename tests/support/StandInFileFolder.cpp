@@ -1,4 +1,4 @@
-#include "support/EmptyFileFolder.h"
+#include "support/StandInFileFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 
 namespace halyard::test {
 
-EmptyFileFolder::EmptyFileFolder(const QString& fileName)
+StandInFileFolder::StandInFileFolder(const QString& fileName)
 {
     if (!folder_.isValid()) {
         ADD_FAILURE() << "No temporary folder: " << qPrintable(folder_.errorString());
         return;
     }
     QFile file(folder_.filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || file.write("stand-in") <= 0)
         ADD_FAILURE() << qPrintable(file.fileName()) << ": " << qPrintable(file.errorString());
     url_ = QUrl::fromLocalFile(file.fileName());
 }
