@@ -8,6 +8,25 @@
 
 #include <memory>
 
+namespace {
+
+QMessageBox::ButtonRole messageBoxRole(const CloseQuestion& question, qsizetype button)
+{
+    if (button >= question.roles.size())
+        return QMessageBox::ActionRole;
+    switch (question.roles.at(button)) {
+    case CloseQuestion::Role::accept:
+        return QMessageBox::AcceptRole;
+    case CloseQuestion::Role::reject:
+        return QMessageBox::RejectRole;
+    case CloseQuestion::Role::destructive:
+        return QMessageBox::DestructiveRole;
+    }
+    return QMessageBox::ActionRole;
+}
+
+} // namespace
+
 MessageBoxClosePrompter::MessageBoxClosePrompter(QWidget* window)
     : window_(window)
 {
@@ -23,12 +42,10 @@ void MessageBoxClosePrompter::ask(const CloseQuestion& question, Answer answer)
     box->setInformativeText(question.informativeText);
     box->setTextFormat(Qt::PlainText);
     QList<QAbstractButton*> buttons;
-    for (const QString& text : question.buttons) {
-        // Shown as written: "&" would otherwise mark a mnemonic ("Stop & Close").
-        QString shown = text;
-        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        // Roles only place the buttons; the answer is the button itself.
-        QPushButton* button = box->addButton(shown, QMessageBox::ActionRole);
+    for (qsizetype index = 0; index < question.buttons.size(); ++index) {
+        // The role places the button where the desktop puts such an answer;
+        // the answer is still the button itself.
+        QPushButton* button = box->addButton(question.label(index), messageBoxRole(question, index));
         buttons.append(button);
     }
     if (!buttons.isEmpty())

@@ -11,6 +11,8 @@ CloseQuestion CloseQuestion::runningExports()
                                     "Closing the window will stop all ongoing exports. Do you want to proceed?"),
         {QCoreApplication::translate("CloseQuestion", "Stop & Close"),
          QCoreApplication::translate("CloseQuestion", "Keep Exporting")},
+        {Role::accept, Role::reject},
+        {QLatin1Char('S'), QLatin1Char('K')},
         1,
     };
 }
@@ -24,6 +26,26 @@ CloseQuestion CloseQuestion::unsavedChanges(const QString& projectTitle)
         QCoreApplication::translate("CloseQuestion", "Your changes will be lost if you don't save."),
         {QCoreApplication::translate("CloseQuestion", "Save"), QCoreApplication::translate("CloseQuestion", "Cancel"),
          QCoreApplication::translate("CloseQuestion", "Don't Save")},
+        {Role::accept, Role::reject, Role::destructive},
+        {QLatin1Char('S'), QLatin1Char('C'), QLatin1Char('n')},
         1,
     };
+}
+
+QString CloseQuestion::label(qsizetype button) const
+{
+    if (button < 0 || button >= buttons.size())
+        return {};
+    const QString& text = buttons.at(button);
+    const QChar mnemonic = button < mnemonics.size() ? mnemonics.at(button) : QChar();
+    const qsizetype marked = mnemonic.isNull() ? -1 : text.indexOf(mnemonic);
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == marked)
+            result += QLatin1Char('&');
+        if (text.at(i) == QLatin1Char('&'))
+            result += QLatin1Char('&');
+        result += text.at(i);
+    }
+    return result;
 }

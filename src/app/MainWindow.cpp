@@ -20,6 +20,7 @@
 #include "uikit/VelkLoggerModifier.h"
 #include "uikit/VelkProgressModifier.h"
 #include "uikit/VelkPromptModifier.h"
+#include "uikit/VelkTabOrder.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -82,6 +83,7 @@ MainWindow::MainWindow(ConverterApp* app, ClosePrompter* prompter, QWidget* pare
     connect(toolSwitch_, &ToolSwitch::picked, app, &ConverterApp::setSelectedTab);
     connect(app, &ConverterApp::selectedTabChanged, this, &MainWindow::showTab);
     showTab(app->selectedTab());
+    arrangeTabOrder();
 
     AppContext::shared().mainWindow = this;
 }
@@ -106,6 +108,14 @@ void MainWindow::showCutter(CutterViewModel* vm)
         return;
     cutterScreen_ = makeCutterScreen(vm, app_->cutterProjectVM(), cutterPage_);
     cutterLayout_->addWidget(cutterScreen_);
+    arrangeTabOrder();
+}
+
+void MainWindow::arrangeTabOrder()
+{
+    // The tool switch went to the end of Tab's way when the toolbar took it.
+    VelkTabOrder::chain(VelkTabOrder::inLayoutOrder(toolSwitch_) + VelkTabOrder::inLayoutOrder(converterView_)
+                        + VelkTabOrder::inLayoutOrder(cutterPage_));
 }
 
 void MainWindow::showEvent(QShowEvent* event)

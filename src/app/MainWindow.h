@@ -77,6 +77,8 @@ protected:
 private:
     void showTab(int tab);
     void showCutter(CutterViewModel* vm);
+    // Tab from the tool switch down through the tool on screen.
+    void arrangeTabOrder();
     // Starts the close questions; their answer comes to closeDecided().
     void askBeforeClosing();
     void closeDecided(bool mayClose, const QuestionQueue::Turn& turn);

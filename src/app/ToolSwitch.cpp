@@ -1,9 +1,106 @@
 #include "app/ToolSwitch.h"
 
+#include "uikit/SecondaryColour.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QToolButton>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+using SecondaryColour::contrast;
+using SecondaryColour::mix;
+
+constexpr double markedApart = 3.0;
+constexpr double textReads = 4.5;
+constexpr int minimumSegmentWidth = 96;
+constexpr int horizontalPadding = 14;
+constexpr int verticalPadding = 5;
+constexpr qreal radius = 5;
+
+// One segment of the switch, drawn by the switch's own colours rather than
+// the style's, whose checked look may hardly differ from its unchecked one.
+class ToolSegment final : public QAbstractButton
+{
+public:
+    ToolSegment(const QString& text, QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setText(text);
+        setCheckable(true);
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(text);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return {qMax(minimumSegmentWidth, metrics.horizontalAdvance(text()) + 2 * horizontalPadding),
+                metrics.height() + 2 * verticalPadding};
+    }
+
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ToolSwitch::Colours colours = ToolSwitch::colours(palette());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(box, radius, radius);
+        QColor fill = isChecked() ? colours.current : colours.other;
+        if (!isChecked() && (isDown() || underMouse()))
+            fill = mix(fill, colours.otherText, isDown() ? 0.16 : 0.08);
+        painter.fillPath(shape, fill);
+        painter.setPen(QPen(colours.border, 1));
+        painter.drawPath(shape);
+        const QColor ink = isChecked() ? colours.currentText : colours.otherText;
+        if (hasFocus()) {
+            QPainterPath ring;
+            ring.addRoundedRect(box.adjusted(2.5, 2.5, -2.5, -2.5), radius - 2, radius - 2);
+            painter.setPen(QPen(ink, 1.5));
+            painter.drawPath(ring);
+        }
+        painter.setPen(ink);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+};
+
+} // namespace
+
+ToolSwitch::Colours ToolSwitch::colours(const QPalette& palette)
+{
+    Colours colours;
+    colours.other = palette.color(QPalette::Button);
+    colours.other.setAlpha(255);
+    colours.otherText = palette.color(QPalette::ButtonText);
+    colours.border = SecondaryColour::onWindow(palette, SecondaryColour::Rank::symbol);
+
+    // The selection colour, moved away from the other segment's fill (towards
+    // white beside a dark one, black beside a light one) until it stands apart.
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor pole = SecondaryColour::blackOrWhiteOn(colours.other);
+    colours.current = highlight;
+    for (int step = 1; step <= 100 && contrast(colours.current, colours.other) < markedApart; ++step)
+        colours.current = mix(highlight, pole, step / 100.0);
+
+    // The selection's text where it reads as well as it does on the
+    // selection itself (or reads at 4.5:1); else black or white.
+    const QColor selectedText = palette.color(QPalette::HighlightedText);
+    const double wanted = std::min(textReads, contrast(selectedText, highlight));
+    if (contrast(selectedText, colours.current) >= wanted) {
+        colours.currentText = selectedText;
+    } else {
+        colours.currentText = SecondaryColour::blackOrWhiteOn(colours.current);
+    }
+    return colours;
+}
 
 ToolSwitch::ToolSwitch(QWidget* parent)
     : QWidget(parent)
@@ -12,14 +109,10 @@ ToolSwitch::ToolSwitch(QWidget* parent)
     group_->setExclusive(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    layout->setSpacing(2);
     const QStringList titles{tr("Converter"), tr("Cutter")};
     for (int tab = 0; tab < titles.size(); ++tab) {
-        auto* button = new QToolButton(this);
-        button->setText(titles.at(tab));
-        button->setCheckable(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMinimumWidth(96);
+        auto* button = new ToolSegment(titles.at(tab), this);
         button->setObjectName(tab == 0 ? QStringLiteral("converterSegment") : QStringLiteral("cutterSegment"));
         group_->addButton(button, tab);
         layout->addWidget(button);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QButtonGroup;
@@ -8,6 +9,12 @@ class QAbstractButton;
 // The two-segment switch in the window's toolbar: "Converter" and "Cutter".
 // It shows the selected tab and reports the user's pick; showing a tab never
 // reports it back.
+//
+// The current segment is filled with the desktop's selection colour, made
+// lighter or darker only as far as it must be to stand out at 3:1 from the
+// other segment, whatever the palette (a dark theme's selection is often
+// hardly lighter than its buttons). Each segment takes the focus by Tab,
+// shows it with a ring, and is picked with Space.
 class ToolSwitch : public QWidget
 {
     Q_OBJECT
@@ -18,6 +25,17 @@ public:
     void setCurrent(int tab);
     int current() const;
     QAbstractButton* button(int tab) const;
+
+    // The colours of the segments in a palette.
+    struct Colours
+    {
+        QColor other;      // the fill of a segment not current
+        QColor otherText;
+        QColor current;    // the fill of the current segment
+        QColor currentText;
+        QColor border;
+    };
+    static Colours colours(const QPalette& palette);
 
 signals:
     void picked(int tab);

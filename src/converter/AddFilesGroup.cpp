@@ -4,6 +4,7 @@
 #include "uikit/AudioFilePicker.h"
 #include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
+#include "uikit/VelkIconButton.h"
 
 #include <QAction>
 #include <QFrame>
@@ -22,7 +23,8 @@ AddFilesGroup::AddFilesGroup(ConvertingViewModel* vm, QWidget* parent)
     , menu_(new QMenu(this))
     , addAction_(new QAction(tr("Add"), this))
 {
-    setFixedSize(70, 23);
+    // At least the capsule's 70 by 23, wider where the font needs it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     add_->setObjectName(QStringLiteral("addButton"));
     add_->setFlat(true);
     add_->setAutoDefault(false);
@@ -30,10 +32,10 @@ AddFilesGroup::AddFilesGroup(ConvertingViewModel* vm, QWidget* parent)
     add_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 0 0 6px; }"));
     more_->setObjectName(QStringLiteral("importMenuButton"));
     more_->setAutoRaise(true);
-    more_->setIcon(TintedSymbol::pixmap(QStringLiteral("chevron.down"), 12, SecondaryColour::onWindow(palette()),
-                                        devicePixelRatioF()));
+    VelkIconButton::describe(more_, tr("Add from the Music Library or the Recent Files"));
+    more_->setIcon(TintedSymbol::icon(QStringLiteral("chevron.down"), 12, SecondaryColour::onWindow(palette()), this));
     auto* divider = new QFrame(this);
-    divider->setFixedSize(1, 21);
+    divider->setFixedSize(1, capsuleHeight - 2);
     QColor separator = SecondaryColour::onWindow(palette());
     separator.setAlphaF(0.4f);
     divider->setAutoFillBackground(true);
@@ -69,7 +71,12 @@ AddFilesGroup::AddFilesGroup(ConvertingViewModel* vm, QWidget* parent)
 
 QSize AddFilesGroup::sizeHint() const
 {
-    return QSize(70, 23);
+    return layout()->sizeHint().expandedTo(QSize(capsuleWidth, capsuleHeight));
+}
+
+QSize AddFilesGroup::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void AddFilesGroup::chooseFiles()

@@ -30,6 +30,11 @@ public:
     bool isShortcutLive() const { return isVisible(); }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The capsule's size where the font asks for no more.
+    static constexpr int capsuleWidth = 70;
+    static constexpr int capsuleHeight = 23;
 
 signals:
     // Two live shortcuts of one key fire neither, so whoever else uses Ctrl+O

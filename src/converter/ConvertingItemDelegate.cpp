@@ -5,6 +5,7 @@
 #include "converter/ProgressRingAnimator.h"
 #include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
+#include "uikit/VelkListRow.h"
 #include "uikit/VelkStyle.h"
 
 #include <QAbstractItemView>
@@ -19,7 +20,8 @@
 namespace {
 
 // A red and a green of the desktop's kind; moved towards the text colour
-// where a palette would leave them too faint.
+// where a palette would leave them too faint, on a selection towards the
+// selection's text colour.
 const QColor failureRed(255, 59, 48);
 const QColor successGreen(52, 199, 89);
 
@@ -39,7 +41,8 @@ void drawLabels(QPainter* painter, const QList<ConvertingRowLayout::Label>& labe
     const int side = ConvertingRowLayout::smallIconSide;
     const QFontMetricsF metrics(painter->font());
     int x = box.left();
-    for (const ConvertingRowLayout::Label& label : labels) {
+    const QList<ConvertingRowLayout::Label> shown = ConvertingRowLayout::fitted(labels, painter->font(), box.width());
+    for (const ConvertingRowLayout::Label& label : shown) {
         drawSymbol(painter, label.symbol, QRect(x, box.top(), side, box.height()), colour, side);
         x += side + ConvertingRowLayout::labelIconGap;
         const int width = qCeil(metrics.horizontalAdvance(label.text));
@@ -58,14 +61,12 @@ void drawText(QPainter* painter, const QRect& box, const QString& text, const QC
 
 // Gray track, the progress from the top clockwise with round ends, and the
 // stop square in the middle.
-void drawRing(QPainter* painter, const QRect& box, float progress, const QColor& colour)
+void drawRing(QPainter* painter, const QRect& box, float progress, const QColor& colour, const QColor& track)
 {
     const qreal lineWidth = 3;
     const QRectF circle = QRectF(box).adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QColor track(Qt::gray);
-    track.setAlphaF(0.15f);
     painter->setPen(QPen(track, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter->drawEllipse(circle);
     const qreal share = std::clamp<qreal>(progress, 0, 1);
@@ -90,22 +91,28 @@ ConvertingItemDelegate::Colours ConvertingItemDelegate::colours(const QPalette& 
                                                                 bool selected)
 {
     using SecondaryColour::Rank;
-    const QColor failure = SecondaryColour::readable(failureRed, palette);
-    const QColor success = SecondaryColour::readable(successGreen, palette);
+    const QPalette::ColorGroup group = palette.currentColorGroup();
     if (selected) {
-        return {palette.color(QPalette::HighlightedText),
-                SecondaryColour::onSelection(palette, Rank::text),
-                SecondaryColour::onSelection(palette, Rank::symbol),
-                style.buttonFg.resolve(palette),
-                failure,
-                success};
+        // Text as the selection's own, never dimmer; symbols readable on the
+        // selection colour, which stays the desktop's.
+        const QColor text = palette.color(group, QPalette::HighlightedText);
+        return {text,
+                text,
+                SecondaryColour::onSelection(palette, Rank::symbol, group),
+                SecondaryColour::readableOnSelection(style.buttonFg.resolve(palette), palette, Rank::symbol, group),
+                SecondaryColour::readableOnSelection(failureRed, palette, Rank::symbol, group),
+                SecondaryColour::readableOnSelection(successGreen, palette, Rank::symbol, group),
+                SecondaryColour::trackOnSelection(palette, group)};
     }
-    return {palette.color(QPalette::Text),
-            SecondaryColour::onWindow(palette, Rank::text),
-            SecondaryColour::onWindow(palette, Rank::symbol),
-            style.accent.resolve(palette),
-            failure,
-            success};
+    QColor track(Qt::gray);
+    track.setAlphaF(0.15f);
+    return {palette.color(group, QPalette::Text),
+            SecondaryColour::onWindow(palette, Rank::text, group),
+            SecondaryColour::onWindow(palette, Rank::symbol, group),
+            SecondaryColour::readable(style.accent.resolve(palette), palette, Rank::symbol, group),
+            SecondaryColour::readable(failureRed, palette, Rank::symbol, group),
+            SecondaryColour::readable(successGreen, palette, Rank::symbol, group),
+            track};
 }
 
 ConvertingRowLayout ConvertingItemDelegate::layoutFor(const QRect& rowRect, const QFont& font,
@@ -135,6 +142,31 @@ QString ConvertingItemDelegate::stateHelp(const ConvertingItem& item)
     if (item.state() != VelkTaskState::complete)
         return {};
     return item.isFailed() ? tr("Export failed \u2014 click for details") : tr("Click to show output file");
+}
+
+QString ConvertingItemDelegate::buttonHelp(RowButton button, const ConvertingItem& item)
+{
+    switch (button) {
+    case RowButton::rename:
+        return tr("Edit the output file name");
+    case RowButton::format:
+        return tr("Output format settings");
+    case RowButton::remove:
+        return tr("Remove from the list");
+    case RowButton::state:
+        break;
+    }
+    switch (item.state().value()) {
+    case VelkTaskState::ready:
+        return tr("Convert");
+    case VelkTaskState::waiting:
+        return tr("Waiting for a free conversion slot");
+    case VelkTaskState::processing:
+        return tr("Stop");
+    case VelkTaskState::complete:
+        break;
+    }
+    return stateHelp(item);
 }
 
 QSize ConvertingItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -207,7 +239,7 @@ void ConvertingItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         break;
     case VelkTaskState::processing:
         drawRing(painter, layout.state, rings_ ? rings_->shown(item.id(), item.progress()) : item.progress(),
-                 colours.state);
+                 colours.state, colours.track);
         break;
     case VelkTaskState::complete:
         if (item.isFailed())
@@ -218,6 +250,7 @@ void ConvertingItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
 
     drawSymbol(painter, QStringLiteral("xmark"), layout.removeButton, buttonColour(RowButton::remove), 12);
+    VelkListRow::drawFocus(painter, option, layout.background, 8);
     painter->restore();
 }
 
@@ -229,9 +262,9 @@ bool ConvertingItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* vie
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const ConvertingItem& item = model->itemAt(index.row());
     const ConvertingRowLayout layout = layoutFor(option.rect, option.font, item);
-    const QString help = stateHelp(item);
-    if (layout.state.contains(event->pos()) && !help.isEmpty()) {
-        QToolTip::showText(event->globalPos(), help, view, layout.state);
+    if (const std::optional<RowButton> button = layout.buttonAt(event->pos())) {
+        QToolTip::showText(event->globalPos(), buttonHelp(*button, item), view->viewport(),
+                           layout.rectOf(*button));
         return true;
     }
     QToolTip::hideText();

@@ -18,7 +18,9 @@ class ProgressRingAnimator;
 // clock; processing, the progress ring with a stop button inside; failed, a
 // red mark ("Export failed — click for details"); finished, a green check
 // ("Click to show output file"). Ring, clock and start button take the
-// accent colour, or the button text colour on a selected row.
+// accent colour, or the button text colour on a selected row. On a selected
+// row texts are in the selection's text colour and every symbol keeps 3:1
+// against the selection colour.
 class ConvertingItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -39,8 +41,11 @@ public:
     static bool isEnabled(RowButton button, const ConvertingItem& item);
     // The state area's help text, empty when it has none.
     static QString stateHelp(const ConvertingItem& item);
+    // What the button does for the item as it stands: its tooltip.
+    static QString buttonHelp(RowButton button, const ConvertingItem& item);
 
-    // The colours a row is drawn in, from the list's palette and style.
+    // The colours a row is drawn in, from the list's palette (its current
+    // colour group) and style.
     struct Colours
     {
         QColor primary;     // the names
@@ -49,6 +54,7 @@ public:
         QColor state;       // start, clock, ring and stop
         QColor failure;     // the failed run's mark
         QColor success;     // the finished run's check
+        QColor track;       // the ring under the progress
     };
     static Colours colours(const QPalette& palette, const VelkStyle& style, bool selected);
 

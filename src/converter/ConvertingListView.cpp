@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 
 ConvertingListView::ConvertingListView(QWidget* parent)
-    : QListView(parent)
+    : VelkDeletingListView(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
@@ -34,13 +34,7 @@ std::optional<QRect> ConvertingListView::buttonRect(const QUuid& id, RowButton b
         return std::nullopt;
     const ConvertingRowLayout layout =
         ConvertingItemDelegate::layoutFor(visualRect(rows->index(*row)), font(), rows->itemAt(*row));
-    switch (button) {
-    case RowButton::rename: return layout.renameButton;
-    case RowButton::format: return layout.formatButton;
-    case RowButton::state: return layout.state;
-    case RowButton::remove: return layout.removeButton;
-    }
-    return std::nullopt;
+    return layout.rectOf(button);
 }
 
 std::optional<ConvertingListView::Press> ConvertingListView::pressAt(const QPoint& point) const
@@ -107,25 +101,10 @@ void ConvertingListView::mouseDoubleClickEvent(QMouseEvent* event)
     QListView::mouseDoubleClickEvent(event);
 }
 
-bool ConvertingListView::canDeleteSelection() const
-{
-    return selectionModel() && selectionModel()->hasSelection();
-}
-
-void ConvertingListView::deleteSelection()
-{
-    emit deleteRequested();
-}
-
-bool ConvertingListView::event(QEvent* event)
-{
-    return handleDeleteKey(event) || QListView::event(event);
-}
-
 void ConvertingListView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
-        emit deleteRequested();
+        deleteSelection();
         event->accept();
         return;
     }

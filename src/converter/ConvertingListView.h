@@ -1,9 +1,8 @@
 #pragma once
 
 #include "converter/ConvertingRowLayout.h"
-#include "uikit/VelkDeleteCommand.h"
+#include "uikit/VelkDeletingListView.h"
 
-#include <QListView>
 #include <QPersistentModelIndex>
 #include <QUuid>
 
@@ -17,7 +16,7 @@ class ConvertingListModel;
 // acts when the pointer is released over it, and only while it is enabled.
 // Delete and Backspace ask to remove the selection; so does the Edit menu's
 // "Delete" while the list has the focus.
-class ConvertingListView : public QListView, public VelkDeleteTarget
+class ConvertingListView : public VelkDeletingListView
 {
     Q_OBJECT
 
@@ -27,15 +26,10 @@ public:
     // The button's place in the viewport, for the row of that item.
     std::optional<QRect> buttonRect(const QUuid& id, RowButton button) const;
 
-    bool canDeleteSelection() const override;
-    void deleteSelection() override;
-
 signals:
     void buttonClicked(const QUuid& id, RowButton button);
-    void deleteRequested();
 
 protected:
-    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -49,6 +49,29 @@ int ConvertingRowLayout::labelsWidth(const QList<Label>& labels, const QFont& fo
     return width + labelGap * int(qMax<qsizetype>(0, labels.size() - 1));
 }
 
+QList<ConvertingRowLayout::Label> ConvertingRowLayout::fitted(const QList<Label>& labels, const QFont& font, int width)
+{
+    const QFontMetricsF metrics(font);
+    QList<Label> shown;
+    int x = 0;
+    for (const Label& label : labels) {
+        const int room = width - x - smallIconSide - labelIconGap;
+        if (room <= 0)
+            break;
+        const int textWidth = qCeil(metrics.horizontalAdvance(label.text));
+        if (textWidth <= room) {
+            shown.append(label);
+            x += smallIconSide + labelIconGap + textWidth + labelGap;
+            continue;
+        }
+        const QString elided = metrics.elidedText(label.text, Qt::ElideMiddle, room);
+        if (!elided.isEmpty())
+            shown.append({label.symbol, elided});
+        break;
+    }
+    return shown;
+}
+
 ConvertingRowLayout ConvertingRowLayout::of(const QRect& row, const QFont& font, const ConvertingItem& item)
 {
     const QFontMetrics metrics(font);
@@ -110,4 +133,19 @@ std::optional<RowButton> ConvertingRowLayout::buttonAt(const QPoint& point) cons
     if (state.contains(point))
         return RowButton::state;
     return std::nullopt;
+}
+
+QRect ConvertingRowLayout::rectOf(RowButton button) const
+{
+    switch (button) {
+    case RowButton::rename:
+        return renameButton;
+    case RowButton::format:
+        return formatButton;
+    case RowButton::state:
+        return state;
+    case RowButton::remove:
+        return removeButton;
+    }
+    return {};
 }

@@ -45,6 +45,8 @@ struct ConvertingRowLayout
 
     // The button under the point, if any (whether enabled or not).
     std::optional<RowButton> buttonAt(const QPoint& point) const;
+    // Where the button is.
+    QRect rectOf(RowButton button) const;
 
     // The three labels under each name: (symbol, text), in order.
     struct Label
@@ -56,6 +58,10 @@ struct ConvertingRowLayout
     static QList<Label> outputLabelsOf(const ConvertingItem& item);
     // How wide a line of labels is in the font.
     static int labelsWidth(const QList<Label>& labels, const QFont& font);
+    // The labels as a line `width` wide shows them: a text that does not
+    // fit loses its middle, as names do ("0:00:…0.04"), and the labels after
+    // it are left out; a label without room for its symbol too.
+    static QList<Label> fitted(const QList<Label>& labels, const QFont& font, int width);
     static constexpr int labelIconGap = 4;
     static constexpr int labelGap = 8;
 };

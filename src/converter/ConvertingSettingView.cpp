@@ -7,6 +7,7 @@
 #include "uikit/VelkFlag.h"
 #include "uikit/VelkFormatDraft.h"
 #include "uikit/VelkFormatModifier.h"
+#include "uikit/VelkIconButton.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,8 +23,8 @@ ConvertingSettingView::ConvertingSettingView(ConvertingViewModel* vm, QWidget* p
 {
     settings_->setObjectName(QStringLiteral("formatSettingsButton"));
     settings_->setAutoRaise(true);
-    settings_->setIcon(TintedSymbol::pixmap(QStringLiteral("gearshape"), 16, SecondaryColour::onWindow(palette()),
-                                            devicePixelRatioF()));
+    VelkIconButton::describe(settings_, tr("Output format settings"));
+    settings_->setIcon(TintedSymbol::icon(QStringLiteral("gearshape"), 16, SecondaryColour::onWindow(palette()), this));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

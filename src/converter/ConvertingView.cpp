@@ -13,10 +13,12 @@
 #include "converter/ProgressRingAnimator.h"
 #include "services/documents/VelkRecentFiles.h"
 #include "services/pipeline/VelkImporter.h"
+#include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
 #include "uikit/VelkAlertModifier.h"
 #include "uikit/VelkFormatDraft.h"
 #include "uikit/VelkFormatModifier.h"
+#include "uikit/VelkIconButton.h"
 #include "uikit/VelkLoggerModifier.h"
 #include "uikit/VelkOutputFolderField.h"
 #include "uikit/VelkProgressModifier.h"
@@ -166,10 +168,8 @@ QWidget* ConvertingView::makeBottomBar()
             sharedShortcutAction_->setShortcut(live ? QKeySequence() : sharedShortcut_);
         emit addShortcutLiveChanged(live);
     });
-    connect(remove_, &QPushButton::clicked, this, [this] {
-        if (vm_)
-            vm_->removeSelectedItems();
-    });
+    // The same as Delete in the list, the next row selected after.
+    connect(remove_, &QPushButton::clicked, list_, &ConvertingListView::deleteSelection);
     connect(batch_, &QToolButton::clicked, this, [this] {
         if (vm_)
             vm_->runSelectionBatch();
@@ -245,9 +245,12 @@ void ConvertingView::refreshButtons()
     const QString symbol = state == SelectionBatchState::stop
         ? QStringLiteral("stop.circle")
         : QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90.circle");
-    const QColor accent = VelkStyle::of(this).accent.resolve(palette());
-    batch_->setIcon(TintedSymbol::pixmap(symbol, batchIconSide, accent, devicePixelRatioF()));
+    // The accent, made darker or lighter where it would not stand out.
+    const QColor accent = SecondaryColour::readable(VelkStyle::of(this).accent.resolve(palette()), palette());
+    batch_->setIcon(TintedSymbol::icon(symbol, batchIconSide, accent, this));
     batch_->setProperty("symbol", symbol);
+    VelkIconButton::describe(batch_, state == SelectionBatchState::stop ? tr("Stop the selected files")
+                                                                        : tr("Convert the selected files"));
     batch_->setEnabled(state != SelectionBatchState::none);
 }
 

@@ -31,15 +31,6 @@ double luminance(const QColor& colour)
     return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
 }
 
-QColor mix(const QColor& from, const QColor& to, double share)
-{
-    const QColor a = from.toRgb();
-    const QColor b = to.toRgb();
-    const auto channel = [share](double x, double y) { return float(x + (y - x) * share); };
-    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
-                            channel(a.blueF(), b.blueF()));
-}
-
 QColor opaque(QColor colour)
 {
     colour.setAlpha(255);
@@ -103,7 +94,10 @@ QColor onSelection(const QPalette& palette, Rank rank, QPalette::ColorGroup grou
 {
     const QColor highlight = opaque(palette.color(group, QPalette::Highlight));
     const QColor text = composite(highlight, palette.color(group, QPalette::HighlightedText));
-    return blend(highlight, text, startingStrength(rank), readsOn({highlight}, minimumContrast(rank)));
+    const auto reads = readsOn({highlight}, minimumContrast(rank));
+    if (!reads(text))
+        return readableOnSelection(text, palette, rank, group);
+    return blend(highlight, text, startingStrength(rank), reads);
 }
 
 QColor underOverlays(const QPalette& palette, const QList<QColor>& overlays, Rank rank, QPalette::ColorGroup group)
@@ -116,13 +110,40 @@ QColor underOverlays(const QPalette& palette, const QList<QColor>& overlays, Ran
                    return contrast(composite(colour, overlay), composite(around.window, overlay)) >= minimum;
                });
     };
-    return blend(around.window, around.text, startingStrength(rank), reads);
+    if (reads(around.text))
+        return blend(around.window, around.text, startingStrength(rank), reads);
+    // A band of a bright colour may take more than the palette's own text
+    // has: on towards black or white, as far as either goes.
+    return blend(around.text, blackOrWhiteOn(around.window), 0, reads);
 }
 
 QColor readable(const QColor& colour, const QPalette& palette, Rank rank, QPalette::ColorGroup group)
 {
     const Surroundings around = surroundings(palette, group);
     return blend(opaque(colour), around.text, 0, readsOn(around.backgrounds, minimumContrast(rank)));
+}
+
+QColor readableOnSelection(const QColor& colour, const QPalette& palette, Rank rank, QPalette::ColorGroup group)
+{
+    const QColor highlight = opaque(palette.color(group, QPalette::Highlight));
+    const QColor text = composite(highlight, palette.color(group, QPalette::HighlightedText));
+    const auto reads = readsOn({highlight}, minimumContrast(rank));
+    if (reads(opaque(colour)))
+        return opaque(colour);
+    if (reads(text))
+        return blend(opaque(colour), text, 0, reads);
+    return blend(opaque(colour), blackOrWhiteOn(highlight), 0, reads);
+}
+
+QColor trackOnSelection(const QPalette& palette, QPalette::ColorGroup group)
+{
+    const QColor highlight = opaque(palette.color(group, QPalette::Highlight));
+    const QColor text = composite(highlight, palette.color(group, QPalette::HighlightedText));
+    const auto reads = readsOn({highlight}, minimumContrast(Rank::symbol));
+    const QColor away = luminance(text) >= luminance(highlight) ? QColor(Qt::black) : QColor(Qt::white);
+    if (reads(away))
+        return blend(highlight, away, 0, reads);
+    return readableOnSelection(highlight, palette, Rank::symbol, group);
 }
 
 QPalette placeholderPalette(const QPalette& palette)
@@ -132,6 +153,21 @@ QPalette placeholderPalette(const QPalette& palette)
         own.setColor(group, QPalette::PlaceholderText, onWindow(palette, Rank::text, group));
     own.setColor(QPalette::Disabled, QPalette::PlaceholderText, palette.color(QPalette::Disabled, QPalette::WindowText));
     return own;
+}
+
+QColor mix(const QColor& from, const QColor& to, double share)
+{
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    const auto channel = [share](double x, double y) { return float(x + (y - x) * share); };
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
+                            channel(a.blueF(), b.blueF()));
+}
+
+QColor blackOrWhiteOn(const QColor& background)
+{
+    return contrast(Qt::white, background) >= contrast(Qt::black, background) ? QColor(Qt::white)
+                                                                               : QColor(Qt::black);
 }
 
 double contrast(const QColor& a, const QColor& b)

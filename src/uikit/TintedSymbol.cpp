@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
+#include <QWidget>
 
 namespace TintedSymbol {
 
@@ -27,6 +28,16 @@ QPixmap pixmap(const QString& symbolName, int side, const QColor& colour, qreal 
     tinted.setDevicePixelRatio(devicePixelRatio);
     cache.insert(key, tinted);
     return tinted;
+}
+
+QIcon icon(const QString& symbolName, int side, const QColor& colour, const QWidget* widget)
+{
+    const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
+    const QPalette palette = widget ? widget->palette() : QPalette();
+    QIcon icon;
+    icon.addPixmap(pixmap(symbolName, side, colour, ratio), QIcon::Normal);
+    icon.addPixmap(pixmap(symbolName, side, VelkSymbol::disabledColour(colour, palette), ratio), QIcon::Disabled);
+    return icon;
 }
 
 } // namespace TintedSymbol

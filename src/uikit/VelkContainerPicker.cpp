@@ -17,7 +17,9 @@ VelkContainerPicker::VelkContainerPicker(QWidget* parent)
     for (const VelkFormatID& container : VelkFormatID::allCases())
         combo_->addItem(container.rawValue());
     combo_->setObjectName(QStringLiteral("formatPicker"));
-    setFixedWidth(150);
+    // At least 150 wide, wider where the font needs it.
+    setMinimumWidth(150);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label);

@@ -24,7 +24,8 @@ VelkFormatView::VelkFormatView(VelkBinding<VelkMediaFormat> format, VelkBinding<
         auto* line = new QWidget(this);
         auto* title = VelkText::plainLabel(line);
         title->setText(VelkFormatRows::title(which));
-        title->setFixedSize(80, 17);
+        VelkText::fitWidth(title, 80);
+        title->setMinimumHeight(17);
         title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* box = new VelkPullDownBox(line);
         auto* lineLayout = new QHBoxLayout(line);
@@ -85,6 +86,22 @@ void VelkFormatView::close(const VelkBinding<bool>& isPresented, const ActionHan
     isPresented.set(false);
     if (handler)
         handler(action);
+}
+
+void VelkFormatView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first field, not whatever comes first in the dialog: a keyboard
+    // user starts at the top.
+    QWidget* focus = window()->focusWidget();
+    if (focus && isAncestorOf(focus))
+        return;
+    for (VelkFormatRow which : std::as_const(order_)) {
+        if (!rows_.value(which)->isHidden()) {
+            boxes_.value(which)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void VelkFormatView::refresh()

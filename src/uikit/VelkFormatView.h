@@ -19,8 +19,8 @@ class VelkPullDownBox;
 // to all" (when asked for), "Cancel" and "OK". Every pick is written straight
 // into the caller's format, with the editor's rules; the sheet keeps no copy.
 // Each button lowers the flag, then tells the caller which one it was; "OK"
-// is the default. Tab goes down the boxes of the rows shown, then along the
-// buttons.
+// is the default. The sheet opens with the first box in the focus; Tab goes
+// down the boxes of the rows shown, then along the buttons.
 class VelkFormatView : public QWidget
 {
     Q_OBJECT
@@ -43,6 +43,9 @@ public:
 
     // What one of the buttons does: the flag down, then the caller told.
     static void close(const VelkBinding<bool>& isPresented, const ActionHandler& onAction, VelkFormatAction action);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();

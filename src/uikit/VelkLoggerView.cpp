@@ -2,6 +2,7 @@
 
 #include "uikit/VelkAlertModifier.h"
 #include "uikit/VelkActivityIndicator.h"
+#include "uikit/VelkIconButton.h"
 #include "uikit/VelkLoggerVM.h"
 #include "uikit/VelkSearchBar.h"
 #include "uikit/VelkSymbol.h"
@@ -69,7 +70,7 @@ VelkLoggerView::VelkLoggerView(VelkBinding<bool> isPresented, VelkLoggerVM* vm, 
 
     reload_->setObjectName(QStringLiteral("reloadButton"));
     reload_->setAutoRaise(true);
-    reload_->setToolTip(tr("Reload"));
+    VelkIconButton::describe(reload_, tr("Reload"));
     activity_->hide();
 
     // Neither is the default: Return belongs to the search field.

@@ -3,6 +3,7 @@
 #include "services/documents/VelkOutputFolder.h"
 #include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
+#include "uikit/VelkIconButton.h"
 #include "uikit/VelkOpenPanel.h"
 #include "uikit/VelkWorkspace.h"
 
@@ -16,14 +17,15 @@ constexpr int buttonSide = 22;
 constexpr int gap = 4;
 constexpr int textMargin = 6;
 
-QToolButton* iconButton(const QString& symbol, const QString& objectName, QWidget* parent)
+QToolButton* iconButton(const QString& symbol, const QString& objectName, const QString& whatItDoes,
+                        QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
+    VelkIconButton::describe(button, whatItDoes);
     button->setAutoRaise(true);
     button->setFixedSize(buttonSide, buttonSide);
-    button->setIcon(TintedSymbol::pixmap(symbol, 14, SecondaryColour::onWindow(parent->palette()),
-                                         parent->devicePixelRatioF()));
+    button->setIcon(TintedSymbol::icon(symbol, 14, SecondaryColour::onWindow(parent->palette()), parent));
     return button;
 }
 
@@ -32,8 +34,10 @@ QToolButton* iconButton(const QString& symbol, const QString& objectName, QWidge
 VelkOutputFolderField::VelkOutputFolderField(VelkOutputFolder* folder, QWidget* parent)
     : QWidget(parent)
     , outDir_(folder)
-    , reveal_(iconButton(QStringLiteral("arrow.forward"), QStringLiteral("revealFolderButton"), this))
-    , folder_(iconButton(QStringLiteral("folder"), QStringLiteral("chooseFolderButton"), this))
+    , reveal_(iconButton(QStringLiteral("arrow.forward"), QStringLiteral("revealFolderButton"),
+                         tr("Reveal in File Manager"), this))
+    , folder_(iconButton(QStringLiteral("folder"), QStringLiteral("chooseFolderButton"), tr("Select output folder"),
+                         this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(reveal_, &QToolButton::clicked, this, [this] {

@@ -4,6 +4,7 @@
 #include "core/VelkError.h"
 #include "core/VelkPersistence.h"
 #include "services/documents/VelkProjectBase.h"
+#include "services/media/VelkMediaInfo.h"
 #include "uikit/FileReplacement.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,9 @@ QJsonValue read(const QUrl& url)
         throw refuse(tr("it is a folder."));
     if (!S_ISREG(status.st_mode))
         throw refuse(tr("it is not a regular file."));
-    const QString tooLarge = tr("it is larger than %1 MiB, more than a project file holds.").arg(maxFileSize / (1024 * 1024));
+    // In the units sizes are shown in everywhere else.
+    const QString tooLarge =
+        tr("it is larger than %1, more than a project file holds.").arg(VelkMediaInfo::formatFileSize(maxFileSize));
     if (status.st_size > maxFileSize)
         throw refuse(tooLarge);
     // A file that grows while it is read stops at the limit all the same.

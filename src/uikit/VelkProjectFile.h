@@ -24,7 +24,7 @@ void write(const QUrl& url, const QByteArray& bytes);
 
 // The largest project file read: far more than any project made by hand
 // holds, and little enough to read into memory.
-constexpr qint64 maxFileSize = qint64(64) * 1024 * 1024;
+constexpr qint64 maxFileSize = qint64(64'000'000);
 
 // The whole file read as JSON. A path that is not a regular file (a FIFO, a
 // device, a folder) and a file larger than maxFileSize are refused before

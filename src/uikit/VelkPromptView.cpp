@@ -3,7 +3,7 @@
 #include "uikit/VelkPromptVM.h"
 #include "uikit/VelkText.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,9 +13,9 @@ VelkPromptView::VelkPromptView(VelkPromptVM* vm, QWidget* parent)
     , vm_(vm)
     , title_(VelkText::sheetTitle(vm->title(), this))
     , text_(VelkText::plainLabel(this))
-    , yes_(VelkText::sheetButton(tr("Yes"), 60, this))
-    , no_(VelkText::sheetButton(tr("No"), 60, this))
-    , cancel_(VelkText::sheetButton(tr("Cancel"), 60, this))
+    , yes_(VelkText::sheetButton(tr("&Yes"), 60, this))
+    , no_(VelkText::sheetButton(tr("&No"), 60, this))
+    , cancel_(VelkText::sheetButton(tr("&Cancel"), 60, this))
 {
     title_->setObjectName(QStringLiteral("promptTitle"));
     text_->setObjectName(QStringLiteral("promptText"));
@@ -35,15 +35,16 @@ VelkPromptView::VelkPromptView(VelkPromptVM* vm, QWidget* parent)
     texts->addWidget(title_);
     texts->addWidget(text_);
 
-    auto* answers = new QHBoxLayout;
-    answers->addStretch(1);
-    answers->addWidget(yes_);
-    answers->addWidget(no_);
-    answers->addWidget(cancel_);
+    // Placed by their roles in the order of the desktop's own dialogs; each
+    // answers for itself, the box only lays them out.
+    auto* answers = new QDialogButtonBox(this);
+    answers->addButton(yes_, QDialogButtonBox::YesRole);
+    answers->addButton(no_, QDialogButtonBox::NoRole);
+    answers->addButton(cancel_, QDialogButtonBox::RejectRole);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(texts);
-    layout->addLayout(answers);
+    layout->addWidget(answers);
 
     setWindowTitle(vm->title());
     text_->setText(vm->text());

@@ -8,7 +8,8 @@ class QPushButton;
 class VelkPromptVM;
 
 // The prompt sheet's content: title, text and the answers "Yes" (Return),
-// "No" and, when the prompt allows it, "Cancel" (Escape).
+// "No" and, when the prompt allows it, "Cancel" (Escape), in the desktop's
+// order of such answers, each pressed with Alt and its first letter too.
 class VelkPromptView : public QWidget
 {
     Q_OBJECT

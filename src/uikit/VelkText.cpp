@@ -4,9 +4,11 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTextDocument>
 #include <QVariant>
 #include <QWidget>
+#include <QtMath>
 
 namespace VelkText {
 
@@ -100,6 +102,27 @@ QPushButton* sheetButton(const QString& title, int minimumWidth, QWidget* parent
     button->setDefault(false);
     button->setMinimumWidth(minimumWidth);
     return button;
+}
+
+void fitWidth(QWidget* widget, int width, const QString& widest)
+{
+    if (!widget)
+        return;
+    const QFontMetricsF metrics(widget->font());
+    int needed = 0;
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        const QString text = widest.isEmpty() ? label->text() : widest;
+        const QMargins margins = label->contentsMargins();
+        needed = qCeil(metrics.horizontalAdvance(text)) + margins.left() + margins.right() + 2 * label->margin();
+    } else if (const auto* field = qobject_cast<const QLineEdit*>(widget)) {
+        // A field's size hint is room for seventeen x's and its frame; the
+        // same frame around the widest text.
+        const int frame = field->sizeHint().width() - 17 * field->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        needed = qCeil(metrics.horizontalAdvance(widest.isEmpty() ? field->text() : widest)) + qMax(0, frame) + 1;
+    } else {
+        needed = qCeil(metrics.horizontalAdvance(widest));
+    }
+    widget->setFixedWidth(qMax(width, needed));
 }
 
 } // namespace VelkText

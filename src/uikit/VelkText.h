@@ -41,4 +41,9 @@ void makeSecondary(QWidget* widget);
 // the same width.
 QPushButton* sheetButton(const QString& title, int minimumWidth = 60, QWidget* parent = nullptr);
 
+// Fixes the width of a label or a field at `width`, or wider where its font
+// needs more room for `widest` (for a label, its own text when empty): what
+// fits under one desktop's font is cut under a larger one.
+void fitWidth(QWidget* widget, int width, const QString& widest = {});
+
 } // namespace VelkText

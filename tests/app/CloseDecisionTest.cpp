@@ -7,14 +7,21 @@
 #include "converter/ConvertingViewModel.h"
 #include "cutter/model/CutterExportRuns.h"
 #include "support/TestEnvironment.h"
+#include "support/uikit/ButtonLayoutStyle.h"
+#include "support/uikit/ShownText.h"
 #include "uikit/VelkAlertVM.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+#include <list>
 #include <optional>
 
 namespace {
@@ -268,7 +275,7 @@ TEST_F(CloseDecisionTest, MessageBoxesDefaultToTheFirstButtonAndTakeEscapeAsTheS
         {"exports, escape", CloseQuestion::runningExports(), {}, 1},
         {"exports, return", CloseQuestion::runningExports(), "Return", 0},
         // Shown as written, not with "&" taken as a mnemonic.
-        {"exports, stop & close", CloseQuestion::runningExports(), "Stop && Close", 0},
+        {"exports, stop & close", CloseQuestion::runningExports(), "Stop & Close", 0},
         {"save, escape", CloseQuestion::unsavedChanges("Untitled"), {}, 1},
         {"save, don't save", CloseQuestion::unsavedChanges("Untitled"), "Don't Save", 2},
     };
@@ -292,12 +299,82 @@ TEST_F(CloseDecisionTest, MessageBoxesDefaultToTheFirstButtonAndTakeEscapeAsTheS
             QTest::keyClick(box, Qt::Key_Return);
         } else {
             for (QAbstractButton* button : box->buttons()) {
-                if (button->text() == c.press)
+                if (shownText(button->text()) == c.press)
                     button->click();
             }
         }
         EXPECT_EQ(answers, QList<int>{c.answer});
         // The box goes once answered.
+        EXPECT_TRUE(halyard::test::waitUntil([&] { return parent.findChild<QMessageBox*>() == nullptr; }));
+    }
+}
+
+TEST_F(CloseDecisionTest, MessageBoxesPlaceTheAnswersByTheirRolesInTheDesktopsOrderWithMnemonics)
+{
+    // Outlive the boxes that use them.
+    std::list<ButtonLayoutStyle> desktops;
+    QWidget parent;
+    parent.show();
+    MessageBoxClosePrompter boxes(&parent);
+    struct Case
+    {
+        const char* name;
+        CloseQuestion question;
+        QDialogButtonBox::ButtonLayout layout;
+        // Left to right, as shown.
+        QStringList order;
+    };
+    const CloseQuestion save = CloseQuestion::unsavedChanges("Untitled");
+    const CloseQuestion exports = CloseQuestion::runningExports();
+    const QList<Case> cases{
+        {"save, GNOME", save, QDialogButtonBox::GnomeLayout, {"Don't Save", "Cancel", "Save"}},
+        {"save, KDE", save, QDialogButtonBox::KdeLayout, {"Save", "Don't Save", "Cancel"}},
+        {"save, Windows", save, QDialogButtonBox::WinLayout, {"Save", "Don't Save", "Cancel"}},
+        {"exports, GNOME", exports, QDialogButtonBox::GnomeLayout, {"Keep Exporting", "Stop & Close"}},
+        {"exports, KDE", exports, QDialogButtonBox::KdeLayout, {"Stop & Close", "Keep Exporting"}},
+    };
+    const QHash<QString, QMessageBox::ButtonRole> roles{
+        {"Save", QMessageBox::AcceptRole},         {"Cancel", QMessageBox::RejectRole},
+        {"Don't Save", QMessageBox::DestructiveRole}, {"Stop & Close", QMessageBox::AcceptRole},
+        {"Keep Exporting", QMessageBox::RejectRole},
+    };
+    const QHash<QString, QString> labels{
+        {"Save", "&Save"},
+        {"Cancel", "&Cancel"},
+        {"Don't Save", "Do&n't Save"},
+        {"Stop & Close", "&Stop && Close"},
+        {"Keep Exporting", "&Keep Exporting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int> answers;
+        boxes.ask(c.question, [&](int answer) { answers << answer; });
+        QMessageBox* box = parent.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        auto* buttonBox = box->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttonBox, nullptr);
+        buttonBox->setStyle(&desktops.emplace_back(c.layout));
+        box->adjustSize();
+        ASSERT_TRUE(halyard::test::waitUntil([&] { return box->isVisible(); }));
+
+        QList<QAbstractButton*> shown = box->buttons();
+        std::sort(shown.begin(), shown.end(),
+                  [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+        QStringList order;
+        for (QAbstractButton* button : shown) {
+            const QString text = shownText(button->text());
+            order << text;
+            EXPECT_EQ(box->buttonRole(button), roles.value(text)) << text.toStdString();
+            EXPECT_EQ(button->text(), labels.value(text)) << "the same text, its mnemonic marked";
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(shownText(box->defaultButton()->text()), c.question.buttons.first()) << "the default stays";
+
+        // Alt and the marked letter press the button.
+        for (QAbstractButton* button : shown)
+            EXPECT_EQ(button->shortcut(), QKeySequence::mnemonic(button->text())) << button->text().toStdString();
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_EQ(answers, QList<int>{c.question.escapeButton});
         EXPECT_TRUE(halyard::test::waitUntil([&] { return parent.findChild<QMessageBox*>() == nullptr; }));
     }
 }

@@ -6,6 +6,7 @@
 #include "cutter/model/CutterExportRuns.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
+#include "support/uikit/ShownText.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -183,7 +184,7 @@ TEST_F(DeferredCloseTest, AnOpenCloseQuestionHoldsNothingAndASecondCloseAsksNoth
     QMessageBox* box = openBoxes().first();
     EXPECT_EQ(box->text(), QStringLiteral("Do you want to save changes to \"Untitled\"?"));
     for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == QStringLiteral("Don't Save"))
+        if (shownText(button->text()) == QStringLiteral("Don't Save"))
             button->click();
     }
     EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));

@@ -580,7 +580,7 @@ TEST_F(ProjectControllerTest, WhatIsNotAProjectFileToReadIsRefusedWhileTheWindow
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              ASSERT_TRUE(file.resize(VelkProjectFile::maxFileSize + 1));
          },
-         "it is larger than 64 MiB, more than a project file holds."},
+         "it is larger than 64.0 MB, more than a project file holds."},
     };
     for (const Case& c : cases) {
         systemLog().clear();

@@ -8,10 +8,13 @@
 #include "uikit/VelkPromptModifier.h"
 #include "uikit/VelkPromptVM.h"
 #include "uikit/VelkPromptView.h"
+#include "support/uikit/ButtonLayoutStyle.h"
+#include "support/uikit/ShownText.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,7 +35,7 @@ QStringList visibleButtonTitles(QWidget* sheet)
     std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
     QStringList titles;
     for (QPushButton* button : buttons)
-        titles << button->text();
+        titles << shownText(button->text());
     return titles;
 }
 
@@ -172,6 +175,41 @@ TEST_F(SheetPresenterTest, PromptButtonsAndReturnKey)
         EXPECT_FALSE(vm.isPresented());
         delete presenter;
         settle();
+    }
+}
+
+TEST_F(SheetPresenterTest, PromptAnswersFollowTheDesktopsOrderByTheirRolesWithMnemonics)
+{
+    struct Case
+    {
+        const char* name;
+        QDialogButtonBox::ButtonLayout layout;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"GNOME", QDialogButtonBox::GnomeLayout, {"Cancel", "No", "Yes"}},
+        {"KDE", QDialogButtonBox::KdeLayout, {"Yes", "No", "Cancel"}},
+        {"Windows", QDialogButtonBox::WinLayout, {"Yes", "No", "Cancel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VelkPromptVM vm;
+        vm.show(QStringLiteral("Save changes?"), QStringLiteral("Unsaved."), true, {});
+        VelkPromptView view(&vm);
+        auto* answers = view.findChild<QDialogButtonBox*>();
+        ASSERT_NE(answers, nullptr);
+        ButtonLayoutStyle desktop(c.layout);
+        answers->setStyle(&desktop);
+        view.show();
+        view.adjustSize();
+        EXPECT_EQ(visibleButtonTitles(&view), c.order);
+        EXPECT_EQ(answers->buttonRole(view.yesButton()), QDialogButtonBox::YesRole);
+        EXPECT_EQ(answers->buttonRole(view.noButton()), QDialogButtonBox::NoRole);
+        EXPECT_EQ(answers->buttonRole(view.cancelButton()), QDialogButtonBox::RejectRole);
+        for (QPushButton* button : {view.yesButton(), view.noButton(), view.cancelButton()})
+            EXPECT_EQ(button->text(), QLatin1Char('&') + shownText(button->text())) << "marked by its first letter";
+        view.hide();
+        answers->setStyle(nullptr);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "cutter/views/CutterViewStyle.h"
 #include "cutter/views/CutterWaveformView.h"
 #include "cutter/views/SilenceConfigModifier.h"
+#include "uikit/VelkTabOrder.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -67,6 +68,8 @@ CutterEditorView::CutterEditorView(CutterViewModel* vm, const std::shared_ptr<Cu
     layout->addWidget(list_, 1);
     layout->addWidget(CutterViewStyle::horizontalDivider(this));
     layout->addWidget(toolbar_);
+    // Made in another order than they are shown.
+    VelkTabOrder::arrange(this);
 }
 
 CutterEditorView::~CutterEditorView() = default;

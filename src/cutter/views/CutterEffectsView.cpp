@@ -48,7 +48,7 @@ CutterEffectsView::CutterEffectsView(VelkBinding<double> volume, VelkBinding<boo
     , applyToAll_(VelkText::sheetButton(tr("Apply to All Segments"), 60, this))
 {
     setFixedWidth(panelWidth);
-    volumeText_->setFixedWidth(120);
+    VelkText::fitWidth(volumeText_, 120, tr("Volume: ") + QStringLiteral("-60.0 dB"));
     // The texts until the panel is first shown.
     fadeInField_->setText(QStringLiteral("2.0"));
     fadeOutField_->setText(QStringLiteral("2.0"));

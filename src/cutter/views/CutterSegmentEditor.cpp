@@ -15,15 +15,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int sheetWidth = 320;
 
-QHBoxLayout* textRow(const QString& title, QLineEdit* field, QWidget* parent)
+// `widestTitle`: the longest of the titles above each other, so the fields line up.
+QHBoxLayout* textRow(const QString& title, const QString& widestTitle, QLineEdit* field, QWidget* parent)
 {
     QLabel* label = VelkText::plainLabel(parent);
     label->setText(title);
-    label->setFixedWidth(50);
+    VelkText::fitWidth(label, 50, widestTitle);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setFixedWidth(140);
     auto* row = new QHBoxLayout;
@@ -70,7 +73,7 @@ CutterSegmentEditor::CutterSegmentEditor(std::shared_ptr<CutterSegment> segment,
 
     setWindowTitle(tr("Edit Segment"));
     QLabel* title = VelkText::sheetTitle(windowTitle(), this);
-    volumeText_->setFixedWidth(120);
+    VelkText::fitWidth(volumeText_, 120, tr("Volume: ") + QStringLiteral("-60.0 dB"));
 
     auto* volumeRow = new QHBoxLayout;
     volumeRow->addWidget(volumeText_);
@@ -84,9 +87,14 @@ CutterSegmentEditor::CutterSegmentEditor(std::shared_ptr<CutterSegment> segment,
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     layout->addWidget(title);
-    layout->addLayout(textRow(tr("Label:"), label_, this));
-    layout->addLayout(textRow(tr("Start:"), start_, this));
-    layout->addLayout(textRow(tr("End:"), end_, this));
+    const QStringList titles{tr("Label:"), tr("Start:"), tr("End:")};
+    const QString widestTitle =
+        *std::max_element(titles.cbegin(), titles.cend(), [this](const QString& a, const QString& b) {
+            return fontMetrics().horizontalAdvance(a) < fontMetrics().horizontalAdvance(b);
+        });
+    layout->addLayout(textRow(titles.at(0), widestTitle, label_, this));
+    layout->addLayout(textRow(titles.at(1), widestTitle, start_, this));
+    layout->addLayout(textRow(titles.at(2), widestTitle, end_, this));
     layout->addWidget(CutterViewStyle::horizontalDivider(this));
     layout->addLayout(volumeRow);
     layout->addLayout(CutterViewStyle::fadeRow(fadeIn_, fadeInLength_, fadeInUnit_));

@@ -5,6 +5,7 @@
 #include "cutter/views/SegmentListEdits.h"
 #include "cutter/views/SegmentRowsView.h"
 #include "uikit/VelkFlag.h"
+#include "uikit/VelkIconButton.h"
 #include "uikit/VelkSheetPresenter.h"
 #include "uikit/VelkSymbol.h"
 
@@ -36,7 +37,7 @@ CutterSegmentListView::CutterSegmentListView(VelkBinding<CutterSegmentList> segm
     detect_->setAutoDefault(false);
     settings_->setObjectName(QStringLiteral("silenceSettingsButton"));
     settings_->setIcon(VelkSymbol::icon(QStringLiteral("slider.horizontal.3")));
-    settings_->setToolTip(tr("Silence Detection Settings"));
+    VelkIconButton::describe(settings_, tr("Silence Detection Settings"));
     settings_->setAutoRaise(true);
 
     auto* header = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "cutter/views/CutterSegmentListModel.h"
 #include "cutter/views/CutterViewStyle.h"
 #include "uikit/SecondaryColour.h"
+#include "uikit/VelkListRow.h"
 #include "uikit/VelkSymbol.h"
 
 #include <QApplication>
@@ -147,7 +148,9 @@ QSize CutterSegmentRowDelegate::sizeHint(const QStyleOptionViewItem& option, con
 
 QColor CutterSegmentRowDelegate::secondaryColour(const QPalette& palette, QPalette::ColorGroup group, bool selected)
 {
-    return selected ? SecondaryColour::onSelection(palette, SecondaryColour::Rank::text, group)
+    // On a selection, the selection's own text colour: any quieter would read
+    // worse than the desktop's own selected text.
+    return selected ? palette.color(group, QPalette::HighlightedText)
                     : SecondaryColour::onWindow(palette, SecondaryColour::Rank::text, group);
 }
 
@@ -203,5 +206,6 @@ void CutterSegmentRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         const QRect icon(rect.center().x() - size / 2 + 1, rect.center().y() - size / 2 + 1, size, size);
         icons_[int(button)].paint(painter, icon, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
     }
+    VelkListRow::drawFocus(painter, option, option.rect, 4);
     painter->restore();
 }

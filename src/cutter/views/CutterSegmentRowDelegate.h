@@ -44,7 +44,7 @@ public:
     static QString toolTip(Button button);
     static QString symbolName(Button button);
     // The colour of the number, the arrow and the length (secondary), on a
-    // row selected or not.
+    // row selected or not; on a selected row the selection's text colour.
     static QColor secondaryColour(const QPalette& palette, QPalette::ColorGroup group, bool selected);
 
     // The button under the pointer, drawn raised, and the one held down.

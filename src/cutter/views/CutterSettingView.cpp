@@ -2,6 +2,7 @@
 
 #include "core/NumberFormat.h"
 #include "cutter/views/CutterViewStyle.h"
+#include "uikit/VelkIconButton.h"
 #include "uikit/VelkText.h"
 
 #include <QComboBox>
@@ -65,6 +66,8 @@ CutterSettingView::CutterSettingView(VelkBinding<VelkMediaFormat> outputFormat, 
     stepDown_->setArrowType(Qt::DownArrow);
     stepUp_->setAutoRepeat(true);
     stepDown_->setAutoRepeat(true);
+    VelkIconButton::describe(stepUp_, tr("Longer minimum silence"));
+    VelkIconButton::describe(stepDown_, tr("Shorter minimum silence"));
 
     auto* formatRow = new QHBoxLayout;
     formatRow->addWidget(plain(tr("Format:"), this));

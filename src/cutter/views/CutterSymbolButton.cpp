@@ -2,6 +2,7 @@
 
 #include "uikit/SecondaryColour.h"
 #include "uikit/TintedSymbol.h"
+#include "uikit/VelkIconButton.h"
 #include "uikit/VelkSymbol.h"
 
 #include <QToolButton>
@@ -13,11 +14,10 @@ QToolButton* make(const QString& symbolName, const QString& toolTip, int side, b
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setToolTip(toolTip);
+    VelkIconButton::describe(button, toolTip);
     button->setIconSize(QSize(side, side));
     if (tinted) {
-        button->setIcon(TintedSymbol::pixmap(symbolName, side, SecondaryColour::onWindow(button->palette()),
-                                             button->devicePixelRatioF()));
+        button->setIcon(TintedSymbol::icon(symbolName, side, SecondaryColour::onWindow(button->palette()), button));
     } else {
         button->setIcon(VelkSymbol::icon(symbolName));
     }

@@ -36,8 +36,6 @@ CutterToolbar::CutterToolbar(CutterViewModel* vm, const std::shared_ptr<CutterIt
     musicLibrary_->setObjectName(QStringLiteral("musicLibraryButton"));
     folder_->setFieldHeight(28);
     folder_->setMinimumFieldWidth(200);
-    folder_->revealButton()->setToolTip(tr("Reveal in File Manager"));
-    folder_->folderButton()->setToolTip(tr("Select output folder"));
     merge_->setObjectName(QStringLiteral("mergeToggle"));
     export_->setObjectName(QStringLiteral("exportButton"));
     export_->setToolTip(tr("Export segments to output folder"));

@@ -6,6 +6,7 @@
 #include "cutter/views/CutterTimeText.h"
 #include "cutter/views/CutterViewStyle.h"
 #include "cutter/views/SegmentPropertyControlsView.h"
+#include "uikit/VelkTabOrder.h"
 #include "uikit/VelkText.h"
 
 #include <QFontDatabase>
@@ -130,6 +131,8 @@ void CutterTransportBar::refreshProperties()
                 QMetaObject::invokeMethod(item.data(), &CutterItem::announceChange, Qt::QueuedConnection);
         }, propertyGroup_);
         propertyGroup_->layout()->addWidget(controls_);
+        // Made after the rest of the screen, shown after the pause button.
+        VelkTabOrder::placeAfter(pause_, controls_);
     } else if (controls_->segment() != segment) {
         controls_->setSegment(segment);
     }

@@ -53,7 +53,7 @@ QLabel* captionLabel(const QString& text, QWidget* parent)
 
 QHBoxLayout* fadeRow(QCheckBox* toggle, QLineEdit* length, QLabel* unit)
 {
-    length->setFixedWidth(50);
+    VelkText::fitWidth(length, 50, QStringLiteral("00.00"));
     auto* row = new QHBoxLayout;
     row->addWidget(toggle);
     row->addWidget(length);

@@ -7,6 +7,7 @@
 #include "cutter/views/WaveformPainter.h"
 #include "uikit/SecondaryColour.h"
 #include "uikit/VelkColor.h"
+#include "uikit/VelkIconButton.h"
 #include "uikit/VelkSymbol.h"
 
 #include <QEvent>
@@ -161,7 +162,7 @@ void CutterWaveformView::setHideUnselected(bool hide)
 {
     hideUnselected_ = hide;
     hideButton_->setIcon(VelkSymbol::icon(hide ? QStringLiteral("eye.slash") : QStringLiteral("eye")));
-    hideButton_->setToolTip(hide ? tr("Show all segments") : tr("Hide unselected segments"));
+    VelkIconButton::describe(hideButton_, hide ? tr("Show all segments") : tr("Hide unselected segments"));
     update();
 }
 

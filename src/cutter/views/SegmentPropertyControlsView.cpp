@@ -23,10 +23,10 @@ QHBoxLayout* group(int spacing)
     return layout;
 }
 
-CommitField* numberField(int width, const QString& placeholder, QWidget* parent)
+CommitField* numberField(int width, const QString& widest, const QString& placeholder, QWidget* parent)
 {
     auto* field = new CommitField(parent);
-    field->setFixedWidth(width);
+    VelkText::fitWidth(field, width, widest);
     // Fixed, not merely of fixed width: an expanding field would have its
     // group take the strip's spare room.
     field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -43,20 +43,20 @@ SegmentPropertyControlsView::SegmentPropertyControlsView(std::shared_ptr<CutterS
     : QWidget(parent)
     , totalDuration_(totalDuration)
     , onChanged_(std::move(onChanged))
-    , start_(numberField(60, tr("Start"), this))
-    , end_(numberField(60, tr("End"), this))
+    , start_(numberField(60, QStringLiteral("0000.00"), tr("Start"), this))
+    , end_(numberField(60, QStringLiteral("0000.00"), tr("End"), this))
     , volume_(new VolumeSlider(this))
     , decibels_(CutterViewStyle::captionLabel(QString(), this))
     , fadeIn_(new QCheckBox(tr("Fade In"), this))
-    , fadeInLength_(numberField(30, QString(), this))
+    , fadeInLength_(numberField(30, QStringLiteral("0.0"), QString(), this))
     , fadeOut_(new QCheckBox(tr("Fade Out"), this))
-    , fadeOutLength_(numberField(30, QString(), this))
+    , fadeOutLength_(numberField(30, QStringLiteral("0.0"), QString(), this))
 {
     start_->setObjectName(QStringLiteral("startField"));
     end_->setObjectName(QStringLiteral("endField"));
     volume_->setFixedWidth(100);
     volume_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    decibels_->setFixedWidth(44);
+    VelkText::fitWidth(decibels_, 44, QStringLiteral("-60.0 dB"));
     decibels_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* speaker = new QLabel(this);

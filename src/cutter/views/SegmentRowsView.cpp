@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
-SegmentRowsView::SegmentRowsView(QWidget* parent) : QListView(parent), delegate_(new CutterSegmentRowDelegate(this))
+SegmentRowsView::SegmentRowsView(QWidget* parent) : VelkDeletingListView(parent), delegate_(new CutterSegmentRowDelegate(this))
 {
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -57,21 +57,6 @@ QRect SegmentRowsView::buttonRect(int row, Button button) const
         return {};
     const QRect rect = visualRect(model_->index(row));
     return CutterSegmentRowDelegate::layout(rect, model_->rowCount(), font()).buttonRect(button);
-}
-
-bool SegmentRowsView::canDeleteSelection() const
-{
-    return selectionModel() && selectionModel()->hasSelection();
-}
-
-void SegmentRowsView::deleteSelection()
-{
-    emit deleteRequested();
-}
-
-bool SegmentRowsView::event(QEvent* event)
-{
-    return handleDeleteKey(event) || QListView::event(event);
 }
 
 void SegmentRowsView::setHover(int row, Button button)

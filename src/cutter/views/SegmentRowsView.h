@@ -1,9 +1,7 @@
 #pragma once
 
 #include "cutter/views/CutterSegmentRowDelegate.h"
-#include "uikit/VelkDeleteCommand.h"
-
-#include <QListView>
+#include "uikit/VelkDeletingListView.h"
 
 class CutterSegmentListModel;
 
@@ -12,7 +10,7 @@ class CutterSegmentListModel;
 // button's alone: it neither selects the row nor starts a drag. The Delete
 // key and the Edit menu's "Delete" ask to delete the selected row's segment
 // while the rows have the focus.
-class SegmentRowsView : public QListView, public VelkDeleteTarget
+class SegmentRowsView : public VelkDeletingListView
 {
     Q_OBJECT
 
@@ -32,15 +30,10 @@ public:
     std::pair<int, Button> buttonAt(QPoint point) const;
     QRect buttonRect(int row, Button button) const;
 
-    bool canDeleteSelection() const override;
-    void deleteSelection() override;
-
 signals:
     void buttonClicked(int row, CutterSegmentRowDelegate::Button button);
-    void deleteRequested();
 
 protected:
-    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

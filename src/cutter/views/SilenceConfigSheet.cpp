@@ -20,7 +20,7 @@ QVBoxLayout* fieldGroup(const QString& title, CommitField* field, const QString&
 {
     QLabel* label = VelkText::plainLabel(parent);
     label->setText(title);
-    label->setFixedWidth(100);
+    VelkText::fitWidth(label, 100);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setFixedWidth(60);
     QLabel* unitLabel = VelkText::plainLabel(parent);

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <iterator>
 
 std::optional<VelkStreamInfo> VelkMediaInfo::stream(VelkStreamType type) const
 {
@@ -72,16 +73,20 @@ QString VelkMediaInfo::formatDuration(double seconds)
 
 QString VelkMediaInfo::formatFileSize(qint64 bytes)
 {
-    constexpr qint64 kilo = 1024;
-    constexpr qint64 mega = kilo * 1024;
-    constexpr qint64 giga = mega * 1024;
-    if (bytes < kilo)
-        return NumberFormat::integer(bytes) + QStringLiteral(" Bytes");
-    if (bytes < mega)
-        return NumberFormat::fixed(static_cast<double>(bytes) / kilo, 2) + QStringLiteral(" KB");
-    if (bytes < giga)
-        return NumberFormat::fixed(static_cast<double>(bytes) / mega, 2) + QStringLiteral(" MB");
-    return NumberFormat::fixed(static_cast<double>(bytes) / giga, 2) + QStringLiteral(" GB");
+    // As the desktop's file managers write them: decimal units, one decimal.
+    // The unit is the largest whose rounded figure stays below 1000, so
+    // 999,960 bytes read "1.0 MB", not "1000.0 kB".
+    if (bytes < 1000)
+        return bytes == 1 ? QStringLiteral("1 byte") : NumberFormat::integer(bytes) + QStringLiteral(" bytes");
+    static const char* const units[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+    constexpr int lastUnit = int(std::size(units)) - 1;
+    double value = static_cast<double>(bytes) / 1000.0;
+    int unit = 0;
+    while (unit < lastUnit && std::round(value * 10.0) >= 10000.0) {
+        value /= 1000.0;
+        ++unit;
+    }
+    return NumberFormat::fixed(value, 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
 }
 
 QString VelkMediaInfo::formatSampleRate(qint64 hz)

@@ -29,8 +29,10 @@ struct VelkMediaInfo
     QString formattedDuration() const;
     QString formattedSize() const;
 
-    // The display texts of durations ("1:02:05.25"), byte counts ("1.50 KB")
-    // and sample rates ("44.1 kHz", "Auto") used throughout the program.
+    // The display texts of durations ("1:02:05.25"), byte counts in the
+    // decimal units of the desktop's file managers ("1.6 MB", "512 bytes")
+    // and sample rates ("44.1 kHz", "Auto") used throughout the program,
+    // whatever the user's locale.
     static QString formatDuration(double seconds);
     static QString formatFileSize(qint64 bytes);
     static QString formatSampleRate(qint64 hz);

@@ -338,20 +338,27 @@ TEST(VelkMediaInfoTexts, FormatDuration)
 TEST(VelkMediaInfoTexts, FormatFileSize)
 {
     struct Case { qint64 bytes; const char* expected; };
+    // Decimal units, as the desktop's file managers show sizes: 1,553,162
+    // bytes are "1.6 MB" there, never "1.48 MB".
     const Case cases[] = {
-        {0, "0 Bytes"},
-        {512, "512 Bytes"},
-        {1023, "1023 Bytes"},
-        {-5, "-5 Bytes"},
-        {std::numeric_limits<qint64>::min(), "-9223372036854775808 Bytes"},
-        {1024, "1.00 KB"},
-        {1536, "1.50 KB"},
-        {1048575, "1024.00 KB"},
-        {1048576, "1.00 MB"},
-        {5242880, "5.00 MB"},
-        {1073741823, "1024.00 MB"},
-        {1073741824, "1.00 GB"},
-        {std::numeric_limits<qint64>::max(), "8589934592.00 GB"},
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {512, "512 bytes"},
+        {999, "999 bytes"},
+        {-5, "-5 bytes"},
+        {std::numeric_limits<qint64>::min(), "-9223372036854775808 bytes"},
+        {1000, "1.0 kB"},
+        {1024, "1.0 kB"},
+        {1536, "1.5 kB"},
+        {999'949, "999.9 kB"},
+        {999'950, "1.0 MB"},
+        {1'048'576, "1.0 MB"},
+        {1'553'162, "1.6 MB"},
+        {5'242'880, "5.2 MB"},
+        {999'999'999, "1.0 GB"},
+        {1'073'741'824, "1.1 GB"},
+        {4'700'000'000'000, "4.7 TB"},
+        {std::numeric_limits<qint64>::max(), "9.2 EB"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VelkMediaInfo::formatFileSize(c.bytes), QString::fromLatin1(c.expected)) << c.bytes;
@@ -374,7 +381,7 @@ TEST(VelkMediaInfoTexts, ContainerTextsFollowTheFormat)
 {
     const VelkMediaInfo info = fullInfo();
     EXPECT_EQ(info.formattedDuration(), QStringLiteral("0:03:35.34"));
-    EXPECT_EQ(info.formattedSize(), QStringLiteral("23.43 MB"));
+    EXPECT_EQ(info.formattedSize(), QStringLiteral("24.6 MB"));
     EXPECT_EQ(info.format.formattedDuration(), info.formattedDuration());
     EXPECT_EQ(info.format.formattedSize(), info.formattedSize());
 }
@@ -404,7 +411,7 @@ private:
 
 TEST_F(GermanLocale, TextsAndJsonKeepFullStops)
 {
-    EXPECT_EQ(VelkMediaInfo::formatFileSize(1536), QStringLiteral("1.50 KB"));
+    EXPECT_EQ(VelkMediaInfo::formatFileSize(1'553'162), QStringLiteral("1.6 MB"));
     EXPECT_EQ(VelkMediaInfo::formatSampleRate(44100), QStringLiteral("44.1 kHz"));
     EXPECT_EQ(VelkMediaInfo::formatDuration(3725.25), QStringLiteral("1:02:05.25"));
     VelkStreamInfo stream;

@@ -52,6 +52,30 @@ QPalette breezeLight()
                  QColor(239, 240, 241), QColor(61, 174, 233), QColor(252, 252, 252)});
 }
 
+QPalette fusionDark()
+{
+    // The dark palette commonly given to Qt's own style, black text on its blue selection.
+    QPalette palette = make({QColor(53, 53, 53), Qt::white, QColor(42, 42, 42), Qt::white, QColor(53, 53, 53),
+                             QColor(42, 130, 218), Qt::black});
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+    return palette;
+}
+
+QPalette adwaitaDark()
+{
+    // GTK's Adwaita dark as a Qt application under GNOME gets it.
+    return make({QColor(53, 53, 53), QColor(238, 238, 236), QColor(45, 45, 45), Qt::white, QColor(53, 53, 53),
+                 QColor(21, 83, 158), Qt::white});
+}
+
+QPalette adwaitaLight()
+{
+    return make({QColor(246, 245, 244), QColor(46, 52, 54), Qt::white, QColor(46, 52, 54), QColor(246, 245, 244),
+                 QColor(53, 132, 228), Qt::white});
+}
+
 QList<Named> all()
 {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -65,6 +89,9 @@ QList<Named> all()
                              QColor(53, 53, 53), QColor(53, 132, 228), QColor(255, 255, 255)}),
          true},
         {"black on white", make({Qt::white, Qt::black, Qt::white, Qt::black, Qt::white, Qt::black, Qt::white}), false},
+        {"Fusion dark", fusionDark(), true},
+        {"Adwaita", adwaitaLight(), false},
+        {"Adwaita dark", adwaitaDark(), true},
     };
 }
 
