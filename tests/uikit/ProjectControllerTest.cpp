@@ -510,6 +510,7 @@ TEST_F(ProjectControllerTest, AFailedOpenChangesNothingAndSaysWhy)
     struct Case { const char* name; QByteArray text; bool loadFails; };
     const Case cases[] = {
         {"a missing file", QByteArray(), false},
+        {"an empty file", QByteArray(""), false},
         {"text that is not JSON", "not json {", false},
         {"an audio file", QByteArray("fLaC\0\0\0\x22", 8), false},
         {"JSON without the document", R"({"other": {"note": "x", "level": 0}})", false},
