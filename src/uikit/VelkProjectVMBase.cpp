@@ -37,6 +37,8 @@ struct VelkProjectVMBase::PendingOpen
 {
     std::shared_ptr<VelkProjectBase> project;
     QUrl url;
+    // The file's reading and building; cancelled by "Cancel".
+    QFuture<std::shared_ptr<VelkProjectBase>> reading;
     // Set by the progress sheet's "Cancel"; read by the document's progress
     // callback and by the end of the open.
     bool cancelled = false;
@@ -369,19 +371,29 @@ void VelkProjectVMBase::loadProject(const QUrl& url)
     progressVM_->show([weak, key] {
         if (!weak)
             return;
-        if (const std::shared_ptr<PendingOpen> pending = weak->pendingOpen(key))
+        if (const std::shared_ptr<PendingOpen> pending = weak->pendingOpen(key)) {
             pending->cancelled = true;
+            pending->reading.cancel();
+        }
     });
 
     // Read and decoded off the main thread, which meanwhile goes on (its
-    // Cancel included). Followed by the controller, so a read that ends after
-    // it is gone reaches nobody.
-    whenFinished(ProjectReading::read(projectReader(), url), this,
+    // Cancel included), and built by the controller, so a read that ends
+    // after it is gone reaches nobody.
+    open->reading = ProjectReading::read(projectReader(), url, this);
+    whenFinished(open->reading, this,
                  [this, key](const QFuture<std::shared_ptr<VelkProjectBase>>& read) {
                      const std::shared_ptr<PendingOpen> pending = pendingOpen(key);
                      if (!pending)
                          return;
-                     if (const std::exception_ptr error = FutureError::errorOf(read)) {
+                     const std::exception_ptr error = FutureError::errorOf(read);
+                     // Stopped by the user's Cancel before it ended: nothing
+                     // came of it. A failure of its own is still reported.
+                     if (pending->cancelled && FutureError::isCancellation(error)) {
+                         opens_.removeOne(pending);
+                         return;
+                     }
+                     if (error) {
                          finishOpen(pending, error);
                          return;
                      }

@@ -177,7 +177,6 @@ signals:
 private:
     void bindItem();
     void unbindItem();
-    void bindSegments(const CutterSegmentList& segments);
     void markModified();
     void startExport(const std::shared_ptr<CutterItem>& item, const QUrl& folder);
 
@@ -200,9 +199,8 @@ private:
     // The item or its segments changed since the last import began.
     bool editedDuringImport_ = false;
 
-    // The subscriptions to the bound item and to each of its segments.
+    // The subscriptions to the bound item, its segments' changes included.
     QList<QMetaObject::Connection> itemConnections_;
-    QList<QMetaObject::Connection> segmentConnections_;
     // The selection last seen, so that only a different one stops the preview.
     std::optional<QUuid> lastSelection_;
 };
