@@ -1,6 +1,7 @@
 #include "services/tools/WaveformSamples.h"
 
 #include "core/NumberFormat.h"
+#include "core/PoolTask.h"
 #include "core/SettledPromise.h"
 #include "core/VelkError.h"
 #include "core/FutureError.h"
@@ -8,6 +9,7 @@
 #include "services/tools/ToolFiles.h"
 #include "services/tools/WaveformPeaks.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -142,16 +144,25 @@ private:
                 });
             return;
         }
-        QList<float> joined;
-        qsizetype size = 0;
-        for (const QList<float>& part : parts_)
-            size += part.size();
-        joined.reserve(size);
-        for (QList<float>& part : parts_) {
-            joined.append(part);
-            part = {};
-        }
-        result_.succeed(std::move(joined));
+        // Joined off the main thread: an hour of values is tens of megabytes
+        // to copy, more than one turn of the event loop should take.
+        PoolTask::run([parts = std::exchange(parts_, {})]() mutable {
+            QList<float> joined;
+            qsizetype size = 0;
+            for (const QList<float>& part : parts)
+                size += part.size();
+            joined.reserve(size);
+            for (QList<float>& part : parts) {
+                joined.append(part);
+                part = {};
+            }
+            return joined;
+        }).then(QCoreApplication::instance(), [keep = shared_from_this()](const QFuture<QList<float>>& joined) {
+            if (const std::exception_ptr error = FutureError::errorOf(joined))
+                keep->result_.fail(error);
+            else
+                keep->result_.succeed(joined.result());
+        });
     }
 
     // Every stretch but the last is whole, and the last holds audio.
