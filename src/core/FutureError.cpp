@@ -29,4 +29,15 @@ QString description(const std::exception_ptr& error)
     return QStringLiteral("Unknown error");
 }
 
+bool isCancellation(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(unwrapped(error));
+    } catch (const VelkError& thrown) {
+        return thrown.kind() == VelkError::Kind::userCancelled;
+    } catch (...) {
+    }
+    return false;
+}
+
 } // namespace FutureError

@@ -17,6 +17,10 @@ std::exception_ptr unwrapped(const std::exception_ptr& error);
 // The text a user is shown for the failure (see localizedDescription()).
 QString description(const std::exception_ptr& error);
 
+// Whether the failure is VelkError::userCancelled: work that was stopped, not
+// work that went wrong.
+bool isCancellation(const std::exception_ptr& error);
+
 // What a finished future failed with, unwrapped; VelkError::userCancelled for
 // one cancelled without an error; nothing when it succeeded. Never waits: the
 // future must have finished.

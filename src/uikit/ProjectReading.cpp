@@ -1,29 +1,42 @@
 #include "uikit/ProjectReading.h"
 
-#include "core/PoolTask.h"
+#include "core/FutureError.h"
+#include "core/FutureWatch.h"
+#include "core/SettledPromise.h"
 #include "services/documents/VelkProjectBase.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPromise>
 #include <QThread>
-#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <pthread.h>
 
 namespace ProjectReading {
 
 namespace {
 
-// One thread, kept by the application: it ends, after the read under way,
-// when the application goes.
-QThreadPool& readingThread()
+using Build = SlicedBuild<VelkProjectBase>;
+using Project = std::shared_ptr<VelkProjectBase>;
+
+// How long one slice of building holds the main thread: well within a frame,
+// and long enough that a large project is built in a few hundred turns.
+constexpr std::chrono::milliseconds sliceLength(8);
+
+std::atomic<int> underWay = 0;
+
+// What a read's thread hands the main thread. The flag says that nobody
+// wants the read any more: its thread then drops what it decoded itself.
+struct Handover
 {
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setObjectName(QStringLiteral("Project reading"));
-        pool->setMaxThreadCount(1);
-    }
-    return *pool;
-}
+    std::atomic<bool> dropped = false;
+    QPromise<std::shared_ptr<Build>> decoded;
+};
 
 // Let go of by its last holder on whatever thread, a project goes on its own.
 void destroyOnItsThread(VelkProjectBase* project)
@@ -34,13 +47,119 @@ void destroyOnItsThread(VelkProjectBase* project)
         project->deleteLater();
 }
 
+void decodeOnItsOwnThread(const std::shared_ptr<Handover>& handover, Reader reader, const QUrl& url)
+{
+    ++underWay;
+    try {
+        std::thread([handover, reader = std::move(reader), url] {
+            pthread_setname_np(pthread_self(), "Project reading");
+            try {
+                std::shared_ptr<Build> build(reader(url));
+                // Unbuilt, it is plain values: dropped here as well as anywhere.
+                if (!handover->dropped)
+                    handover->decoded.addResult(std::move(build));
+            } catch (...) {
+                handover->decoded.setException(std::current_exception());
+            }
+            handover->decoded.finish();
+            --underWay;
+        }).detach();
+    } catch (...) {
+        --underWay;
+        handover->decoded.setException(std::current_exception());
+        handover->decoded.finish();
+    }
+}
+
+// The main thread's side of one read: it waits for the decoded file, builds
+// it a slice at a time and ends the future. A child of the receiver, so the
+// build goes with it.
+class Building final : public QObject
+{
+public:
+    Building(std::shared_ptr<Handover> handover, QObject* receiver)
+        : QObject(receiver)
+        , handover_(std::move(handover))
+    {
+        // A timer, not a posted call: the window's input and paints take
+        // their turn between two slices.
+        step_.setSingleShot(true);
+        step_.setInterval(0);
+        connect(&step_, &QTimer::timeout, this, &Building::buildSlice);
+        connect(&cancelled_, &QFutureWatcherBase::canceled, this, &Building::end);
+        cancelled_.setFuture(result_.future());
+        whenFinished(handover_->decoded.future(), this,
+                     [this](const QFuture<std::shared_ptr<Build>>& decoded) { start(decoded); });
+    }
+    ~Building() override { handover_->dropped = true; }
+
+    QFuture<Project> future() const { return result_.future(); }
+
+private:
+    void start(QFuture<std::shared_ptr<Build>> decoded)
+    {
+        if (const std::exception_ptr error = FutureError::errorOf(decoded)) {
+            result_.fail(error);
+            end();
+            return;
+        }
+        if (decoded.resultCount() == 0) {
+            end();
+            return;
+        }
+        // Taken out, so that no copy is left for another thread to drop once
+        // building has made objects of this thread.
+        build_ = decoded.takeResult();
+        buildSlice();
+    }
+
+    void buildSlice()
+    {
+        if (result_.isCanceled()) {
+            end();
+            return;
+        }
+        try {
+            if (!build_->buildUntil(QDeadlineTimer(sliceLength))) {
+                step_.start();
+                return;
+            }
+            result_.succeed(Project(build_->take().release(), destroyOnItsThread));
+        } catch (...) {
+            result_.fail(std::current_exception());
+        }
+        end();
+    }
+
+    void end()
+    {
+        step_.stop();
+        build_.reset();
+        deleteLater();
+    }
+
+    std::shared_ptr<Handover> handover_;
+    SettledPromise<Project> result_;
+    QFutureWatcher<Project> cancelled_;
+    std::shared_ptr<Build> build_;
+    QTimer step_;
+};
+
 } // namespace
 
-QFuture<std::shared_ptr<VelkProjectBase>> read(Reader reader, const QUrl& url)
+QFuture<Project> read(Reader reader, const QUrl& url, QObject* receiver)
 {
-    return PoolTask::run(readingThread(), [reader = std::move(reader), url] {
-        return std::shared_ptr<VelkProjectBase>(reader(url).release(), destroyOnItsThread);
-    });
+    Q_ASSERT(receiver);
+    auto handover = std::make_shared<Handover>();
+    handover->decoded.start();
+    auto* building = new Building(handover, receiver);
+    decodeOnItsOwnThread(handover, std::move(reader), url);
+    return building->future();
+}
+
+int readsUnderWay()
+{
+    return underWay;
 }
 
 } // namespace ProjectReading

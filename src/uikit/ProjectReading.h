@@ -1,28 +1,40 @@
 #pragma once
 
+#include "services/documents/SlicedBuild.h"
+
 #include <QFuture>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 
+class QObject;
 class VelkProjectBase;
 
-// Project files are read and decoded on a thread of their own, never on the
-// main thread: a file the user chose may be slow to read, and a large project
-// takes seconds to decode. The thread serves only this, so an open never
-// waits for other work, nor other work for an open.
+// Project files are read and decoded off the main thread, and the project's
+// objects are built on it in slices of a few milliseconds: a file the user
+// chose may be slow to read (or never answer, on a dead network mount), and
+// a large project takes seconds to decode and build.
+//
+// Every read has a thread of its own, so that a read that hangs holds up no
+// later one: it is left behind, and whatever it brings when it ends is
+// dropped. Nothing waits for such a thread, the end of the program included.
 namespace ProjectReading {
 
-// Reads and decodes one project file; throws its failure. Runs on the
-// reading thread: it must not touch anything of the main thread, and every
-// QObject it makes must hand itself to the main thread.
-using Reader = std::function<std::unique_ptr<VelkProjectBase>(const QUrl& url)>;
+// Reads and decodes one project file into plain values, ready to be built;
+// throws its failure. Runs on the read's own thread: it makes no QObject and
+// touches nothing of the main thread.
+using Reader = std::function<std::unique_ptr<SlicedBuild<VelkProjectBase>>(const QUrl& url)>;
 
-// Starts the reading and returns at once; the future ends with the project or
-// with what the reader threw. Reads run one after another. A project that
-// nobody takes (its reader went away meanwhile) is destroyed on the main
-// thread, which owns it, not on the reading thread. Main thread only.
-QFuture<std::shared_ptr<VelkProjectBase>> read(Reader reader, const QUrl& url);
+// Starts the reading and returns at once. Once the file is decoded, the
+// project is built as the receiver's work, a slice on each turn of the event
+// loop; the future ends with the project or with what the reader threw.
+// Cancelling the future ends it at once and drops the read, whenever its
+// thread ends. A receiver that goes away takes the build with it; the future
+// then fails with VelkError::userCancelled. Main thread only.
+QFuture<std::shared_ptr<VelkProjectBase>> read(Reader reader, const QUrl& url, QObject* receiver);
+
+// The reads whose thread has not ended yet, those that hang included.
+int readsUnderWay();
 
 } // namespace ProjectReading

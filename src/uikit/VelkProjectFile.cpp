@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -23,6 +24,32 @@ namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("VelkProjectFile", text);
+}
+
+// The file's bytes up to `limit`, in a buffer the size the file claims to
+// have: a small project costs a small buffer, not one the size of the limit.
+// A file that grows while it is read gets more room in steps, never past the
+// limit; one that shrinks ends where it ends. Stops at the first error, which
+// the file then reports.
+QByteArray readAtMost(QFile& file, qint64 claimedSize, qint64 limit)
+{
+    // One byte more than claimed, so that growth shows without a second read
+    // into a bigger buffer for a file that did not grow.
+    QByteArray bytes(qsizetype(std::clamp<qint64>(claimedSize + 1, 1, limit)), Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() >= limit)
+                break;
+            bytes.resize(qsizetype(std::min(limit, std::max<qint64>(bytes.size() * 2, 64 * 1024))));
+        }
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(qsizetype(filled));
+    return bytes;
 }
 
 } // namespace
@@ -72,8 +99,7 @@ QJsonValue read(const QUrl& url)
         tr("it is larger than %1, more than a project file holds.").arg(VelkMediaInfo::formatFileSize(maxFileSize));
     if (status.st_size > maxFileSize)
         throw refuse(tooLarge);
-    // A file that grows while it is read stops at the limit all the same.
-    const QByteArray bytes = file.read(maxFileSize + 1);
+    const QByteArray bytes = readAtMost(file, status.st_size, maxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw refuse(file.errorString());
     if (bytes.size() > maxFileSize)

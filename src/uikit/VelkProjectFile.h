@@ -29,7 +29,8 @@ constexpr qint64 maxFileSize = qint64(64'000'000);
 // The whole file read as JSON. A path that is not a regular file (a FIFO, a
 // device, a folder) and a file larger than maxFileSize are refused before
 // anything is read; a text that is not JSON is refused with the file's name.
-// It may block on a slow disk: never on the main thread.
+// What it holds in memory follows the file's size, not the limit. It may
+// block on a slow disk: never on the main thread.
 QJsonValue read(const QUrl& url);
 
 // The failure to show for the project file at the URL: its name and why it

@@ -44,11 +44,6 @@ public:
 
     const DocumentFactory& documentFactory() const { return documentFactory_; }
 
-    // Reads and decodes a project file into a new project; changes nothing.
-    // Throws the failure. Safe on any thread: what it makes belongs to the
-    // main thread.
-    static std::shared_ptr<VelkProject<T>> read(const QUrl& url) { return decoded(url); }
-
 protected:
     std::shared_ptr<VelkProjectBase> makeNewProject() const override
     {
@@ -56,14 +51,11 @@ protected:
     }
     ProjectReading::Reader projectReader() const override
     {
-        return [](const QUrl& url) -> std::unique_ptr<VelkProjectBase> { return decoded(url); };
+        return [](const QUrl& url) {
+            return VelkProjectFile::readProject(url, [](const QJsonValue& json) { return VelkProject<T>::builder(json); });
+        };
     }
 
 private:
-    static std::unique_ptr<VelkProject<T>> decoded(const QUrl& url)
-    {
-        return VelkProjectFile::readProject(url, [](const QJsonValue& json) { return VelkProject<T>::fromJson(json); });
-    }
-
     DocumentFactory documentFactory_;
 };

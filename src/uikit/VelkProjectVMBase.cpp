@@ -39,6 +39,9 @@ struct VelkProjectVMBase::PendingOpen
     QUrl url;
     // What the user had settled when the open began.
     EditMark settled;
+    // The file's reading and building; cancelled by "Cancel" and by a newer
+    // open, so that its late result is dropped where it is made.
+    QFuture<std::shared_ptr<VelkProjectBase>> reading;
     // Set by the progress sheet's "Cancel"; read by the document's progress
     // callback and by the end of the open.
     bool cancelled = false;
@@ -432,6 +435,7 @@ void VelkProjectVMBase::supersedeOpen()
     if (!open_)
         return;
     // Its project goes with it, and the document's load with that.
+    open_->reading.cancel();
     open_.reset();
     progressVM_->dismiss();
 }
@@ -447,19 +451,30 @@ void VelkProjectVMBase::loadProject(const QUrl& url, const EditMark& settled)
     PendingOpen* const key = open.get();
     const QPointer<VelkProjectVMBase> weak(this);
     progressVM_->show([weak, key] {
-        if (weak && weak->open_.get() == key)
+        if (weak && weak->open_.get() == key) {
             weak->open_->cancelled = true;
+            weak->open_->reading.cancel();
+        }
     });
 
     // Read and decoded off the main thread, which meanwhile goes on (its
-    // Cancel included). Followed by the controller, so a read that ends after
-    // it is gone reaches nobody; nor does one whose open was given up.
-    whenFinished(ProjectReading::read(projectReader(), url), this,
+    // Cancel included), and built by the controller. Followed by the
+    // controller, so a read that ends after it is gone reaches nobody; nor
+    // does one whose open was given up.
+    open->reading = ProjectReading::read(projectReader(), url, this);
+    whenFinished(open->reading, this,
                  [this, key](const QFuture<std::shared_ptr<VelkProjectBase>>& read) {
                      if (open_.get() != key)
                          return;
                      const std::shared_ptr<PendingOpen> pending = open_;
-                     if (const std::exception_ptr error = FutureError::errorOf(read)) {
+                     const std::exception_ptr error = FutureError::errorOf(read);
+                     // Stopped by the user's Cancel before it ended: nothing
+                     // came of it. A failure of its own is still reported.
+                     if (pending->cancelled && FutureError::isCancellation(error)) {
+                         open_.reset();
+                         return;
+                     }
+                     if (error) {
                          finishOpen(pending, error);
                          return;
                      }

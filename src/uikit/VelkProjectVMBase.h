@@ -219,7 +219,7 @@ protected:
 
     // A new project around a document from the factory.
     virtual std::shared_ptr<VelkProjectBase> makeNewProject() const = 0;
-    // What reads and decodes a project file, on the reading thread (see
+    // What reads and decodes a project file, on its reading thread (see
     // ProjectReading): it throws the failure.
     virtual ProjectReading::Reader projectReader() const = 0;
 

@@ -1,6 +1,7 @@
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
 #include "services/documents/VelkRecentFiles.h"
+#include "uikit/ProjectReading.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkCommandVM.h"
 #include "uikit/VelkProgressVM.h"
@@ -31,8 +32,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -94,6 +97,7 @@ protected:
     void TearDown() override
     {
         NoteDocument::setLoadStep({});
+        NoteDocument::setDecodeStep({});
         settingsStore().remove(recentKey);
     }
 
@@ -514,6 +518,7 @@ TEST_F(ProjectControllerTest, AFailedOpenChangesNothingAndSaysWhy)
     struct Case { const char* name; QByteArray text; bool loadFails; };
     const Case cases[] = {
         {"a missing file", QByteArray(), false},
+        {"an empty file", QByteArray(""), false},
         {"text that is not JSON", "not json {", false},
         {"an audio file", QByteArray("fLaC\0\0\0\x22", 8), false},
         {"JSON without the document", R"({"other": {"note": "x", "level": 0}})", false},
@@ -853,6 +858,75 @@ TEST_F(ProjectControllerTest, AControllerGoingAwayTakesItsLoadWithIt)
     QThread::msleep(20);
     settle();
     EXPECT_EQ(steps, stepsWhenGone) << "the load went on without its controller";
+}
+
+// Where a read waits, as on a network mount that has stopped answering: the
+// first read to come holds there until the test lets it go; later ones pass.
+class HeldRead
+{
+public:
+    // What the documents' decoding does meanwhile.
+    NoteDocument::DecodeStep step()
+    {
+        return [held = state_] {
+            std::unique_lock lock(held->mutex);
+            if (++held->arrived > 1)
+                return;
+            held->changed.notify_all();
+            held->changed.wait(lock, [&] { return held->released; });
+        };
+    }
+    bool isHolding() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->arrived > 0 && !state_->released;
+    }
+    void release()
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int arrived = 0;
+        bool released = false;
+    };
+    // Shared with the reading thread, which may wait past the test.
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// A read that does not come back holds up no later open, however long it
+// hangs, and what it brings when it does come back is dropped once the user
+// cancelled it.
+TEST_F(ProjectControllerTest, AReadThatHangsHoldsUpNoLaterOpenAndComesToNothingOnceCancelled)
+{
+    HeldRead held;
+    NoteDocument::setDecodeStep(held.step());
+    auto vm = makeController();
+    const QUrl hanging = projectFile(QStringLiteral("hanging.vlkcut"), QStringLiteral("hanging"));
+    const QUrl good = projectFile(QStringLiteral("good.vlkcut"), QStringLiteral("good"));
+
+    vm->openProject(hanging);
+    ASSERT_TRUE(waitUntil([&] { return held.isHolding(); }));
+    vm->progressVM()->cancel();
+    vm->openProject(good);
+    const bool opened = waitUntil([&] { return vm->currentFileURL() == good; });
+
+    held.release();
+    EXPECT_TRUE(waitUntil([] { return ProjectReading::readsUnderWay() == 0; }));
+    NoteDocument::setDecodeStep({});
+    settle();
+    ASSERT_TRUE(opened) << "the open waited for the read before it";
+    EXPECT_EQ(vm->currentFileURL(), good);
+    EXPECT_EQ(vm->currentProject()->document().note(), QStringLiteral("good"));
+    EXPECT_EQ(vm->recentFiles().urls(), QList<QUrl>{good});
+    EXPECT_FALSE(vm->alertVM()->isPresented());
+    EXPECT_FALSE(vm->progressVM()->isPresented());
 }
 
 TEST_F(ProjectControllerTest, AFailedSaveKeepsTheOldFileByteForByte)

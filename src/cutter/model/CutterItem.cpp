@@ -1,29 +1,56 @@
 #include "cutter/model/CutterItem.h"
 
-#include "core/JsonCoding.h"
-#include "core/MainThreadAffinity.h"
 #include "core/Published.h"
-#include "core/UuidText.h"
 #include "core/VelkError.h"
 #include "cutter/model/SegmentLabels.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <algorithm>
 
 namespace {
 
-const QString idKey = QStringLiteral("id");
-const QString bookmarkKey = QStringLiteral("bookmark");
-const QString mediaInfoKey = QStringLiteral("mediaInfo");
-const QString displayTitleKey = QStringLiteral("displayTitle");
-const QString segmentsKey = QStringLiteral("segments");
-const QString outputFormatKey = QStringLiteral("outputFormat");
-const QString exportModeKey = QStringLiteral("exportMode");
-const QString selectedSegmentIDKey = QStringLiteral("selectedSegmentID");
+// How many segments are made between two looks at the clock.
+constexpr qsizetype segmentsBetweenLooks = 64;
 
 } // namespace
+
+// See builder().
+class CutterItem::Build final : public SlicedBuild<CutterItem>
+{
+public:
+    explicit Build(CutterItemRecord record) : record_(std::move(record)) {}
+
+    bool buildUntil(const QDeadlineTimer& deadline) override
+    {
+        if (!item_) {
+            item_.reset(new CutterItem(record_.id, record_.bookmark, record_.mediaInfo));
+            item_->displayTitle_ = record_.displayTitle;
+            item_->outputFormat_ = record_.outputFormat;
+            item_->exportMode_ = record_.exportMode;
+            item_->selectedSegmentID_ = record_.selectedSegmentID;
+            item_->segments_.reserve(record_.segments.size());
+            item_->followed_.reserve(record_.segments.size());
+        }
+        const qsizetype count = record_.segments.size();
+        while (made_ < count) {
+            const qsizetype stop = std::min(count, made_ + segmentsBetweenLooks);
+            for (; made_ < stop; ++made_) {
+                const std::shared_ptr<CutterSegment> segment = CutterSegment::fromRecord(record_.segments.at(made_));
+                item_->segments_.append(segment);
+                item_->follow(segment.get());
+            }
+            if (made_ < count && deadline.hasExpired())
+                return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<CutterItem> take() override { return std::move(item_); }
+
+private:
+    CutterItemRecord record_;
+    std::unique_ptr<CutterItem> item_;
+    qsizetype made_ = 0;
+};
 
 std::shared_ptr<CutterItem> CutterItem::create(const QUrl& fileURL, const VelkMediaInfo& mediaInfo)
 {
@@ -38,7 +65,6 @@ CutterItem::CutterItem(const QUuid& id, std::shared_ptr<VelkBookmark> bookmark, 
     , bookmark_(std::move(bookmark))
     , mediaInfo_(mediaInfo)
 {
-    adoptIntoMainThread(this);
 }
 
 CutterItem::~CutterItem() = default;
@@ -50,46 +76,35 @@ QString CutterItem::nameWithoutExtension(const QUrl& fileURL)
     return dot > 0 ? name.left(dot) : name;
 }
 
+std::unique_ptr<SlicedBuild<CutterItem>> CutterItem::builder(CutterItemRecord record)
+{
+    return std::make_unique<Build>(std::move(record));
+}
+
+CutterItemRecord CutterItem::record() const
+{
+    CutterItemRecord record;
+    record.id = id_;
+    record.bookmark = bookmark_;
+    record.mediaInfo = mediaInfo_;
+    record.displayTitle = displayTitle_;
+    record.segments.reserve(segments_.size());
+    for (const std::shared_ptr<CutterSegment>& segment : segments_)
+        record.segments.append(segment->record());
+    record.outputFormat = outputFormat_;
+    record.exportMode = exportMode_;
+    record.selectedSegmentID = selectedSegmentID_;
+    return record;
+}
+
 std::shared_ptr<CutterItem> CutterItem::fromJson(const QJsonValue& json)
 {
-    const QJsonObject object = Json::asObject(json);
-    const QUuid id = UuidText::fromText(Json::requireString(object, idKey), idKey);
-    const std::shared_ptr<VelkBookmark> bookmark = VelkBookmark::fromJson(Json::require(object, bookmarkKey));
-    // The result does not matter here: a file that cannot be reached fails
-    // later, when it is read.
-    bookmark->startAccess();
-    const VelkMediaInfo mediaInfo = VelkMediaInfo::fromJson(Json::require(object, mediaInfoKey));
-
-    std::shared_ptr<CutterItem> item(new CutterItem(id, bookmark, mediaInfo));
-    item->displayTitle_ = Json::requireString(object, displayTitleKey);
-    for (const QJsonValue& segment : Json::requireArray(object, segmentsKey))
-        item->segments_.append(CutterSegment::fromJson(segment));
-    item->outputFormat_ = VelkMediaFormat::fromJson(Json::require(object, outputFormatKey));
-    item->exportMode_ = CutterExportMode::fromJson(Json::require(object, exportModeKey), exportModeKey);
-    const QJsonValue selected = object.value(selectedSegmentIDKey);
-    if (!selected.isUndefined() && !selected.isNull())
-        item->selectedSegmentID_ =
-            UuidText::fromText(Json::asString(selected, selectedSegmentIDKey), selectedSegmentIDKey);
-    return item;
+    return buildWhole(*builder(CutterItemRecord::fromJson(json)));
 }
 
 QJsonValue CutterItem::toJson() const
 {
-    QJsonArray segments;
-    for (const std::shared_ptr<CutterSegment>& segment : segments_)
-        segments.append(segment->toJson());
-    QJsonObject object{
-        {idKey, UuidText::toText(id_)},
-        {bookmarkKey, bookmark_->toJson()},
-        {mediaInfoKey, mediaInfo_.toJson()},
-        {displayTitleKey, displayTitle_},
-        {segmentsKey, segments},
-        {outputFormatKey, outputFormat_.toJson()},
-        {exportModeKey, exportMode_.toJson()},
-    };
-    if (selectedSegmentID_)
-        object.insert(selectedSegmentIDKey, UuidText::toText(*selectedSegmentID_));
-    return object;
+    return record().toJson();
 }
 
 void CutterItem::setDisplayTitle(const QString& title)
@@ -99,7 +114,51 @@ void CutterItem::setDisplayTitle(const QString& title)
 
 void CutterItem::setSegments(const CutterSegmentList& segments)
 {
+    // Followed before anyone hears of the list, so that an edit made in
+    // answer to it is passed on too.
+    followSegments(segments);
     Published::setAndAnnounceChange(this, segments_, segments, &CutterItem::segmentsChanged);
+}
+
+void CutterItem::followSegments(const CutterSegmentList& segments)
+{
+    // Most changes add at the end (a new segment, the segments detected):
+    // the list followed so far is then the start of the new one.
+    const bool appended = segments.size() >= segments_.size()
+        && std::equal(segments_.cbegin(), segments_.cend(), segments.cbegin());
+    if (appended) {
+        for (qsizetype i = segments_.size(); i < segments.size(); ++i)
+            follow(segments.at(i).get());
+        return;
+    }
+    QHash<const CutterSegment*, QMetaObject::Connection> kept;
+    kept.reserve(segments.size());
+    for (const std::shared_ptr<CutterSegment>& segment : segments) {
+        const CutterSegment* key = segment.get();
+        if (kept.contains(key))
+            continue;
+        const auto followed = followed_.find(key);
+        if (followed != followed_.end()) {
+            kept.insert(key, followed.value());
+            followed_.erase(followed);
+        } else {
+            kept.insert(key, relay(key));
+        }
+    }
+    for (const QMetaObject::Connection& dropped : std::as_const(followed_))
+        disconnect(dropped);
+    followed_ = std::move(kept);
+}
+
+void CutterItem::follow(const CutterSegment* segment)
+{
+    if (!followed_.contains(segment))
+        followed_.insert(segment, relay(segment));
+}
+
+QMetaObject::Connection CutterItem::relay(const CutterSegment* segment)
+{
+    return connect(segment, &CutterSegment::changed, this, [this, segment] { emit segmentChanged(segment); });
 }
 
 void CutterItem::setOutputFormat(const VelkMediaFormat& format)

@@ -3,14 +3,18 @@
 #include "core/VelkBookmark.h"
 #include "core/VelkItem.h"
 #include "cutter/model/CutterExportMode.h"
+#include "cutter/model/CutterItemRecord.h"
 #include "cutter/model/CutterSegment.h"
+#include "services/documents/SlicedBuild.h"
 #include "services/media/VelkMediaFormat.h"
 #include "services/media/VelkMediaInfo.h"
 #include "services/pipeline/VelkTaskState.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -29,15 +33,16 @@ using CutterSegmentList = QList<std::shared_ptr<CutterSegment>>;
 // Items are shared (std::shared_ptr): a file opened a second time moves its
 // item into a new project. Every setter announces every assignment, changed
 // or not: the field's own signal, then changed(), the item-wide announcement.
-// A change inside a segment is announced by the segment, not by the item. Two
-// items are equal exactly when their ids are.
+// A change inside a segment is announced by the segment, and passed on by the
+// item as segmentChanged(), not as changed(): whoever follows every segment
+// of a long list needs one connection, not one a segment. Two items are
+// equal exactly when their ids are.
 //
-// JSON form: {"id", "bookmark", "mediaInfo", "displayTitle", "segments",
-// "outputFormat", "exportMode", "selectedSegmentID"}; the last only when a
-// segment is selected (absent or null reads as no selection), all others
-// required. state, progress and errorMessage are not stored.
+// JSON form: that of its values, CutterItemRecord. state, progress and
+// errorMessage are not stored.
 //
-// Main thread only.
+// Main thread only: a project is decoded into records elsewhere, and its item
+// is built from them here, a slice at a time (see builder()).
 class CutterItem final : public QObject, public VelkItem
 {
     Q_OBJECT
@@ -48,9 +53,15 @@ public:
     // stored one) and one file per segment.
     static std::shared_ptr<CutterItem> create(const QUrl& fileURL, const VelkMediaInfo& mediaInfo);
 
-    // Reads the JSON form; throws JsonDecodingError. Access to the file starts
-    // as soon as its bookmark is read and is not stopped later, also when a
-    // later key fails.
+    // The item of the record, made a slice at a time: first the item, then
+    // its segments, each made and followed as it comes. Nothing is announced:
+    // nobody sees the item before it is whole. Checks nothing.
+    static std::unique_ptr<SlicedBuild<CutterItem>> builder(CutterItemRecord record);
+    // Its values, its segments' included.
+    CutterItemRecord record() const;
+
+    // Reads the JSON form (see CutterItemRecord) and builds it whole; throws
+    // JsonDecodingError.
     static std::shared_ptr<CutterItem> fromJson(const QJsonValue& json);
     // Throws PlatformError for a segment that holds a number JSON cannot hold.
     QJsonValue toJson() const;
@@ -138,6 +149,9 @@ signals:
     void changed();
     void displayTitleChanged(const QString& title);
     void segmentsChanged(const CutterSegmentList& segments);
+    // After a segment of the list announced a change (once, however often it
+    // stands in the list).
+    void segmentChanged(const CutterSegment* segment);
     void outputFormatChanged(const VelkMediaFormat& format);
     void exportModeChanged(CutterExportMode mode);
     void selectedSegmentIDChanged(const std::optional<QUuid>& id);
@@ -145,7 +159,16 @@ signals:
     void progressChanged(float progress);
 
 private:
+    class Build;
+
     CutterItem(const QUuid& id, std::shared_ptr<VelkBookmark> bookmark, const VelkMediaInfo& mediaInfo);
+
+    // Passes on the changes of the segments of the list, and of no other:
+    // only those the list adds are connected, only those it drops
+    // disconnected.
+    void followSegments(const CutterSegmentList& segments);
+    void follow(const CutterSegment* segment);
+    QMetaObject::Connection relay(const CutterSegment* segment);
 
     const QUuid id_;
     const std::shared_ptr<VelkBookmark> bookmark_;
@@ -158,6 +181,7 @@ private:
     VelkTaskState state_ = VelkTaskState::ready;
     float progress_ = 0;
     std::optional<QString> errorMessage_;
+    QHash<const CutterSegment*, QMetaObject::Connection> followed_;
 };
 
 inline bool operator==(const CutterItem& a, const CutterItem& b)

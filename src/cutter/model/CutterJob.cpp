@@ -3,7 +3,6 @@
 #include "core/FutureError.h"
 #include "core/FutureWatch.h"
 #include "core/JsonCoding.h"
-#include "core/MainThreadAffinity.h"
 #include "core/Published.h"
 #include "core/SettledPromise.h"
 #include "core/VelkError.h"
@@ -19,7 +18,7 @@ const QString itemKey = QStringLiteral("item");
 
 // One line for the log, so the mark of unsaved changes on a project just
 // opened has its reason written down.
-void logRepairs(const CutterItem& item, const LoadedSegmentRepair::Result& repairs)
+void logRepairs(const CutterItemRecord& item, const LoadedSegmentRepair::Result& repairs)
 {
     QStringList mended;
     if (repairs.freshIds > 0)
@@ -28,35 +27,61 @@ void logRepairs(const CutterItem& item, const LoadedSegmentRepair::Result& repai
         mended << QStringLiteral("%1 segment(s) had their volume or fade lengths brought into range")
                       .arg(repairs.valuesInRange);
     VelkLogger::shared().warning(QStringLiteral("[Cutter] The project of \u201C%1\u201D was mended on opening: %2.")
-                                     .arg(item.displayTitle(), mended.join(QStringLiteral("; "))));
+                                     .arg(item.displayTitle, mended.join(QStringLiteral("; "))));
 }
 
 } // namespace
 
+// See builder(): the item's build, once there is an item.
+class CutterJob::Build final : public SlicedBuild<CutterJob>
+{
+public:
+    Build(std::unique_ptr<SlicedBuild<CutterItem>> item, bool mended)
+        : item_(std::move(item))
+        , mended_(mended)
+    {
+    }
+
+    bool buildUntil(const QDeadlineTimer& deadline) override { return !item_ || item_->buildUntil(deadline); }
+
+    std::unique_ptr<CutterJob> take() override
+    {
+        auto job = std::make_unique<CutterJob>();
+        if (item_)
+            job->item_ = item_->take();
+        // What was mended differs from the file: the project has changes to save.
+        job->isModified_ = mended_;
+        return job;
+    }
+
+private:
+    std::unique_ptr<SlicedBuild<CutterItem>> item_;
+    bool mended_;
+};
+
 CutterJob::CutterJob(QObject* parent)
     : QObject(parent)
 {
-    if (!parent)
-        adoptIntoMainThread(this);
 }
 
 CutterJob::~CutterJob() = default;
 
-std::unique_ptr<CutterJob> CutterJob::fromJson(const QJsonValue& json)
+std::unique_ptr<SlicedBuild<CutterJob>> CutterJob::builder(const QJsonValue& json)
 {
     const QJsonObject object = Json::asObject(json);
-    auto job = std::make_unique<CutterJob>();
     const QJsonValue item = object.value(itemKey);
     if (item.isUndefined() || item.isNull())
-        return job;
-    job->item_ = CutterItem::fromJson(item);
-    // What was mended differs from the file: the project has changes to save.
-    const LoadedSegmentRepair::Result repairs = LoadedSegmentRepair::mend(*job->item_);
-    if (repairs.mendedAnything()) {
-        job->isModified_ = true;
-        logRepairs(*job->item_, repairs);
-    }
-    return job;
+        return std::make_unique<Build>(nullptr, false);
+    CutterItemRecord record = CutterItemRecord::fromJson(item);
+    const LoadedSegmentRepair::Result repairs = LoadedSegmentRepair::mend(record);
+    if (repairs.mendedAnything())
+        logRepairs(record, repairs);
+    return std::make_unique<Build>(CutterItem::builder(std::move(record)), repairs.mendedAnything());
+}
+
+std::unique_ptr<CutterJob> CutterJob::fromJson(const QJsonValue& json)
+{
+    return buildWhole(*builder(json));
 }
 
 QJsonValue CutterJob::toJson() const

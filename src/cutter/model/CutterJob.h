@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutter/model/CutterItem.h"
+#include "services/documents/SlicedBuild.h"
 #include "services/documents/VelkDocumentProtocols.h"
 #include "services/tools/ToolRunner.h"
 
@@ -41,8 +42,12 @@ public:
     explicit CutterJob(QObject* parent = nullptr);
     ~CutterJob() override;
 
-    // Throws JsonDecodingError; nothing is made then. Segments are mended as
-    // LoadedSegmentRepair says; a job that needed it starts modified.
+    // Decodes the JSON into plain values, any thread, and answers the build
+    // of the job (see SlicedBuild). Throws JsonDecodingError; nothing is made
+    // then. Segments are mended as LoadedSegmentRepair says; a job that
+    // needed it starts modified.
+    static std::unique_ptr<SlicedBuild<CutterJob>> builder(const QJsonValue& json);
+    // The same, built whole at once on the main thread.
     static std::unique_ptr<CutterJob> fromJson(const QJsonValue& json);
     // Throws PlatformError for a number JSON cannot hold (see CutterSegment).
     QJsonValue toJson() const;
@@ -87,6 +92,8 @@ signals:
     void isModifiedChanged(bool modified);
 
 private:
+    class Build;
+
     std::shared_ptr<CutterItem> item_;
     QList<float> samples_;
     bool isModified_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cutter/model/CutterSegmentRecord.h"
+
 #include <QHashFunctions>
 #include <QJsonValue>
 #include <QObject>
@@ -20,12 +22,10 @@
 // own signal, then changed(), the segment-wide announcement the cutter view
 // model listens to. Two segments are equal exactly when their ids are.
 //
-// JSON form: {"id", "label", "startTime", "endTime", "volume", "fadeIn",
-// "fadeInDuration", "fadeOut", "fadeOutDuration"}; all nine are written. The
-// first four are required when reading; the others may be absent or null
-// (volume 1, fades off, fade lengths 2 s) but not of another type.
+// JSON form: that of its values, CutterSegmentRecord.
 //
-// Main thread only.
+// Main thread only: a project is decoded into records elsewhere, and its
+// segments are made from them here.
 class CutterSegment final : public QObject
 {
     Q_OBJECT
@@ -41,7 +41,7 @@ class CutterSegment final : public QObject
 public:
     // The shortest valid segment, in seconds.
     static constexpr double minSegmentDuration = 0.1;
-    static constexpr double defaultFadeDuration = 2.0;
+    static constexpr double defaultFadeDuration = CutterSegmentRecord::defaultFadeDuration;
     // The loudest volume factor the editor offers (about +6 dB).
     static constexpr double maximumVolume = 2.0;
 
@@ -49,28 +49,29 @@ public:
     // long when turned on). Checks nothing.
     static std::shared_ptr<CutterSegment> create(const QString& label, double startTime, double endTime);
 
-    // Reads the JSON form; throws JsonDecodingError. The id must be the
-    // 36-character form, without braces.
+    // A segment holding the values, its id included. Checks nothing.
+    static std::shared_ptr<CutterSegment> fromRecord(const CutterSegmentRecord& record);
+    // Its values.
+    const CutterSegmentRecord& record() const { return values_; }
+
+    // Reads the JSON form; throws JsonDecodingError (see CutterSegmentRecord).
     static std::shared_ptr<CutterSegment> fromJson(const QJsonValue& json);
     // Throws PlatformError when a number is not finite: JSON cannot hold it,
     // and a project written with it could never be opened again.
     QJsonValue toJson() const;
 
-    // A segment like this one in every field but its id, which is new.
-    std::shared_ptr<CutterSegment> copyWithNewId() const;
-
     ~CutterSegment() override;
 
-    const QUuid& id() const { return id_; }
+    const QUuid& id() const { return values_.id; }
 
-    const QString& label() const { return label_; }
-    double startTime() const { return startTime_; }
-    double endTime() const { return endTime_; }
-    double volume() const { return volume_; }
-    bool fadeIn() const { return fadeIn_; }
-    double fadeInDuration() const { return fadeInDuration_; }
-    bool fadeOut() const { return fadeOut_; }
-    double fadeOutDuration() const { return fadeOutDuration_; }
+    const QString& label() const { return values_.label; }
+    double startTime() const { return values_.startTime; }
+    double endTime() const { return values_.endTime; }
+    double volume() const { return values_.volume; }
+    bool fadeIn() const { return values_.fadeIn; }
+    double fadeInDuration() const { return values_.fadeInDuration; }
+    bool fadeOut() const { return values_.fadeOut; }
+    double fadeOutDuration() const { return values_.fadeOutDuration; }
 
     void setLabel(const QString& label);
     void setStartTime(double startTime);
@@ -82,10 +83,10 @@ public:
     void setFadeOutDuration(double duration);
 
     // End minus start, not clamped: negative when the end lies before the start.
-    double duration() const { return endTime_ - startTime_; }
+    double duration() const { return values_.endTime - values_.startTime; }
     // The end lies after the start and the segment lasts at least
     // minSegmentDuration (computed difference, no tolerance).
-    bool isValid() const { return endTime_ > startTime_ && duration() >= minSegmentDuration; }
+    bool isValid() const { return values_.endTime > values_.startTime && duration() >= minSegmentDuration; }
 
 signals:
     // After every assignment of any field.
@@ -100,17 +101,10 @@ signals:
     void fadeOutDurationChanged(double duration);
 
 private:
-    CutterSegment(const QUuid& id, const QString& label, double startTime, double endTime);
+    explicit CutterSegment(const CutterSegmentRecord& record);
 
-    const QUuid id_;
-    QString label_;
-    double startTime_ = 0;
-    double endTime_ = 0;
-    double volume_ = 1.0;
-    bool fadeIn_ = false;
-    double fadeInDuration_ = defaultFadeDuration;
-    bool fadeOut_ = false;
-    double fadeOutDuration_ = defaultFadeDuration;
+    // Its id never changes.
+    CutterSegmentRecord values_;
 };
 
 inline bool operator==(const CutterSegment& a, const CutterSegment& b)

@@ -184,11 +184,13 @@ void CutterViewModel::bindItem()
         markModified();
         emit changed();
     });
-    itemConnections_ << connect(bound, &CutterItem::segmentsChanged, this, [this](const CutterSegmentList& segments) {
+    itemConnections_ << connect(bound, &CutterItem::segmentsChanged, this, [this] { markModified(); });
+    // Every segment of the list, through the item: one connection however
+    // many segments it holds, and none to remake when the list changes.
+    itemConnections_ << connect(bound, &CutterItem::segmentChanged, this, [this] {
         markModified();
-        bindSegments(segments);
+        emit changed();
     });
-    bindSegments(item->segments());
     // Only a different selection stops the preview; the selection the item
     // has now is where it starts from.
     lastSelection_ = item->selectedSegmentID();
@@ -207,20 +209,6 @@ void CutterViewModel::unbindItem()
     for (const QMetaObject::Connection& connection : std::as_const(itemConnections_))
         disconnect(connection);
     itemConnections_.clear();
-    bindSegments({});
-}
-
-void CutterViewModel::bindSegments(const CutterSegmentList& segments)
-{
-    for (const QMetaObject::Connection& connection : std::as_const(segmentConnections_))
-        disconnect(connection);
-    segmentConnections_.clear();
-    for (const std::shared_ptr<CutterSegment>& segment : segments) {
-        segmentConnections_ << connect(segment.get(), &CutterSegment::changed, this, [this] {
-            markModified();
-            emit changed();
-        });
-    }
 }
 
 void CutterViewModel::markModified()

@@ -182,7 +182,6 @@ signals:
 private:
     void bindItem();
     void unbindItem();
-    void bindSegments(const CutterSegmentList& segments);
     void markModified();
     void startExport(const std::shared_ptr<CutterItem>& item, const QUrl& folder);
 
@@ -206,9 +205,8 @@ private:
     // The job's edit count when the last import began.
     quint64 editsAtImport_ = 0;
 
-    // The subscriptions to the bound item and to each of its segments.
+    // The subscriptions to the bound item, its segments' changes included.
     QList<QMetaObject::Connection> itemConnections_;
-    QList<QMetaObject::Connection> segmentConnections_;
     // The selection last seen, so that only a different one stops the preview.
     std::optional<QUuid> lastSelection_;
 };

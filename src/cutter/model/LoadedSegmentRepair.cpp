@@ -1,5 +1,7 @@
 #include "cutter/model/LoadedSegmentRepair.h"
 
+#include "cutter/model/CutterSegment.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -28,47 +30,45 @@ double fadeLengthInRange(double length)
 
 } // namespace
 
-bool bringIntoRange(CutterSegment& segment)
+bool bringIntoRange(CutterSegmentRecord& segment)
 {
     bool changed = false;
-    const auto mend = [&changed, &segment](double value, double mended, void (CutterSegment::*set)(double)) {
+    const auto mend = [&changed](double& value, double mended) {
         // Compared bit for bit, so that a NaN counts as changed.
         if (std::isnan(value) || value != mended) {
-            (segment.*set)(mended);
+            value = mended;
             changed = true;
         }
     };
-    mend(segment.volume(), volumeInRange(segment.volume()), &CutterSegment::setVolume);
-    mend(segment.fadeInDuration(), fadeLengthInRange(segment.fadeInDuration()), &CutterSegment::setFadeInDuration);
-    mend(segment.fadeOutDuration(), fadeLengthInRange(segment.fadeOutDuration()), &CutterSegment::setFadeOutDuration);
+    mend(segment.volume, volumeInRange(segment.volume));
+    mend(segment.fadeInDuration, fadeLengthInRange(segment.fadeInDuration));
+    mend(segment.fadeOutDuration, fadeLengthInRange(segment.fadeOutDuration));
     return changed;
 }
 
-qsizetype giveRepeatedIdsNewOnes(CutterSegmentList& segments)
+qsizetype giveRepeatedIdsNewOnes(QList<CutterSegmentRecord>& segments)
 {
     QSet<QUuid> seen;
+    seen.reserve(segments.size());
     qsizetype replaced = 0;
-    for (std::shared_ptr<CutterSegment>& segment : segments) {
-        if (!seen.contains(segment->id())) {
-            seen.insert(segment->id());
+    for (CutterSegmentRecord& segment : segments) {
+        if (!seen.contains(segment.id)) {
+            seen.insert(segment.id);
             continue;
         }
-        segment = segment->copyWithNewId();
-        seen.insert(segment->id());
+        segment.id = QUuid::createUuid();
+        seen.insert(segment.id);
         ++replaced;
     }
     return replaced;
 }
 
-Result mend(CutterItem& item)
+Result mend(CutterItemRecord& item)
 {
     Result result;
-    CutterSegmentList segments = item.segments();
-    result.freshIds = giveRepeatedIdsNewOnes(segments);
-    if (result.freshIds > 0)
-        item.setSegments(segments);
-    for (const std::shared_ptr<CutterSegment>& segment : std::as_const(segments)) {
-        if (bringIntoRange(*segment))
+    result.freshIds = giveRepeatedIdsNewOnes(item.segments);
+    for (CutterSegmentRecord& segment : item.segments) {
+        if (bringIntoRange(segment))
             ++result.valuesInRange;
     }
     return result;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "cutter/model/CutterItem.h"
+#include "cutter/model/CutterItemRecord.h"
+
+#include <QList>
 
 #include <QtGlobal>
 
@@ -24,14 +26,15 @@ struct Result
 // The volume brought into 0 to CutterSegment::maximumVolume (not a number: 1,
 // unchanged) and the fade lengths to finite values of 0 or more (not a
 // number: the default length). True when anything changed.
-bool bringIntoRange(CutterSegment& segment);
+bool bringIntoRange(CutterSegmentRecord& segment);
 
-// Every segment whose id repeats an earlier one's, in list order, replaced by
-// a copy with a new id; the first keeps the id, so a selection of it stays
-// where it was. Answers how many were replaced.
-qsizetype giveRepeatedIdsNewOnes(CutterSegmentList& segments);
+// Every segment whose id repeats an earlier one's, in list order, given a new
+// id; the first keeps the id, so a selection of it stays where it was.
+// Answers how many were given one.
+qsizetype giveRepeatedIdsNewOnes(QList<CutterSegmentRecord>& segments);
 
-// Both, on the item's segments (the list is replaced only when an id was).
-Result mend(CutterItem& item);
+// Both, on the item's segments. Runs wherever the record was decoded: it
+// makes no object.
+Result mend(CutterItemRecord& item);
 
 } // namespace LoadedSegmentRepair

@@ -18,11 +18,11 @@ bool sameIDs(const CutterSegmentList& a, const CutterSegmentList& b)
 
 } // namespace
 
-CutterSegmentListModel::CutterSegmentListModel(VelkBinding<CutterSegmentList> segments, QObject* parent)
-    : QAbstractListModel(parent), binding_(std::move(segments)), shown_(binding_.get())
+CutterSegmentListModel::CutterSegmentListModel(SegmentListBinding segments, QObject* parent)
+    : QAbstractListModel(parent), binding_(std::move(segments.list)), shown_(binding_.get())
 {
-    followSegments();
     binding_.onChange(this, [this] { takeList(); });
+    segments.edits(this, [this](const CutterSegment* segment) { showEdit(segment); });
 }
 
 CutterSegmentListModel::~CutterSegmentListModel() = default;
@@ -31,29 +31,23 @@ void CutterSegmentListModel::takeList()
 {
     const CutterSegmentList now = binding_.get();
     if (sameIDs(now, shown_)) {
-        const bool sameObjects = now == shown_;
         shown_ = now;
-        if (!sameObjects)
-            followSegments();
         if (!shown_.isEmpty())
             emit dataChanged(index(0), index(int(shown_.size()) - 1));
         return;
     }
     beginResetModel();
     shown_ = now;
-    followSegments();
     endResetModel();
 }
 
-void CutterSegmentListModel::followSegments()
+void CutterSegmentListModel::showEdit(const CutterSegment* segment)
 {
-    for (const QMetaObject::Connection& connection : std::as_const(segmentConnections_))
-        disconnect(connection);
-    segmentConnections_.clear();
+    // Looked up when it happens, not kept per row: a list of any length costs
+    // nothing to follow, and an edit a pass over the rows.
     for (int row = 0; row < int(shown_.size()); ++row) {
-        segmentConnections_ << connect(shown_[row].get(), &CutterSegment::changed, this, [this, row] {
+        if (shown_[row].get() == segment)
             emit dataChanged(index(row), index(row));
-        });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutter/model/CutterItem.h"
+#include "cutter/views/SegmentListBinding.h"
 #include "cutter/views/SegmentRowText.h"
 #include "uikit/VelkBinding.h"
 
@@ -28,7 +29,7 @@ public:
     // The drag payload of rows moved within the list.
     static const QString rowsMimeType;
 
-    explicit CutterSegmentListModel(VelkBinding<CutterSegmentList> segments, QObject* parent = nullptr);
+    explicit CutterSegmentListModel(SegmentListBinding segments, QObject* parent = nullptr);
     ~CutterSegmentListModel() override;
 
     const CutterSegmentList& segments() const { return shown_; }
@@ -53,9 +54,8 @@ public:
 
 private:
     void takeList();
-    void followSegments();
+    void showEdit(const CutterSegment* segment);
 
     VelkBinding<CutterSegmentList> binding_;
     CutterSegmentList shown_;
-    QList<QMetaObject::Connection> segmentConnections_;
 };

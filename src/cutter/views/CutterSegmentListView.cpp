@@ -15,9 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-CutterSegmentListView::CutterSegmentListView(VelkBinding<CutterSegmentList> segments,
-                                             VelkBinding<std::optional<QUuid>> selection, Actions actions,
-                                             QWidget* parent)
+CutterSegmentListView::CutterSegmentListView(SegmentListBinding segments, VelkBinding<std::optional<QUuid>> selection,
+                                             Actions actions, QWidget* parent)
     : QWidget(parent)
     , selection_(std::move(selection))
     , actions_(std::move(actions))

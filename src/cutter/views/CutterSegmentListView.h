@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutter/model/CutterItem.h"
+#include "cutter/views/SegmentListBinding.h"
 #include "uikit/VelkBinding.h"
 
 #include <QUuid>
@@ -53,8 +54,8 @@ public:
         std::function<void()> onSegmentChanged;
     };
 
-    CutterSegmentListView(VelkBinding<CutterSegmentList> segments, VelkBinding<std::optional<QUuid>> selection,
-                          Actions actions, QWidget* parent = nullptr);
+    CutterSegmentListView(SegmentListBinding segments, VelkBinding<std::optional<QUuid>> selection, Actions actions,
+                          QWidget* parent = nullptr);
     ~CutterSegmentListView() override;
 
     // Copies the sound settings of the segment at `index` to every segment

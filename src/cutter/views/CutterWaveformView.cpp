@@ -27,14 +27,13 @@ constexpr int hideButtonMargin = 4;
 
 } // namespace
 
-CutterWaveformView::CutterWaveformView(VelkBinding<CutterSegmentList> segments,
-                                       VelkBinding<std::optional<QUuid>> selection, SeekAction onSeek,
-                                       QWidget* parent)
+CutterWaveformView::CutterWaveformView(SegmentListBinding segments, VelkBinding<std::optional<QUuid>> selection,
+                                       SeekAction onSeek, QWidget* parent)
     : QWidget(parent)
-    , segments_(segments)
+    , segments_(segments.list)
     , selection_(selection)
     , onSeek_(onSeek)
-    , drag_(segments, selection, [this](double time) {
+    , drag_(segments.list, selection, [this](double time) {
         if (onSeek_)
             onSeek_(time);
     })
@@ -54,12 +53,9 @@ CutterWaveformView::CutterWaveformView(VelkBinding<CutterSegmentList> segments,
     connect(hideButton_, &QToolButton::clicked, this, [this] { setHideUnselected(!hideUnselected_); });
     setHideUnselected(false);
 
-    segments_.onChange(this, [this] {
-        followSegments();
-        update();
-    });
-    selection_.onChange(this, [this] { update(); });
-    followSegments();
+    segments_.onChange(this, [this] { redrawSegments(); });
+    segments.edits(this, [this](const CutterSegment*) { redrawSegments(); });
+    selection_.onChange(this, [this] { redrawSegments(); });
 }
 
 CutterWaveformView::~CutterWaveformView() = default;
@@ -108,6 +104,12 @@ void CutterWaveformView::setTotalDuration(double seconds)
     if (seconds == totalDuration_)
         return;
     totalDuration_ = seconds;
+    redrawSegments();
+}
+
+void CutterWaveformView::redrawSegments()
+{
+    plan_.reset();
     update();
 }
 
@@ -145,25 +147,12 @@ WaveformDrag::Frame CutterWaveformView::frame() const
     return {double(width()), totalDuration_, currentTime_, hideUnselected_};
 }
 
-void CutterWaveformView::followSegments()
-{
-    const CutterSegmentList segments = segments_.get();
-    if (segments == followed_)
-        return;
-    for (const QMetaObject::Connection& connection : std::as_const(segmentConnections_))
-        disconnect(connection);
-    segmentConnections_.clear();
-    followed_ = segments;
-    for (const std::shared_ptr<CutterSegment>& segment : segments)
-        segmentConnections_ << connect(segment.get(), &CutterSegment::changed, this, qOverload<>(&QWidget::update));
-}
-
 void CutterWaveformView::setHideUnselected(bool hide)
 {
     hideUnselected_ = hide;
     hideButton_->setIcon(VelkSymbol::icon(hide ? QStringLiteral("eye.slash") : QStringLiteral("eye")));
     VelkIconButton::describe(hideButton_, hide ? tr("Show all segments") : tr("Hide unselected segments"));
-    update();
+    redrawSegments();
 }
 
 // --- The envelope ---------------------------------------------------------------
@@ -204,8 +193,11 @@ void CutterWaveformView::resizeEvent(QResizeEvent* event)
     const QSize button = hideButton_->sizeHint();
     hideButton_->setGeometry(width() - button.width() - hideButtonMargin, hideButtonMargin, button.width(),
                              button.height());
-    if (hasBeenShown_ && event->size().width() != event->oldSize().width())
-        scheduleRender();
+    if (event->size().width() != event->oldSize().width()) {
+        plan_.reset();
+        if (hasBeenShown_)
+            scheduleRender();
+    }
 }
 
 void CutterWaveformView::changeEvent(QEvent* event)
@@ -214,7 +206,7 @@ void CutterWaveformView::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange) {
         if (hasBeenShown_ && isDark() != envelopeIsDark_)
             renderWaveformImage();
-        update();
+        redrawSegments();
     }
 }
 
@@ -244,9 +236,11 @@ void CutterWaveformView::paintEvent(QPaintEvent* event)
     }
     paintTitle(painter, event->rect());
     const WaveformScene now = scene();
+    if (!plan_)
+        plan_ = WaveformPainter::OverlayPlan::of(now, palette());
     // Drawn in two halves: Qt hands every fill taller than about a hundred
-    // lines to its thread pool, and with hundreds of segments waking the
-    // pool for each band costs more than the drawing.
+    // lines to its thread pool, and with hundreds of fills waking the pool
+    // for each costs more than the drawing.
     const int half = height() / 2;
     for (const QRect& part : {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)}) {
         const QRect clip = part.intersected(event->rect());
@@ -254,7 +248,8 @@ void CutterWaveformView::paintEvent(QPaintEvent* event)
             continue;
         painter.save();
         painter.setClipRect(clip);
-        WaveformPainter::paintOverlays(painter, now, palette());
+        plan_->paint(painter);
+        WaveformPainter::paintPlayhead(painter, now);
         painter.restore();
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "cutter/model/CutterItem.h"
+#include "cutter/views/SegmentListBinding.h"
 #include "cutter/views/WaveformDrag.h"
+#include "cutter/views/WaveformPainter.h"
 #include "cutter/views/WaveformScene.h"
 #include "uikit/VelkBinding.h"
 
@@ -38,7 +40,9 @@ class QToolButton;
 // change or the palette turns between light and dark (at once) or the width
 // changes (after 50 ms without another change); everything else is drawn on
 // top of it, and a moving playhead repaints only the strips it leaves and
-// enters.
+// enters. What the segments draw is worked out again only after they, the
+// selection, the width, the duration or the palette changed, so a frame of
+// the playhead costs the same for ten segments as for a hundred thousand.
 class CutterWaveformView : public QWidget
 {
     Q_OBJECT
@@ -48,8 +52,8 @@ public:
 
     static constexpr std::chrono::milliseconds renderDelay{50};
 
-    CutterWaveformView(VelkBinding<CutterSegmentList> segments, VelkBinding<std::optional<QUuid>> selection,
-                       SeekAction onSeek, QWidget* parent = nullptr);
+    CutterWaveformView(SegmentListBinding segments, VelkBinding<std::optional<QUuid>> selection, SeekAction onSeek,
+                       QWidget* parent = nullptr);
     ~CutterWaveformView() override;
 
     // The strip of an open item: the job's samples, the item's duration,
@@ -96,7 +100,8 @@ private:
     void renderWaveformImage();
     void scheduleRender();
     bool isDark() const;
-    void followSegments();
+    // The segments, their selection or how they are drawn changed.
+    void redrawSegments();
     void setHideUnselected(bool hide);
     void paintTitle(QPainter& painter, const QRect& exposed);
     WaveformDrag::Frame frame() const;
@@ -121,7 +126,6 @@ private:
 
     QIcon titleIcon_;
     QToolButton* hideButton_;
-    // The segments whose changes redraw the strip, and the connections to them.
-    CutterSegmentList followed_;
-    QList<QMetaObject::Connection> segmentConnections_;
+    // What the segments draw, worked out at the first paint after a change.
+    std::optional<WaveformPainter::OverlayPlan> plan_;
 };

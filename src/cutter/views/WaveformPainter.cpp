@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace WaveformPainter {
 
@@ -24,14 +25,28 @@ QColor withOpacity(QColor colour, double opacity)
     return colour;
 }
 
-// The whole pixel columns from x over `width` points (at least one), the
-// strip's full height. Far-off positions are kept to what a rectangle can hold.
-QRect pixelColumns(double x, double width, double height)
+// The whole pixel columns from x over `width` points (at least one): the
+// first and the one past the last. Far-off positions are kept to what a
+// rectangle can hold.
+struct Columns
+{
+    int left;
+    int right;
+};
+
+Columns columnsOf(double x, double width)
 {
     constexpr double limit = 1 << 24;
     const double left = std::floor(std::clamp(x, -limit, limit));
     const double right = std::max(left + 1, std::floor(std::clamp(x + width, -limit, limit)));
-    return QRect(int(left), 0, int(right - left), int(height));
+    return {int(left), int(right)};
+}
+
+// The same columns, the strip's full height.
+QRect pixelColumns(double x, double width, double height)
+{
+    const Columns columns = columnsOf(x, width);
+    return QRect(columns.left, 0, columns.right - columns.left, int(height));
 }
 
 } // namespace
@@ -65,47 +80,108 @@ QColor playheadColor()
     return QColor(255, 59, 48);
 }
 
-void paintOverlays(QPainter& painter, const WaveformScene& scene, const QPalette& palette)
+OverlayPlan OverlayPlan::of(const WaveformScene& scene, const QPalette& palette)
 {
-    const double w = scene.width;
+    OverlayPlan plan;
+    if (!scene.hasTimeline())
+        return plan;
     const double h = WaveformScene::height;
-    if (w <= 0 || scene.totalDuration <= 0)
-        return;
-    painter.save();
-    const double half = knobSize / 2;
-    // Bands and plain edges snap to whole pixels: an hour of detected
-    // segments is hundreds of them, redrawn at every step of a drag, and
-    // pixel-aligned fills are many times cheaper than smoothed ones. The
-    // selected segment's outline and handles, the playhead and its knob are
-    // smoothed.
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Bands and plain edges snap to whole pixels and are merged per column:
+    // a project may hold a hundred thousand segments, redrawn at every step
+    // of a drag.
+    OverlayColumns::Colours colours;
+    for (qsizetype index = 0; index < segmentColourCount; ++index)
+        colours << withOpacity(segmentColor(index, palette), unselectedOpacity);
+    for (qsizetype index = 0; index < segmentColourCount; ++index)
+        colours << withOpacity(segmentColor(index, palette), edgeOpacity);
+    const int end = int(std::ceil(std::min(scene.width, double(1 << 24))));
+    // One pass over the segments themselves (a hundred thousand objects
+    // spread over the heap); the merging then goes over these, twice.
+    struct Plain
+    {
+        Columns band;
+        int startColumn;
+        int endColumn;
+    };
+    std::vector<Plain> plains;
+    plains.reserve(size_t(scene.segments.size()));
+    const auto plainFills = [&](qsizetype from) {
+        if (plains.empty())
+            return std::vector<OverlayColumns::Fill>();
+        std::vector<OverlayColumns::Fill> fills =
+            OverlayColumns::merged(0, end, int(h), colours, [&plains, from](const OverlayColumns::AddFill& add) {
+                for (size_t i = 0; i < plains.size(); ++i) {
+                    // Each a band, then its two edges, in the colours numbered above.
+                    const auto band = std::uint8_t((qsizetype(i) + from) % segmentColourCount);
+                    const auto edge = std::uint8_t(band + segmentColourCount);
+                    const Plain& plain = plains[i];
+                    add(plain.band.left, plain.band.right, band);
+                    add(plain.startColumn, plain.startColumn + 1, edge);
+                    add(plain.endColumn, plain.endColumn + 1, edge);
+                }
+            });
+        plains.clear();
+        return fills;
+    };
+    // What comes before a selected segment lies below it, what comes after
+    // over it.
+    qsizetype from = 0;
     for (qsizetype i = 0; i < scene.segments.size(); ++i) {
         const CutterSegment& segment = *scene.segments[i];
         const bool selected = scene.isSelected(segment);
-        if (scene.hideUnselected && !selected)
+        if (!selected && scene.hideUnselected)
             continue;
-        const QColor colour = segmentColor(i, palette);
         const double x1 = scene.x(segment.startTime());
         const double x2 = scene.x(segment.endTime());
         const double bandWidth = std::max(1.0, x2 - x1);
-        painter.fillRect(pixelColumns(x1, bandWidth, h),
-                         withOpacity(colour, selected ? selectedOpacity : unselectedOpacity));
-        if (selected) {
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.setPen(QPen(colour, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRectF(x1, 0, bandWidth, h));
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colour);
-            painter.drawEllipse(QRectF(x1 - half, h * 0.5 - half, knobSize, knobSize));
-            painter.drawEllipse(QRectF(x2 - half, h * 0.5 - half, knobSize, knobSize));
-            painter.setRenderHint(QPainter::Antialiasing, false);
-        } else {
-            const QColor edge = withOpacity(colour, edgeOpacity);
-            painter.fillRect(pixelColumns(x1, 1, h), edge);
-            painter.fillRect(pixelColumns(x2, 1, h), edge);
+        if (!selected) {
+            if (plains.empty())
+                from = i;
+            plains.push_back({columnsOf(x1, bandWidth), columnsOf(x1, 1).left, columnsOf(x2, 1).left});
+            continue;
         }
+        plan.steps_.push_back({plainFills(from), Selected{segmentColor(i, palette), x1, x2, bandWidth}});
     }
+    plan.steps_.push_back({plainFills(from), std::nullopt});
+    return plan;
+}
+
+void OverlayPlan::paint(QPainter& painter) const
+{
+    const double h = WaveformScene::height;
+    const double half = knobSize / 2;
+    const std::optional<QRect> clip =
+        painter.hasClipping() ? std::optional<QRect>(painter.clipBoundingRect().toAlignedRect()) : std::nullopt;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const Step& step : steps_) {
+        for (const OverlayColumns::Fill& fill : step.plain) {
+            if (!clip || fill.rect.intersects(*clip))
+                painter.fillRect(fill.rect, fill.colour);
+        }
+        if (!step.selected)
+            continue;
+        const Selected& segment = *step.selected;
+        painter.fillRect(pixelColumns(segment.x1, segment.bandWidth, h), withOpacity(segment.colour, selectedOpacity));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(segment.colour, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(segment.x1, 0, segment.bandWidth, h));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(segment.colour);
+        painter.drawEllipse(QRectF(segment.x1 - half, h * 0.5 - half, knobSize, knobSize));
+        painter.drawEllipse(QRectF(segment.x2 - half, h * 0.5 - half, knobSize, knobSize));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    painter.restore();
+}
+
+void paintPlayhead(QPainter& painter, const WaveformScene& scene)
+{
+    if (!scene.hasTimeline())
+        return;
+    const double h = WaveformScene::height;
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const double p = scene.x(scene.currentTime);
     painter.setPen(QPen(playheadColor(), 1.5));
@@ -114,6 +190,12 @@ void paintOverlays(QPainter& painter, const WaveformScene& scene, const QPalette
     painter.setBrush(playheadColor());
     painter.drawEllipse(knobRect(scene));
     painter.restore();
+}
+
+void paintOverlays(QPainter& painter, const WaveformScene& scene, const QPalette& palette)
+{
+    OverlayPlan::of(scene, palette).paint(painter);
+    paintPlayhead(painter, scene);
 }
 
 QRectF knobRect(const WaveformScene& scene)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "cutter/views/OverlayColumns.h"
 #include "cutter/views/WaveformScene.h"
 
 #include <QColor>
 #include <QList>
 #include <QPalette>
 #include <QRectF>
+
+#include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -28,6 +32,43 @@ QColor segmentColor(qsizetype index, const QPalette& palette);
 QList<QColor> bandColours(const QPalette& palette);
 QColor playheadColor();
 
+// What the segments put on the strip, worked out once for a scene and drawn
+// as often as needed: a moving playhead repaints over the same segments many
+// times a second, and working them out goes over every segment. The plain
+// bands and edges are merged per pixel column (see OverlayColumns).
+class OverlayPlan
+{
+public:
+    // The scene's segments over the strip's whole width; nothing without a
+    // timeline.
+    static OverlayPlan of(const WaveformScene& scene, const QPalette& palette);
+
+    // Draws what crosses the painter's clip (everything without one).
+    void paint(QPainter& painter) const;
+
+private:
+    // A selected segment: drawn on its own between the plain fills of the
+    // segments before it and those after it.
+    struct Selected
+    {
+        QColor colour;
+        double x1 = 0;
+        double x2 = 0;
+        double bandWidth = 0;
+    };
+    struct Step
+    {
+        std::vector<OverlayColumns::Fill> plain;
+        std::optional<Selected> selected;
+    };
+
+    std::vector<Step> steps_;
+};
+
+// The playhead over everything else; nothing without a timeline.
+void paintPlayhead(QPainter& painter, const WaveformScene& scene);
+
+// The plan of the scene, then its playhead.
 void paintOverlays(QPainter& painter, const WaveformScene& scene, const QPalette& palette);
 
 // The seek knob's square: centred on the playhead at the top of the strip.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/JsonCoding.h"
-#include "core/MainThreadAffinity.h"
+#include "services/documents/SlicedBuild.h"
 #include "services/documents/VelkDocumentProtocols.h"
 #include "services/documents/VelkProjectBase.h"
 
@@ -13,13 +13,15 @@
 #include <utility>
 
 // A document type a project can hold: it loads, reports its modified and
-// closable state, and has a JSON form. Documents are often QObjects, which
-// cannot be copied, so reading gives a new document by pointer.
+// closable state, and has a JSON form. Reading it is two steps (see
+// SlicedBuild): builder() decodes the JSON into plain values on the reading
+// thread and throws what it cannot read; the build then makes the document on
+// the main thread.
 template <typename T>
 concept VelkProjectDocument = std::derived_from<T, Loadable> && std::derived_from<T, ModifiedCheckable>
     && std::derived_from<T, Closeable> && requires(const T& document, const QJsonValue& json) {
            { document.toJson() } -> std::convertible_to<QJsonValue>;
-           { T::fromJson(json) } -> std::convertible_to<std::unique_ptr<T>>;
+           { T::builder(json) } -> std::convertible_to<std::unique_ptr<SlicedBuild<T>>>;
        };
 
 // A document that can tell whether it holds anything worth saving.
@@ -54,26 +56,29 @@ public:
         , document_(std::move(document))
     {
         Q_ASSERT(document_);
-        // Read on a worker, a project belongs to the main thread all the same.
-        if (!parent)
-            adoptIntoMainThread(this);
-        if constexpr (std::derived_from<T, QObject>) {
+        if constexpr (std::derived_from<T, QObject>)
             Q_ASSERT(document_->parent() == nullptr);
-            adoptIntoMainThread(document_.get());
-        }
         if constexpr (VelkAnnouncingDocument<T>) {
             connect(document_.get(), static_cast<void (T::*)()>(&T::changed), this, &VelkProjectBase::stateChanged);
         }
     }
 
-    // Reads a project file's JSON (see VelkProjectBase::documentValue).
-    // Throws the reading error; no project is made then.
-    static std::unique_ptr<VelkProject> fromJson(const QJsonValue& json)
+    // Decodes a project file's JSON (see VelkProjectBase::documentValue) into
+    // a build of the project; any thread. Throws the reading error; nothing
+    // is made then.
+    static std::unique_ptr<SlicedBuild<VelkProjectBase>> builder(const QJsonValue& json)
     {
-        std::unique_ptr<T> document = T::fromJson(documentValue(json));
+        std::unique_ptr<SlicedBuild<T>> document = T::builder(documentValue(json));
         if (!document)
             throw JsonDecodingError::dataCorrupted(QStringLiteral("document"), QStringLiteral("No document was read."));
-        return std::make_unique<VelkProject>(std::move(document));
+        return std::make_unique<Build>(std::move(document));
+    }
+
+    // The same, built whole at once on the main thread.
+    static std::unique_ptr<VelkProject> fromJson(const QJsonValue& json)
+    {
+        std::unique_ptr<VelkProjectBase> project = buildWhole(*builder(json));
+        return std::unique_ptr<VelkProject>(static_cast<VelkProject*>(project.release()));
     }
 
     T& document() const { return *document_; }
@@ -108,5 +113,17 @@ public:
     }
 
 private:
+    // The document's build, and the project around it once it is whole.
+    class Build final : public SlicedBuild<VelkProjectBase>
+    {
+    public:
+        explicit Build(std::unique_ptr<SlicedBuild<T>> document) : document_(std::move(document)) {}
+        bool buildUntil(const QDeadlineTimer& deadline) override { return document_->buildUntil(deadline); }
+        std::unique_ptr<VelkProjectBase> take() override { return std::make_unique<VelkProject>(document_->take()); }
+
+    private:
+        std::unique_ptr<SlicedBuild<T>> document_;
+    };
+
     const std::unique_ptr<T> document_;
 };

@@ -146,23 +146,6 @@ bool isUsable(const VelkStreamInfo& stream)
     return stream.type != VelkStreamType::audio || (stream.sampleRate > 0 && stream.channels > 0);
 }
 
-bool isCancellation(const std::exception& error)
-{
-    const auto* velkError = dynamic_cast<const VelkError*>(&error);
-    return velkError != nullptr && velkError->kind() == VelkError::Kind::userCancelled;
-}
-
-bool isCancellation(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& thrown) {
-        return isCancellation(thrown);
-    } catch (...) {
-        return false;
-    }
-}
-
 // The local path the tools are given, once it is sure to name a regular file.
 // Anything else is refused before a tool runs: a relative path could be read
 // as a protocol ("concat:a|b"), and a FIFO or a device would keep the tool
@@ -217,7 +200,7 @@ QFuture<VelkMediaInfo> withArtwork(const QString& path, const VelkMediaInfo& inf
         .then([info, target, leftover](const QFuture<ToolOutput>& extraction) -> QFuture<VelkMediaInfo> {
             if (const std::exception_ptr error = FutureError::errorOf(extraction)) {
                 QFile::remove(target);
-                if (isCancellation(error))
+                if (FutureError::isCancellation(error))
                     std::rethrow_exception(error);
                 return QtFuture::makeReadyFuture(info);
             }
@@ -244,7 +227,7 @@ QFuture<VelkMediaInfo> probeFile(const QUrl& url, const QString& path, const Too
             if (!error)
                 return withArtwork(path, full.result(), tick, *tools);
             // A stopped probe (the application quitting) must stay stopped.
-            if (isCancellation(error))
+            if (FutureError::isCancellation(error))
                 std::rethrow_exception(error);
             VelkLogger::shared().log(QStringLiteral("[ffprobe] Full probe failed for ") + lastPathComponent(url)
                                          + QStringLiteral(", retrying audio-only: ") + localizedDescription(error),

@@ -11,7 +11,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <functional>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -198,6 +200,46 @@ TEST(CutterItem, WholeListOperationsAndTheirSelection)
     item->removingAllSegments();
     EXPECT_TRUE(item->segments().isEmpty());
     EXPECT_FALSE(item->selectedSegmentID());
+}
+
+// Whoever follows an item's segments through the item hears of an edit of
+// each segment in its list once, and of no other, whatever the list went
+// through: only the segments a new list adds are connected, only those it
+// drops let go.
+TEST(CutterItem, AnEditOfEverySegmentInTheListAndOfNoOtherIsPassedOn)
+{
+    const std::shared_ptr<CutterItem> item = itemWithLabels({"A", "B", "C", "D"});
+    const CutterSegmentList first = item->segments();
+    const std::shared_ptr<CutterSegment> outsider = CutterSegment::create("E", 0, 1);
+    struct Step
+    {
+        const char* name;
+        std::function<CutterSegmentList()> list;
+    };
+    const Step steps[] = {
+        {"as made", [&] { return first; }},
+        {"one added at the end", [&] { return first + CutterSegmentList{outsider}; }},
+        {"one taken from the middle", [&] { return CutterSegmentList{first[0], first[1], first[3], outsider}; }},
+        {"reordered", [&] { return CutterSegmentList{outsider, first[3], first[0], first[1]}; }},
+        {"one standing twice", [&] { return CutterSegmentList{first[2], first[2], first[0]}; }},
+        {"emptied", [] { return CutterSegmentList(); }},
+        {"all back", [&] { return first + CutterSegmentList{outsider}; }},
+    };
+    QList<const CutterSegment*> heard;
+    QObject::connect(item.get(), &CutterItem::segmentChanged, [&heard](const CutterSegment* segment) { heard << segment; });
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (std::string_view(step.name) != "as made")
+            item->setSegments(step.list());
+        const CutterSegmentList list = item->segments();
+        for (const std::shared_ptr<CutterSegment>& segment : first + CutterSegmentList{outsider}) {
+            heard.clear();
+            segment->setVolume(0.5);
+            const qsizetype expected = list.contains(segment) ? 1 : 0;
+            EXPECT_EQ(heard.size(), expected) << segment->label().toStdString();
+            EXPECT_EQ(heard.count(segment.get()), expected) << segment->label().toStdString();
+        }
+    }
 }
 
 TEST(CutterItem, UpdatingASegmentReplacesTheOneWithItsId)

@@ -1,5 +1,6 @@
 // What opening a project mends in its segments: repeated ids and volumes or
 // fade lengths the editor could never have set.
+#include "cutter/model/CutterSegment.h"
 #include "cutter/model/LoadedSegmentRepair.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,18 @@ TEST(LoadedSegmentRepair, VolumesAndFadeLengthsAreBroughtIntoTheEditorsRange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::shared_ptr<CutterSegment> segment = CutterSegment::create(QStringLiteral("A"), 0, 10);
-        segment->setVolume(c.volume);
-        segment->setFadeInDuration(c.fadeIn);
-        segment->setFadeOutDuration(c.fadeOut);
+        CutterSegmentRecord segment = CutterSegment::create(QStringLiteral("A"), 0, 10)->record();
+        segment.volume = c.volume;
+        segment.fadeInDuration = c.fadeIn;
+        segment.fadeOutDuration = c.fadeOut;
 
-        EXPECT_EQ(LoadedSegmentRepair::bringIntoRange(*segment), c.changed);
+        EXPECT_EQ(LoadedSegmentRepair::bringIntoRange(segment), c.changed);
 
-        EXPECT_EQ(segment->volume(), c.wantVolume);
-        EXPECT_EQ(segment->fadeInDuration(), c.wantFadeIn);
-        EXPECT_EQ(segment->fadeOutDuration(), c.wantFadeOut);
+        EXPECT_EQ(segment.volume, c.wantVolume);
+        EXPECT_EQ(segment.fadeInDuration, c.wantFadeIn);
+        EXPECT_EQ(segment.fadeOutDuration, c.wantFadeOut);
         // Whatever was read can be saved again.
-        EXPECT_NO_THROW(segment->toJson());
+        EXPECT_NO_THROW(segment.toJson());
     }
 }
 
@@ -66,12 +67,12 @@ TEST(LoadedSegmentRepair, ASegmentRepeatingAnEarlierIdGetsANewOneAndKeepsEveryth
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ids);
         const QString ids = QString::fromLatin1(c.ids);
-        CutterSegmentList segments;
+        QList<CutterSegmentRecord> segments;
         QSet<QChar> seen;
         QList<bool> keepsItsId;
         for (qsizetype i = 0; i < ids.size(); ++i) {
             const QString id = QStringLiteral("00000000-0000-4000-8000-0000000000%1").arg(ids[i].unicode(), 2, 16);
-            segments.append(CutterSegment::fromJson(QJsonObject{{"id", id},
+            segments.append(CutterSegmentRecord::fromJson(QJsonObject{{"id", id},
                                                                 {"label", QString::number(i)},
                                                                 {"startTime", double(i)},
                                                                 {"endTime", double(i) + 1},
@@ -81,22 +82,20 @@ TEST(LoadedSegmentRepair, ASegmentRepeatingAnEarlierIdGetsANewOneAndKeepsEveryth
             keepsItsId.append(!seen.contains(ids[i]));
             seen.insert(ids[i]);
         }
-        const CutterSegmentList before = segments;
+        const QList<CutterSegmentRecord> before = segments;
 
         EXPECT_EQ(LoadedSegmentRepair::giveRepeatedIdsNewOnes(segments), c.replaced);
 
         ASSERT_EQ(segments.size(), before.size());
         QSet<QUuid> distinct;
         for (qsizetype i = 0; i < segments.size(); ++i) {
-            distinct.insert(segments[i]->id());
-            // The first of each id is the very same segment; the others are
-            // copies in their place with the same values.
-            EXPECT_EQ(segments[i] == before[i], keepsItsId[i]) << i;
-            QJsonObject was = before[i]->toJson().toObject();
-            QJsonObject now = segments[i]->toJson().toObject();
-            was.remove(QStringLiteral("id"));
-            now.remove(QStringLiteral("id"));
-            EXPECT_EQ(now, was) << i;
+            distinct.insert(segments[i].id);
+            // The first of each id keeps it; the others get a new one and
+            // keep every value.
+            EXPECT_EQ(segments[i].id == before[i].id, keepsItsId[i]) << i;
+            CutterSegmentRecord was = before[i];
+            was.id = segments[i].id;
+            EXPECT_EQ(segments[i], was) << i;
         }
         EXPECT_EQ(distinct.size(), segments.size());
     }

@@ -148,7 +148,11 @@ TEST_F(CutterSegmentListViewTest, SelectionGoesBothWaysAndARefreshNeverWritesBac
     segments.clear();
     TestValue<CutterSegmentList> list_(item->segments());
     TestValue<std::optional<QUuid>> selection(item->segments()[1]->id());
-    CutterSegmentListView view(list_.binding(), selection.binding(), {});
+    // A list of no item: nothing tells of its segments' edits.
+    const SegmentListBinding bound{list_.binding(), [](QObject*, std::function<void(const CutterSegment*)>) {
+                                       return QMetaObject::Connection();
+                                   }};
+    CutterSegmentListView view(bound, selection.binding(), {});
     view.resize(800, 300);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -24,7 +24,7 @@ protected:
         o = CutterSegment::create("O", 40, 60);
         item->setSegments({s, o});
         item->setSelectedSegmentID(s->id());
-        drag = std::make_unique<WaveformDrag>(CutterItemBindings::segments(item.get()),
+        drag = std::make_unique<WaveformDrag>(CutterItemBindings::segments(item.get()).list,
                                               CutterItemBindings::selectedSegmentID(item.get()),
                                               [this](double time) { seeks << time; });
     }

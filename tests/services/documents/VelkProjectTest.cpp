@@ -35,9 +35,10 @@ public:
     bool isEmpty() const override { return text.isEmpty(); }
 
     QJsonValue toJson() const { return QJsonObject{{"text", text}}; }
-    static std::unique_ptr<Sheet> fromJson(const QJsonValue& json)
+    static std::unique_ptr<SlicedBuild<Sheet>> builder(const QJsonValue& json)
     {
-        return std::make_unique<Sheet>(Json::requireString(Json::asObject(json), "text"));
+        const QString text = Json::requireString(Json::asObject(json), "text");
+        return oneStepBuild<Sheet>([text] { return std::make_unique<Sheet>(text); });
     }
 };
 
@@ -50,7 +51,10 @@ public:
     bool isModified() const override { return true; }
     bool canClose() const override { return true; }
     QJsonValue toJson() const { return QJsonObject{}; }
-    static std::unique_ptr<PlainSheet> fromJson(const QJsonValue&) { return std::make_unique<PlainSheet>(); }
+    static std::unique_ptr<SlicedBuild<PlainSheet>> builder(const QJsonValue&)
+    {
+        return oneStepBuild<PlainSheet>([] { return std::make_unique<PlainSheet>(); });
+    }
 };
 
 // A document that announces its changes.
@@ -63,7 +67,10 @@ public:
     bool isModified() const override { return false; }
     bool canClose() const override { return true; }
     QJsonValue toJson() const { return QJsonObject{}; }
-    static std::unique_ptr<LiveSheet> fromJson(const QJsonValue&) { return std::make_unique<LiveSheet>(); }
+    static std::unique_ptr<SlicedBuild<LiveSheet>> builder(const QJsonValue&)
+    {
+        return oneStepBuild<LiveSheet>([] { return std::make_unique<LiveSheet>(); });
+    }
 
 signals:
     void changed();

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <mutex>
+
 namespace {
 
 NoteDocument::DocumentLoadStep& sharedLoadStep()
@@ -13,6 +15,10 @@ NoteDocument::DocumentLoadStep& sharedLoadStep()
     static NoteDocument::DocumentLoadStep step;
     return step;
 }
+
+// Read by every reading thread, set by the test's.
+std::mutex decodeStepMutex;
+NoteDocument::DecodeStep decodeStep;
 
 } // namespace
 
@@ -37,6 +43,12 @@ void NoteDocument::setLoadStep(LoadStep step)
 void NoteDocument::setDocumentLoadStep(DocumentLoadStep step)
 {
     sharedLoadStep() = std::move(step);
+}
+
+void NoteDocument::setDecodeStep(DecodeStep step)
+{
+    const std::lock_guard lock(decodeStepMutex);
+    decodeStep = std::move(step);
 }
 
 void NoteDocument::setNote(const QString& note)
@@ -97,9 +109,17 @@ QJsonValue NoteDocument::toJson() const
     return QJsonObject{{QStringLiteral("note"), note_}, {QStringLiteral("level"), level_}};
 }
 
-std::unique_ptr<NoteDocument> NoteDocument::fromJson(const QJsonValue& json)
+std::unique_ptr<SlicedBuild<NoteDocument>> NoteDocument::builder(const QJsonValue& json)
 {
+    DecodeStep step;
+    {
+        const std::lock_guard lock(decodeStepMutex);
+        step = decodeStep;
+    }
+    if (step)
+        step();
     const QJsonObject object = Json::asObject(json);
-    return std::make_unique<NoteDocument>(Json::requireString(object, QStringLiteral("note")),
-                                          Json::requireDouble(object, QStringLiteral("level")));
+    const QString note = Json::requireString(object, QStringLiteral("note"));
+    const double level = Json::requireDouble(object, QStringLiteral("level"));
+    return oneStepBuild<NoteDocument>([note, level] { return std::make_unique<NoteDocument>(note, level); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/documents/SlicedBuild.h"
 #include "services/documents/VelkDocumentProtocols.h"
 
 #include <QJsonValue>
@@ -33,6 +34,12 @@ public:
     static void setLoadStep(LoadStep step);
     static void setDocumentLoadStep(DocumentLoadStep step);
 
+    // What decoding does first, on the thread that reads the project file:
+    // a test holds a read there, as a file on a mount that does not answer
+    // would. None by default.
+    using DecodeStep = std::function<void()>;
+    static void setDecodeStep(DecodeStep step);
+
     const QString& note() const { return note_; }
     void setNote(const QString& note);
     double level() const { return level_; }
@@ -50,7 +57,9 @@ public:
     bool isEmpty() const override { return note_.isEmpty(); }
 
     QJsonValue toJson() const;
-    static std::unique_ptr<NoteDocument> fromJson(const QJsonValue& json);
+    // Any thread: the note and level read, checked, and made into a document
+    // when built.
+    static std::unique_ptr<SlicedBuild<NoteDocument>> builder(const QJsonValue& json);
 
 signals:
     void changed();
