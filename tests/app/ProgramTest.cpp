@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -334,6 +335,68 @@ TEST_F(ProgramTest, AChannelThatStaysFullMakesALaterStartOpenItsOwnWindowAndSayW
     EXPECT_EQ(received.count(), 0);
     EXPECT_TRUE(waitUntil([&] { return logs().contains(QStringLiteral("had no place for a hand-over")); }))
         << logs().toStdString();
+}
+
+// A desktop list of recent files as full as GTK keeps it, of other programs'
+// files: about half a megabyte.
+QByteArray fullRecentList()
+{
+    QByteArray list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<xbel version=\"1.0\" xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+                      "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray stamp = "2025-01-01T00:00:" + QByteArray::number(i % 60).rightJustified(2, '0') + "Z";
+        list += "<bookmark href=\"file:///home/someone/Documents/Letters%20and%20Reports/letter-" + QByteArray::number(i)
+            + ".odt\" added=\"" + stamp + "\" modified=\"" + stamp + "\" visited=\"" + stamp
+            + "\">\n  <info>\n    <metadata owner=\"http://freedesktop.org\">\n"
+              "      <mime:mime-type type=\"application/vnd.oasis.opendocument.text\"/>\n"
+              "      <bookmark:groups>\n        <bookmark:group>Office</bookmark:group>\n      </bookmark:groups>\n"
+              "      <bookmark:applications>\n        <bookmark:application name=\"LibreOffice Writer\" "
+              "exec=\"&apos;soffice --writer %u&apos;\" modified=\""
+            + stamp + "\" count=\"3\"/>\n      </bookmark:applications>\n    </metadata>\n  </info>\n</bookmark>\n";
+    }
+    return list + "</xbel>\n";
+}
+
+// Projects opened one after another, as from a file manager in quick
+// succession, while the desktop's list of recent files is full: the running
+// program answers every hand-over within a second.
+TEST_F(ProgramTest, ProjectsHandedOverOneAfterAnotherAreEachAnsweredWithinASecond)
+{
+    {
+        QFile list(home.filePath(QStringLiteral("data/recently-used.xbel")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        ASSERT_GT(list.write(fullRecentList()), 500 * 1000);
+    }
+    // What it says of 2,000 opens would fill a pipe that nobody reads meanwhile.
+    running.setStandardOutputFile(home.filePath(QStringLiteral("out.txt")));
+    running.setStandardErrorFile(home.filePath(QStringLiteral("err.txt")));
+    startRunning();
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("many")));
+    QStringList paths;
+    for (int i = 0; i < 2000; ++i)
+        paths << project(QStringLiteral("many/Project %1.vlkcut").arg(i));
+
+    qint64 longest = 0;
+    int slowest = -1;
+    for (int i = 0; i < paths.size(); ++i) {
+        QElapsedTimer answer;
+        answer.start();
+        const InstanceChannel::HandOver outcome = InstanceChannel::handOver(socketPath(), {paths[i]});
+        if (answer.elapsed() > longest) {
+            longest = answer.elapsed();
+            slowest = i;
+        }
+        ASSERT_EQ(outcome, InstanceChannel::HandOver::taken)
+            << "hand-over " << i << " after " << answer.elapsed() << " ms";
+    }
+
+    EXPECT_LT(longest, 1000) << "hand-over " << slowest << " was answered after " << longest << " ms";
+    EXPECT_EQ(running.state(), QProcess::Running);
+    // The list is as full as before, and still a list the desktop reads.
+    const QByteArray list = recentList();
+    EXPECT_EQ(list.count("<bookmark "), 1000);
+    EXPECT_TRUE(list.endsWith("</xbel>\n")) << list.right(200).toStdString();
 }
 
 // The desktop's list is written a moment after an open, with the opens that

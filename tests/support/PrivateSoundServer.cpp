@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -79,6 +80,10 @@ bool PrivateSoundServer::start(QString* error)
 
 void PrivateSoundServer::stop()
 {
+    if (silence_.state() != QProcess::NotRunning) {
+        silence_.kill();
+        silence_.waitForFinished(stopLimitMs);
+    }
     if (!isRunning())
         return;
     // A frozen server would take the end only once continued.
@@ -104,6 +109,43 @@ void PrivateSoundServer::thaw()
 {
     if (isRunning())
         ::kill(pid_t(server_.processId()), SIGCONT);
+}
+
+bool PrivateSoundServer::keepPlayingSilence()
+{
+    if (!isRunning())
+        return false;
+    silence_.setStandardInputFile(QStringLiteral("/dev/zero"));
+    silence_.setStandardOutputFile(QProcess::nullDevice());
+    silence_.setStandardErrorFile(QProcess::nullDevice());
+    silence_.start(QStringLiteral("pacat"), {QStringLiteral("--latency-msec=20"), QStringLiteral("--volume=0")});
+    if (!silence_.waitForStarted(startLimitMs))
+        return false;
+    const QDeadlineTimer deadline(startLimitMs);
+    for (;;) {
+        const std::optional<qint64> latency = outputLatencyUs();
+        if (latency && *latency < 50000)
+            return true;
+        if (deadline.hasExpired() || silence_.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+std::optional<qint64> PrivateSoundServer::outputLatencyUs() const
+{
+    QProcess pactl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    pactl.setProcessEnvironment(environment);
+    pactl.setStandardInputFile(QProcess::nullDevice());
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sinks")});
+    if (!pactl.waitForFinished(stopLimitMs))
+        return std::nullopt;
+    const QRegularExpressionMatch found =
+        QRegularExpression(QStringLiteral("^\\s*Latency: (\\d+) usec"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(pactl.readAllStandardOutput()));
+    return found.hasMatch() ? std::optional<qint64>(found.captured(1).toLongLong()) : std::nullopt;
 }
 
 bool PrivateSoundServer::isStopped() const

@@ -44,14 +44,23 @@ public:
     void freeze();
     void thaw();
 
+    // Plays a silent low-latency stream beside the test's, as a desktop's
+    // server usually has one running, and waits until the output keeps that
+    // latency: a fresh server's output first holds about two seconds, which
+    // makes a new stream's clock stand still for a while at its start. False
+    // when that does not come about within a hang limit.
+    bool keepPlayingSilence();
+
 private:
     bool takesConnections() const;
     bool isStopped() const;
+    std::optional<qint64> outputLatencyUs() const;
 
     QTemporaryDir folder_;
     QString socketPath_;
     std::optional<QByteArray> formerServer_;
     QProcess server_;
+    QProcess silence_;
 };
 
 } // namespace halyard::test

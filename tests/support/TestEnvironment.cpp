@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QThread>
 
@@ -58,6 +59,24 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+double whereItStandsStill(const std::function<double()>& reading, int stillMs, int timeoutMs)
+{
+    double last = reading();
+    QElapsedTimer still;
+    still.start();
+    waitUntil(
+        [&] {
+            const double now = reading();
+            if (now != last) {
+                last = now;
+                still.start();
+            }
+            return still.elapsed() >= stillMs;
+        },
+        timeoutMs);
+    return last;
 }
 
 StdoutCapture::StdoutCapture()

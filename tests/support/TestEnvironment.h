@@ -37,6 +37,10 @@ QString applicationSupportPath();
 // condition's last value.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
+// Processes events until the reading has not changed for stillMs (or the
+// time is up); answers its last value.
+double whereItStandsStill(const std::function<double()>& reading, int stillMs = 300, int timeoutMs = 10000);
+
 // Everything a test printed to standard output while the capture was alive.
 class StdoutCapture
 {

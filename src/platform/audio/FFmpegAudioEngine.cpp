@@ -25,10 +25,17 @@ QString noDevice()
     return QStringLiteral("No audio output device is available");
 }
 
+QString answerLimitText()
+{
+    return QString::number(double(FFmpegAudioEngine::deviceAnswerLimit.count()) / 1000.0);
+}
+
 } // namespace
 
 FFmpegAudioEngine::FFmpegAudioEngine(Output output)
     : outputKind_(output)
+    , deviceStall_(deviceAnswerLimit, streamStartLimit, [this] { return heardDeviceFrames(); },
+                   {[this] { deviceStoodStill(); }, [this] { deviceMovedOn(); }})
 {
     deviceAnswer_.setSingleShot(true);
     deviceAnswer_.setInterval(deviceAnswerLimit);
@@ -105,6 +112,8 @@ void FFmpegAudioEngine::play()
             output_->resume();
         else
             wallSinceResume_.start();
+        if (streamStarted_)
+            deviceStall_.start();
         return;
     }
     state_ = State::playing;
@@ -123,6 +132,8 @@ void FFmpegAudioEngine::pause()
         return;
     lastTime_ = playerTime();
     state_ = State::paused;
+    // A held stream stands still by design.
+    deviceStall_.stop();
     if (clock_ == Clock::device) {
         output_->suspend();
     } else {
@@ -136,6 +147,8 @@ void FFmpegAudioEngine::stop()
     state_ = State::stopped;
     // The output goes first: it reads the source from a thread of its own.
     deviceAnswer_.stop();
+    deviceStall_.stop();
+    streamStarted_ = false;
     output_.reset();
     // The decoder goes before its ring is emptied: it may be writing to it.
     decoder_.reset();
@@ -258,21 +271,47 @@ bool FFmpegAudioEngine::startDevice()
 void FFmpegAudioEngine::deviceStarted()
 {
     deviceAnswer_.stop();
+    streamStarted_ = true;
     running_ = true;
     problemTold_ = false;
     if (state_ != State::stopped && clock_ == Clock::wall)
         takeOverFromWallClock();
+    if (state_ == State::playing)
+        deviceStall_.start();
 }
 
 void FFmpegAudioEngine::deviceLate()
 {
     if (state_ == State::stopped || !output_)
         return;
-    noteProblem(QStringLiteral("The sound server did not start playing within %1 s")
-                    .arg(QString::number(double(deviceAnswerLimit.count()) / 1000.0)));
     // Whatever the stream may still pull is silence until it is known to
     // have started, so that it never plays the range from its start while
     // the playhead is elsewhere.
+    playInSilenceFor(QStringLiteral("The sound server did not start playing within %1 s").arg(answerLimitText()));
+}
+
+void FFmpegAudioEngine::deviceStoodStill()
+{
+    if (state_ != State::playing || clock_ != Clock::device)
+        return;
+    // What the stream pulls once the server goes on is silence until the
+    // stream takes over again, so that it never plays on from where it stood
+    // while the playhead has moved on.
+    playInSilenceFor(QStringLiteral("The sound server stopped playing for %1 s").arg(answerLimitText()));
+}
+
+void FFmpegAudioEngine::deviceMovedOn()
+{
+    if (state_ == State::stopped || clock_ != Clock::wall)
+        return;
+    running_ = true;
+    problemTold_ = false;
+    takeOverFromWallClock();
+}
+
+void FFmpegAudioEngine::playInSilenceFor(const QString& reason)
+{
+    noteProblem(reason);
     source_->hold();
     if (clock_ == Clock::device)
         fallBackToWallClock();
@@ -304,6 +343,8 @@ void FFmpegAudioEngine::takeOverFromWallClock()
 
 void FFmpegAudioEngine::deviceFailed(const QString& reason)
 {
+    deviceStall_.stop();
+    streamStarted_ = false;
     noteProblem(reason);
     // A device that fails while playing (unplugged, its server gone) leaves
     // the clock to the wall, so that playback still comes to its end.

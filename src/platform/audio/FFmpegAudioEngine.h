@@ -3,6 +3,7 @@
 #include "platform/audio/AudioDecoding.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/PcmFormat.h"
+#include "platform/audio/StreamStallWatch.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -28,10 +29,16 @@ class PulseAudioOutput;
 // deviceAnswerLimit (one stopped or hung) counts as out of reach, without
 // waiting for the connection's own much longer timeout; should the stream
 // start later after all, it takes over from where the wall clock has got to.
+// So does a stream whose clock stands still that long in the middle of a
+// play: the wall clock goes on from there, and the stream
+// takes over again once the server plays it on.
 class FFmpegAudioEngine final : public AudioEngine
 {
 public:
     static constexpr std::chrono::milliseconds deviceAnswerLimit{1500};
+    // How long the clock of a stream that has just started may stand still:
+    // a server may hold a new stream while it plays out its output's buffer.
+    static constexpr std::chrono::milliseconds streamStartLimit = 3 * deviceAnswerLimit;
 
     enum class Output {
         // The sound server's default output, as it is at each play.
@@ -81,6 +88,9 @@ private:
     bool startDevice();
     void deviceStarted();
     void deviceLate();
+    void deviceStoodStill();
+    void deviceMovedOn();
+    void playInSilenceFor(const QString& reason);
     void takeOverFromWallClock();
     void deviceFailed(const QString& reason);
     void noteProblem(const QString& reason);
@@ -103,6 +113,10 @@ private:
     std::unique_ptr<PulseAudioOutput> output_;
     // Runs from a connection until its stream starts.
     QTimer deviceAnswer_;
+    // Runs while a started stream plays.
+    StreamStallWatch deviceStall_;
+    // The stream of output_ has started and not failed since.
+    bool streamStarted_ = false;
 
     // What schedule() asked for, within the file: a stream that starts late
     // picks the range up again from where the wall clock has got to.

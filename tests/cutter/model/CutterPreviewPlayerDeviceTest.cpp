@@ -36,6 +36,7 @@ protected:
             return;
         files_ = std::make_unique<MediaFixtureFolder>(QHash<QString, QStringList>{
             {"tone.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3", "-ac", "2"}},
+            {"long-tone.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=9", "-ac", "2"}},
         });
     }
     static void TearDownTestSuite() { files_.reset(); }
@@ -168,6 +169,44 @@ TEST_F(CutterPreviewPlayerRealEngine, AServerThatDoesNotAnswerLeavesThePlayheadM
 
     server.thaw();
     player.play(0, 3.0, quiet, false, 0, false, 0, tone());
+    EXPECT_TRUE(waitUntil(serverPlaysAStreamOfThisProcess)) << "the play did not reach the sound server";
+    player.stop();
+    EXPECT_EQ(failuresLogged(), 1);
+}
+
+// A sound server that stops answering in the middle of a play: the playhead
+// stands still for moments only, the log says why once, the play comes to its
+// end, and once the server answers again the next play is heard.
+TEST_F(CutterPreviewPlayerRealEngine, AServerThatStopsAnsweringWhilePlayingLeavesThePlayheadMoving)
+{
+    if (!PrivateSoundServer::canRun() || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+        GTEST_SKIP() << "PulseAudio and pactl are needed to run a sound server of the test's own";
+    PrivateSoundServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    ASSERT_TRUE(server.keepPlayingSilence());
+    halyard::test::systemLog().clear();
+    CutterPreviewPlayer player(std::make_unique<FFmpegAudioEngine>());
+
+    player.play(0.5, 9.0, quiet, false, 0, false, 0, QUrl::fromLocalFile(files_->path("long-tone.wav")));
+    ASSERT_TRUE(waitUntil(serverPlaysAStreamOfThisProcess)) << "the play did not reach the sound server";
+    // Past the first moments of the stream, in which a server may hold it.
+    const double startLimit = double(FFmpegAudioEngine::streamStartLimit.count()) / 1000.0;
+    ASSERT_TRUE(waitUntil([&] { return player.currentTime() > 0.5 + startLimit + 0.3; }))
+        << "the play never got going";
+    ASSERT_EQ(failuresLogged(), 0);
+
+    server.freeze();
+    const double stood = halyard::test::whereItStandsStill([&] { return player.currentTime(); });
+    EXPECT_TRUE(waitUntil([&] { return player.currentTime() > stood; }, 2000))
+        << "the playhead stood at " << player.currentTime();
+    EXPECT_EQ(failuresLogged(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !player.isPlaying(); })) << "the play never ended";
+    EXPECT_EQ(failuresLogged(), 1);
+
+    server.thaw();
+    player.play(0, 3.0, quiet, false, 0, false, 0, tone());
+    EXPECT_TRUE(waitUntil([&] { return player.currentTime() > 0.2; }));
     EXPECT_TRUE(waitUntil(serverPlaysAStreamOfThisProcess)) << "the play did not reach the sound server";
     player.stop();
     EXPECT_EQ(failuresLogged(), 1);

@@ -50,6 +50,9 @@ protected:
             // A tone in its first second and from its third on, silence between.
             {"gap.wav",
              {"-f", "lavfi", "-i", "aevalsrc=exprs='0.5*sin(2*PI*440*t)*not(between(t,1,3))':s=44100:d=10", "-ac", "2"}},
+            // The same with the silence from its sixth second to its eighth.
+            {"late-gap.wav",
+             {"-f", "lavfi", "-i", "aevalsrc=exprs='0.5*sin(2*PI*440*t)*not(between(t,5,7))':s=44100:d=12", "-ac", "2"}},
         });
         files_->write("notes.wav", "These are words, not sound.\n");
     }
@@ -325,6 +328,34 @@ TEST_F(FFmpegAudioEngineTest, GoesAtAnyMomentOfAPlay)
     }
 }
 
+// For a play from the start of a file that is silent from `silentFrom` to
+// `toneBack` seconds and runs on the wall clock while the server is frozen:
+// the server answers again once the clock is in the silence, and the stream
+// takes over the play from where the clock has got to, not from where the
+// range or the stream stood.
+void expectTheStreamToTakeOverFromTheClock(const FFmpegAudioEngine& engine, PrivateSoundServer& server,
+                                           double silentFrom, double toneBack)
+{
+    ASSERT_TRUE(waitUntil([&] { return engine.playerTime() >= frames(silentFrom + 0.2); }));
+    const qint64 beforeAnswer = engine.playerTime();
+    server.thaw();
+    ASSERT_TRUE(waitUntil([&] { return engine.isRunning() && !engine.channelPowers().isEmpty(); }))
+        << "the stream never took over";
+    EXPECT_GE(engine.playerTime(), beforeAnswer);
+    // Until the clock reaches the tone's return, the device gets the silence
+    // in between, not the tone of the range's first second.
+    float loudestBeforeTone = -160.0f;
+    const bool heardAgain = waitUntil([&] {
+        const QList<float> powers = engine.channelPowers();
+        const float power = powers.isEmpty() ? -160.0f : powers[0];
+        if (engine.playerTime() < frames(toneBack - 0.5))
+            loudestBeforeTone = std::max(loudestBeforeTone, power);
+        return power > -80.0f && engine.playerTime() >= frames(toneBack - 0.5);
+    });
+    EXPECT_TRUE(heardAgain) << "the clock stood at " << engine.playerTime();
+    EXPECT_LT(loudestBeforeTone, -80.0f) << "the range was heard again from an earlier point";
+}
+
 // A server that takes the connection but answers nothing (stopped, hung) is
 // not waited for until the connection gives up: past a short deadline each
 // play runs on the wall clock and the trouble is told once. When the server
@@ -356,25 +387,51 @@ TEST_F(FFmpegAudioEngineTest, AServerThatDoesNotAnswerIsNotWaitedFor)
     ASSERT_EQ(problems.size(), 1) << problems.join(" | ").toStdString();
     EXPECT_TRUE(problems[0].contains("sound server")) << problems[0].toStdString();
 
-    // The server answers once the clock is past the tone of the first second.
-    ASSERT_TRUE(waitUntil([&] { return engine.playerTime() >= frames(1.2); }));
-    const qint64 beforeAnswer = engine.playerTime();
-    server.thaw();
-    ASSERT_TRUE(waitUntil([&] { return engine.isRunning() && !engine.channelPowers().isEmpty(); }))
-        << "the stream never took over";
-    EXPECT_GE(engine.playerTime(), beforeAnswer);
-    // Until the clock reaches the tone's return, the device gets the silence
-    // in between, not the tone of the range's first second.
-    float loudestBeforeTone = -160.0f;
-    const bool toneBack = waitUntil([&] {
+    expectTheStreamToTakeOverFromTheClock(engine, server, 1.0, 3.0);
+    EXPECT_EQ(problems.size(), 1);
+    engine.stop();
+}
+
+// A server that stops answering in the middle of a play (stopped, hung)
+// leaves the clock standing for moments only: it goes on with the wall clock,
+// the trouble is told once, and when the server plays on the stream takes
+// over from where the clock has got to.
+TEST_F(FFmpegAudioEngineTest, AServerThatStopsAnsweringWhilePlayingDoesNotHoldTheClock)
+{
+    if (!PrivateSoundServer::canRun())
+        GTEST_SKIP() << "PulseAudio is needed to run a sound server of the test's own";
+    PrivateSoundServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    ASSERT_TRUE(server.keepPlayingSilence());
+    FFmpegAudioEngine engine;
+    QStringList problems;
+    engine.setProblemHandler([&](const QString& reason) { problems.append(reason); });
+    ASSERT_TRUE(engine.start());
+    engine.setVolume(quiet);
+    ASSERT_TRUE(engine.open(path("late-gap.wav"), &error)) << error.toStdString();
+
+    engine.schedule(0, frames(12.0));
+    engine.play();
+    // Past the first moments of a stream, in which a server may hold it.
+    const double startLimit = double(FFmpegAudioEngine::streamStartLimit.count()) / 1000.0;
+    ASSERT_TRUE(waitUntil([&] {
         const QList<float> powers = engine.channelPowers();
-        const float power = powers.isEmpty() ? -160.0f : powers[0];
-        if (engine.playerTime() < frames(2.5))
-            loudestBeforeTone = std::max(loudestBeforeTone, power);
-        return power > -80.0f && engine.playerTime() >= frames(2.5);
-    });
-    EXPECT_TRUE(toneBack) << "the clock stood at " << engine.playerTime();
-    EXPECT_LT(loudestBeforeTone, -80.0f) << "the range was heard again from its start";
+        return engine.playerTime() > frames(startLimit + 0.3) && !powers.isEmpty() && powers[0] > -80.0f;
+    })) << "the tone never reached the sound server";
+    ASSERT_TRUE(problems.isEmpty()) << problems.join(" | ").toStdString();
+
+    server.freeze();
+    const auto stood = qint64(halyard::test::whereItStandsStill([&] { return double(engine.playerTime()); }));
+    EXPECT_TRUE(waitUntil([&] { return engine.playerTime() > stood; }, 2000))
+        << "the clock stood at " << engine.playerTime();
+    EXPECT_TRUE(engine.isPlaying());
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_TRUE(engine.channelPowers().isEmpty());
+    ASSERT_EQ(problems.size(), 1) << problems.join(" | ").toStdString();
+    EXPECT_TRUE(problems[0].contains("sound server")) << problems[0].toStdString();
+
+    expectTheStreamToTakeOverFromTheClock(engine, server, 5.0, 7.0);
     EXPECT_EQ(problems.size(), 1);
     engine.stop();
 }
