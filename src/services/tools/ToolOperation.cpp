@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
 
 // The runs under way, as their runner answered them; shared with the ticks
@@ -27,6 +28,9 @@ struct ToolOperation::Runs
         std::function<void()> then;
         {
             const std::lock_guard lock(mutex);
+            // An ended run's future may hold the step that tells of its end,
+            // and that step these runs: let go of it, or neither is freed.
+            underWay.removeIf([](const QFuture<ToolOutput>& run) { return run.isFinished(); });
             if (--unfinished == 0)
                 then.swap(whenNoneLeft);
         }
@@ -80,6 +84,30 @@ void ToolOperation::stop()
     runs_->stop();
 }
 
+// Tells the runs once that one of them has ended: when asked, or when it is
+// dropped untold (the step that would ask was skipped).
+class ToolOperation::RunEnd
+{
+public:
+    explicit RunEnd(std::shared_ptr<Runs> runs)
+        : runs_(std::move(runs))
+    {
+    }
+    RunEnd(const RunEnd&) = delete;
+    RunEnd& operator=(const RunEnd&) = delete;
+    ~RunEnd() { tell(); }
+
+    void tell()
+    {
+        if (!told_.exchange(true))
+            runs_->ended();
+    }
+
+private:
+    const std::shared_ptr<Runs> runs_;
+    std::atomic<bool> told_ = false;
+};
+
 void ToolOperation::afterLastRun(std::function<void()> then)
 {
     {
@@ -119,8 +147,10 @@ QFuture<ToolOutput> ToolOperation::startRun(const Start& start, const ToolTick& 
         const std::lock_guard lock(runs->mutex);
         ++runs->unfinished;
     }
-    // Counts the run as ended once the step below has run or been skipped.
-    const std::shared_ptr<void> ending(nullptr, [runs](void*) { runs->ended(); });
+    // Counts the run as ended once the step below has run, or once it is
+    // dropped unrun. The step says so itself as it ends: the future may keep
+    // the step, and what it holds, for as long as the future lives.
+    const auto ending = std::make_shared<RunEnd>(runs);
     QFuture<ToolOutput> started = start(runTick);
     bool stopMeanwhile = false;
     {
@@ -144,6 +174,7 @@ QFuture<ToolOutput> ToolOperation::startRun(const Start& start, const ToolTick& 
             result->fail(error);
         else
             result->succeed(done.result());
+        ending->tell();
     });
     return result->future();
 }

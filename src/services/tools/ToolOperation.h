@@ -64,6 +64,7 @@ public:
 
 private:
     struct Runs;
+    class RunEnd;
     using Start = std::function<QFuture<ToolOutput>(const ToolTick& tick)>;
 
     explicit ToolOperation(ToolRunner& runner);
