@@ -48,6 +48,8 @@ TEST(AudioRingBuffer, PassesEverythingInOrderWithoutGoingPastItsCapacity)
         if (got == 0)
             std::this_thread::yield();
     }
+    // Drained once the writer has finished writing, a moment before it says so.
+    writer.join();
     EXPECT_TRUE(written.load());
     EXPECT_EQ(received, sent);
 }
