@@ -45,8 +45,10 @@ protected:
     static void SetUpTestSuite()
     {
         files = std::make_unique<MediaFixtures>();
-        files->make("plain.mp3", {"-f", "lavfi", "-i", toneGapTone, "-c:a", "libmp3lame"});
-        files->make("plain.flac", {"-f", "lavfi", "-i", toneGapTone, "-c:a", "flac"});
+        // Mono at 8 kHz and 5.1 at 96 kHz: the reports are read the same
+        // whatever the source's channels and rate.
+        files->make("plain.mp3", {"-f", "lavfi", "-i", toneGapTone, "-ar", "8000", "-c:a", "libmp3lame"});
+        files->make("plain.flac", {"-f", "lavfi", "-i", toneGapTone, "-ac", "6", "-ar", "96000", "-c:a", "flac"});
         tagged.clear();
         QList<QStringList> making;
 
