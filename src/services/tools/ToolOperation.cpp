@@ -156,10 +156,8 @@ QFuture<ToolOutput> ToolOperation::startRun(const Start& start, const ToolTick& 
     {
         const std::lock_guard lock(runs->mutex);
         stopMeanwhile = runs->stopped;
-        if (!stopMeanwhile) {
-            runs->underWay.removeIf([](const QFuture<ToolOutput>& run) { return run.isFinished(); });
+        if (!stopMeanwhile)
             runs->underWay.append(started);
-        }
     }
     if (stopMeanwhile)
         started.cancel();
