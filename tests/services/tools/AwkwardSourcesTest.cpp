@@ -226,20 +226,20 @@ TEST_F(AwkwardSources, SilenceToTheEndAddsNoStretchAfterIt)
 TEST_F(AwkwardSources, AlacKeepsEveryChannel)
 {
     // A different tone in each channel.
-    const auto channels = [](int count, const QString& layout) {
+    const auto channels = [](int count, const QString& layout, int rate) {
         QStringList arguments;
         QString inputs;
         for (int i = 0; i < count; ++i) {
             arguments << "-f" << "lavfi" << "-i"
-                      << QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=0.3").arg(200 * (i + 1));
+                      << QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=0.3").arg(200 * (i + 1)).arg(rate);
             inputs += QStringLiteral("[%1:a]").arg(i);
         }
         const QString merge = QStringLiteral("amerge=inputs=%1,channelmap=channel_layout=%2").arg(count).arg(layout);
         return arguments + QStringList{"-filter_complex", inputs + merge, "-c:a", "pcm_s16le"};
     };
     // The same WAV, its channel mask cleared: channels that name no speakers.
-    const auto unlabelled = [&](int count, const QString& name) {
-        files->make("labelled-" + name, channels(count, count == 3 ? "2.1" : "7.1"));
+    const auto unlabelled = [&](int count, const QString& name, int rate) {
+        files->make("labelled-" + name, channels(count, count == 3 ? "2.1" : "7.1", rate));
         QFile labelled(files->path("labelled-" + name));
         EXPECT_TRUE(labelled.open(QIODevice::ReadOnly));
         QByteArray bytes = labelled.readAll();
@@ -247,10 +247,12 @@ TEST_F(AwkwardSources, AlacKeepsEveryChannel)
         bytes.replace(40, 4, QByteArray(4, '\0'));
         return files->text(name, bytes);
     };
-    struct Case { QString name; QString layout; int count; };
+    struct Case { QString name; QString layout; int count; int rate; };
     const Case cases[] = {
-        {"unlabelled-8.wav", "", 8}, {"unlabelled-3.wav", "", 3}, {"7.1.wav", "7.1", 8},
-        {"octagonal.wav", "octagonal", 8}, {"2.1.wav", "2.1", 3}, {"3.1.wav", "3.1", 4},
+        {"unlabelled-8.wav", "", 8, 44100},     {"unlabelled-8-96k.wav", "", 8, 96000},
+        {"unlabelled-3.wav", "", 3, 8000},      {"7.1.wav", "7.1", 8, 48000},
+        {"octagonal.wav", "octagonal", 8, 44100}, {"2.1.wav", "2.1", 3, 96000},
+        {"3.1.wav", "3.1", 4, 8000},
     };
     const auto pcm = [](const QUrl& file) {
         return awaitFuture(run("ffmpeg", {"-v", "error", "-i", "file:" + file.toLocalFile(), "-f", "s16le", "-"}))
@@ -261,7 +263,7 @@ TEST_F(AwkwardSources, AlacKeepsEveryChannel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const QUrl source
-            = c.layout.isEmpty() ? unlabelled(c.count, c.name) : files->make(c.name, channels(c.count, c.layout));
+            = c.layout.isEmpty() ? unlabelled(c.count, c.name, c.rate) : files->make(c.name, channels(c.count, c.layout, c.rate));
         const VelkMediaInfo mi = awaitFuture(mediaInfo(source));
         ASSERT_EQ(mi.streams.first().channels, c.count);
         ASSERT_EQ(mi.streams.first().channelLayout, c.layout) << "the fixture's layout";
@@ -270,6 +272,7 @@ TEST_F(AwkwardSources, AlacKeepsEveryChannel)
         const VelkMediaInfo result = awaitFuture(mediaInfo(written));
         EXPECT_EQ(result.streams.first().codecName, "alac");
         EXPECT_EQ(result.streams.first().channels, c.count);
+        EXPECT_EQ(result.streams.first().sampleRate, c.rate);
         EXPECT_EQ(pcm(written), pcm(source)) << "every channel as it was";
     }
 }
