@@ -35,9 +35,11 @@ QList<QUrl> files(const QStringList& names)
     return urls;
 }
 
+// Work left on the pool may run on after the test's application has gone.
 bool onMainThread()
 {
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
+    const QCoreApplication* const app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
 }
 
 // What the importer did, kept outside the target so that it outlives it.
