@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALYARD_BUILD_TESTS=OFF -DHALYARD_BUILD_BENCHMARKS=ON
+./scripts/configure-release.sh -DHALYARD_BUILD_BENCHMARKS=ON
 cmake --build build/release
 
 # A private sound server when none runs, so the preview benchmark has a device.

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Checks the direction of the layers and that nothing waits in a nested event
-# loop, installs what is missing, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them all.
+# loop, installs what is missing, and runs every test twice: built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and in the optimised build
+# that the run command makes, which is the program users run (a fault may show
+# in only one of them: the optimiser reorders, the sanitizers hold freed
+# memory back).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +16,8 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALYARD_SANITIZE=ON
 cmake --build build/sanitize
+./scripts/configure-release.sh
+cmake --build build/release
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
@@ -22,4 +27,9 @@ export QT_QPA_PLATFORM=offscreen
 source scripts/start-sound-server.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-ctest --test-dir build/sanitize --output-on-failure --timeout 300 -j "$jobs"
+status=0
+echo "== Tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+ctest --test-dir build/sanitize --output-on-failure --timeout 300 -j "$jobs" || status=$?
+echo "== Tests of the optimised build"
+ctest --test-dir build/release --output-on-failure --timeout 300 -j "$jobs" || status=$?
+exit "$status"
