@@ -97,12 +97,15 @@ CutterViewModel* ConverterApp::makeCutterViewModel(const std::shared_ptr<CutterP
 {
     auto* vm = new CutterViewModel(&project->document(), services_.cutter, this);
     vm->recentFiles()->validate();
+    // A file opened in the cutter replaces the project as an open does: the
+    // newest of them wins.
+    vm->setReplacementRequests(&cutterProjectVM_->replacementRequests());
     // Weakly: a view model never keeps the controller or its project alive.
     vm->setOnRequestNewProject([controller = QPointer<CutterProjectVM>(cutterProjectVM_),
                                 weakProject = std::weak_ptr<const VelkProjectBase>(project)](
                                    const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
-                                   quint64 editsAtImport) {
-        openAsCutterProject(item, samples, {weakProject, editsAtImport}, controller.data());
+                                   quint64 editsAtImport, const ReplacementRequests::Request& request) {
+        openAsCutterProject(item, samples, {weakProject, editsAtImport}, request, controller.data());
     });
     return vm;
 }
@@ -158,11 +161,12 @@ void ConverterApp::makeCutterProject(const std::shared_ptr<CutterItem>& item, co
 }
 
 void ConverterApp::openAsCutterProject(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
-                                      const VelkProjectVMBase::EditMark& settled, CutterProjectVM* controller)
+                                      const VelkProjectVMBase::EditMark& settled,
+                                      const ReplacementRequests::Request& request, CutterProjectVM* controller)
 {
     if (!controller)
         return;
-    controller->guardUnsavedChangesSince(settled, [item, samples, weak = QPointer<CutterProjectVM>(controller)] {
+    controller->guardUnsavedChangesSince(settled, request, [item, samples, weak = QPointer<CutterProjectVM>(controller)] {
         makeCutterProject(item, samples, weak.data());
     });
 }

@@ -81,7 +81,8 @@ public:
     // Cancel keeps the project and drops the file). Nothing when the
     // controller is gone.
     static void openAsCutterProject(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
-                                    const VelkProjectVMBase::EditMark& settled, CutterProjectVM* controller);
+                                    const VelkProjectVMBase::EditMark& settled,
+                                    const ReplacementRequests::Request& request, CutterProjectVM* controller);
 
     // "App started at:" with the date and time, the system's release name and
     // version, the program's name and version.

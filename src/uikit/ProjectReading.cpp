@@ -4,7 +4,9 @@
 #include "core/FutureWatch.h"
 #include "core/SettledPromise.h"
 #include "services/documents/VelkProjectBase.h"
+#include "uikit/VelkProjectFile.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
@@ -29,6 +31,14 @@ using Project = std::shared_ptr<VelkProjectBase>;
 constexpr std::chrono::milliseconds sliceLength(8);
 
 std::atomic<int> underWay = 0;
+
+// A reader or a build that comes back with nothing has read no project: the
+// open fails naming the file rather than handing on a project that is not
+// there.
+PlatformError nothingRead(const QUrl& url)
+{
+    return VelkProjectFile::unopenable(url, QCoreApplication::translate("ProjectReading", "it holds no project."));
+}
 
 // What a read's thread hands the main thread. The flag says that nobody
 // wants the read any more: its thread then drops what it decoded itself.
@@ -55,6 +65,8 @@ void decodeOnItsOwnThread(const std::shared_ptr<Handover>& handover, Reader read
             pthread_setname_np(pthread_self(), "Project reading");
             try {
                 std::shared_ptr<Build> build(reader(url));
+                if (!build)
+                    throw nothingRead(url);
                 // Unbuilt, it is plain values: dropped here as well as anywhere.
                 if (!handover->dropped)
                     handover->decoded.addResult(std::move(build));
@@ -77,9 +89,10 @@ void decodeOnItsOwnThread(const std::shared_ptr<Handover>& handover, Reader read
 class Building final : public QObject
 {
 public:
-    Building(std::shared_ptr<Handover> handover, QObject* receiver)
+    Building(std::shared_ptr<Handover> handover, const QUrl& url, QObject* receiver)
         : QObject(receiver)
         , handover_(std::move(handover))
+        , url_(url)
     {
         // A timer, not a posted call: the window's input and paints take
         // their turn between two slices.
@@ -124,7 +137,10 @@ private:
                 step_.start();
                 return;
             }
-            result_.succeed(Project(build_->take().release(), destroyOnItsThread));
+            std::unique_ptr<VelkProjectBase> made = build_->take();
+            if (!made)
+                throw nothingRead(url_);
+            result_.succeed(Project(made.release(), destroyOnItsThread));
         } catch (...) {
             result_.fail(std::current_exception());
         }
@@ -139,6 +155,7 @@ private:
     }
 
     std::shared_ptr<Handover> handover_;
+    QUrl url_;
     SettledPromise<Project> result_;
     QFutureWatcher<Project> cancelled_;
     std::shared_ptr<Build> build_;
@@ -152,7 +169,7 @@ QFuture<Project> read(Reader reader, const QUrl& url, QObject* receiver)
     Q_ASSERT(receiver);
     auto handover = std::make_shared<Handover>();
     handover->decoded.start();
-    auto* building = new Building(handover, receiver);
+    auto* building = new Building(handover, url, receiver);
     decodeOnItsOwnThread(handover, std::move(reader), url);
     return building->future();
 }

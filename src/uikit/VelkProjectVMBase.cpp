@@ -37,6 +37,8 @@ struct VelkProjectVMBase::PendingOpen
 {
     std::shared_ptr<VelkProjectBase> project;
     QUrl url;
+    // The request it carries out; a later one gives it up.
+    ReplacementRequests::Request request;
     // What the user had settled when the open began.
     EditMark settled;
     // The file's reading and building; cancelled by "Cancel" and by a newer
@@ -54,7 +56,9 @@ VelkProjectVMBase::VelkProjectVMBase(const QString& recentFilesKey, QObject* par
     , alertVM_(new VelkAlertVM(this))
     , progressVM_(new VelkProgressVM(this))
     , questions_(new QuestionQueue(this))
+    , requests_(new ReplacementRequests(this))
 {
+    connect(requests_, &ReplacementRequests::supersededEarlier, this, &VelkProjectVMBase::giveUpEarlierRequests);
 }
 
 VelkProjectVMBase::~VelkProjectVMBase() = default;
@@ -85,7 +89,12 @@ std::shared_ptr<VelkProjectBase> VelkProjectVMBase::projectPointer() const
 
 void VelkProjectVMBase::assignProject(std::shared_ptr<VelkProjectBase> project)
 {
-    Q_ASSERT(project);
+    // Everything here reads the project without asking whether there is
+    // one: a null one stops at the door, in every build.
+    if (!project) {
+        VelkLogger::shared().error(QStringLiteral("A project that does not exist was refused as the open project."));
+        return;
+    }
     supersedeOpen();
     Published::set(this, project_, std::move(project), &VelkProjectVMBase::currentProjectChanged);
 }
@@ -309,59 +318,104 @@ QuestionQueue& VelkProjectVMBase::questions() const
     return *questions_;
 }
 
+ReplacementRequests& VelkProjectVMBase::replacementRequests() const
+{
+    return *requests_;
+}
+
 void VelkProjectVMBase::guardUnsavedChanges(std::function<void()> action)
 {
-    guardUnsavedChangesSince({}, std::move(action));
+    guardThen(requests_->make(), {}, [action = std::move(action)](const EditMark&) { action(); });
 }
 
-void VelkProjectVMBase::guardUnsavedChangesSince(const EditMark& mark, std::function<void()> action)
+void VelkProjectVMBase::guardUnsavedChangesSince(const EditMark& mark, const ReplacementRequests::Request& request,
+                                                 std::function<void()> action)
 {
-    guardThen(mark, [action = std::move(action)](const EditMark&) { action(); });
+    guardThen(request, mark, [action = std::move(action)](const EditMark&) { action(); });
 }
 
-void VelkProjectVMBase::guardThen(const EditMark& since, Proceed proceed, std::function<void()> keep)
+// The "Save changes?" question while it shows: whose request it asks for, and
+// its turn, which a later request ends without an answer.
+struct VelkProjectVMBase::ShownQuestion
+{
+    ReplacementRequests::Request request;
+    QuestionQueue::Turn turn;
+    // The sheet keeps its callback after the answer, and may be answered
+    // again: the question takes its first answer only, and none once it was
+    // withdrawn.
+    bool settled = false;
+};
+
+void VelkProjectVMBase::guardThen(const Request& request, const EditMark& since, Proceed proceed,
+                                  std::function<void()> keep)
 {
     const QPointer<VelkProjectVMBase> weak(this);
-    questions_->ask([weak, since, proceed = std::move(proceed), keep = std::move(keep)](QuestionQueue::Turn turn) {
-        if (weak)
-            weak->askBeforeReplacing(turn, since, proceed, keep);
-    });
+    questions_->ask(
+        [weak, request, since, proceed = std::move(proceed), keep = std::move(keep)](QuestionQueue::Turn turn) {
+            if (weak)
+                weak->askBeforeReplacing(turn, request, since, proceed, keep);
+        });
 }
 
-void VelkProjectVMBase::askBeforeReplacing(const QuestionQueue::Turn& turn, const EditMark& since,
-                                           const Proceed& proceed, const std::function<void()>& keep)
+void VelkProjectVMBase::giveUpEarlierRequests()
 {
+    if (open_ && !open_->request.isNewest())
+        supersedeOpen();
+    if (shownQuestion_ && !shownQuestion_->request.isNewest()) {
+        const std::shared_ptr<ShownQuestion> withdrawn = std::exchange(shownQuestion_, nullptr);
+        withdrawn->settled = true;
+        savePromptVM_->withdraw();
+        withdrawn->turn.end();
+    }
+}
+
+void VelkProjectVMBase::askBeforeReplacing(const QuestionQueue::Turn& turn, const Request& request,
+                                           const EditMark& since, const Proceed& proceed,
+                                           const std::function<void()>& keep)
+{
+    // Given up while it waited for its turn: nothing is asked, nothing done.
+    if (!request.isNewest()) {
+        turn.end();
+        return;
+    }
     if (!editedSince(since)) {
         turn.end();
         proceed(markEdits());
         return;
     }
     // About the project on screen now: "Yes" saves this one, whatever is
-    // current by the time the answer comes.
+    // current by the time the answer comes. "No" covers what the user saw
+    // when the question showed, and nothing edited after.
     const std::shared_ptr<VelkProjectBase> asked = project_;
     const std::optional<QUrl> file = currentFileURL_;
+    const EditMark shown = markEdits();
     const QPointer<VelkProjectVMBase> weak(this);
-    // The sheet keeps its callback after the answer, and may be answered
-    // again: this question takes its first answer only.
-    auto answered = std::make_shared<bool>(false);
+    auto question = std::make_shared<ShownQuestion>();
+    question->request = request;
+    question->turn = turn;
+    shownQuestion_ = question;
     const auto kept = [keep] {
         if (keep)
             keep();
     };
     savePromptVM_->show(
         tr("Save changes?"), tr("The current project has unsaved changes."), true,
-        [weak, turn, asked, file, proceed, kept, answered](VelkPromptResponse response) {
-            if (std::exchange(*answered, true) || !weak) {
+        [weak, turn, request, asked, file, shown, proceed, keep, kept, question](VelkPromptResponse response) {
+            if (std::exchange(question->settled, true) || !weak) {
                 turn.end();
                 return;
             }
+            if (weak->shownQuestion_ == question)
+                weak->shownQuestion_.reset();
             switch (response) {
             case VelkPromptResponse::yes:
                 // A cancelled save panel or a failed save leaves the changes
                 // unsaved: then the project stays.
-                weak->saveProject(asked, file, [weak, turn, asked, proceed, kept](SaveOutcome outcome) {
+                // The save is the user's word and goes on; what it was asked
+                // for does not, once a later request has been made meanwhile.
+                weak->saveProject(asked, file, [weak, turn, request, asked, proceed, kept](SaveOutcome outcome) {
                     turn.end();
-                    if (!weak)
+                    if (!weak || !request.isNewest())
                         return;
                     if (outcome == SaveOutcome::saved && !asked->isModified())
                         proceed(weak->markEdits());
@@ -370,8 +424,14 @@ void VelkProjectVMBase::askBeforeReplacing(const QuestionQueue::Turn& turn, cons
                 });
                 break;
             case VelkPromptResponse::no:
+                // Edited while the question showed: those edits were never
+                // asked about, so the question comes again, in this turn.
+                if (weak->editedSince(shown)) {
+                    weak->askBeforeReplacing(turn, request, shown, proceed, keep);
+                    break;
+                }
                 turn.end();
-                proceed(weak->markEdits());
+                proceed(shown);
                 break;
             case VelkPromptResponse::cancel:
                 turn.end();
@@ -385,7 +445,6 @@ void VelkProjectVMBase::askBeforeReplacing(const QuestionQueue::Turn& turn, cons
 
 void VelkProjectVMBase::newProject()
 {
-    supersedeOpen();
     const QPointer<VelkProjectVMBase> weak(this);
     guardUnsavedChanges([weak] {
         if (!weak)
@@ -398,35 +457,37 @@ void VelkProjectVMBase::newProject()
 
 void VelkProjectVMBase::openProject(const std::optional<QUrl>& url)
 {
-    supersedeOpen();
+    const Request request = requests_->make();
     const QPointer<VelkProjectVMBase> weak(this);
     if (!url) {
-        guardThen({}, [weak](const EditMark& settled) {
+        guardThen(request, {}, [weak, request](const EditMark& settled) {
             if (weak)
-                weak->showOpenPanel(settled);
+                weak->showOpenPanel(request, settled);
         });
         return;
     }
     if (currentFileURL_ == url)
         return;
-    guardThen({}, [weak, file = *url](const EditMark& settled) {
+    guardThen(request, {}, [weak, request, file = *url](const EditMark& settled) {
         if (weak)
-            weak->loadProject(file, settled);
+            weak->loadProject(request, file, settled);
     });
 }
 
-void VelkProjectVMBase::showOpenPanel(const EditMark& settled)
+void VelkProjectVMBase::showOpenPanel(const Request& request, const EditMark& settled)
 {
-    FilePanelService::OpenRequest request;
-    request.title = tr("Open Project");
-    request.prompt = tr("Open");
-    request.canChooseFiles = true;
+    FilePanelService::OpenRequest panel;
+    panel.title = tr("Open Project");
+    panel.prompt = tr("Open");
+    panel.canChooseFiles = true;
     if (!fileType_.isEmpty())
-        request.allowedTypes = QStringList{fileType_};
+        panel.allowedTypes = QStringList{fileType_};
     const QPointer<VelkProjectVMBase> weak(this);
-    FilePanelService::standard().open(window_, request, [weak, settled](std::optional<QUrl> url) {
-        if (weak && url)
-            weak->loadProject(*url, settled);
+    // A file chosen after a later request was made is not opened: that
+    // request is the newer wish.
+    FilePanelService::standard().open(window_, panel, [weak, request, settled](std::optional<QUrl> url) {
+        if (weak && url && request.isNewest())
+            weak->loadProject(request, *url, settled);
     });
 }
 
@@ -440,20 +501,24 @@ void VelkProjectVMBase::supersedeOpen()
     progressVM_->dismiss();
 }
 
-void VelkProjectVMBase::loadProject(const QUrl& url, const EditMark& settled)
+void VelkProjectVMBase::loadProject(const Request& request, const QUrl& url, const EditMark& settled)
 {
     supersedeOpen();
     auto open = std::make_shared<PendingOpen>();
     open->url = url;
+    open->request = request;
     open->settled = settled;
     open_ = open;
     ++openCount_;
-    PendingOpen* const key = open.get();
+    // Each step of the open finds it again through a weak pointer, never by
+    // its address: a later open may well be made where a given-up one lived.
+    const std::weak_ptr<PendingOpen> key = open;
     const QPointer<VelkProjectVMBase> weak(this);
     progressVM_->show([weak, key] {
-        if (weak && weak->open_.get() == key) {
-            weak->open_->cancelled = true;
-            weak->open_->reading.cancel();
+        const std::shared_ptr<PendingOpen> current = key.lock();
+        if (weak && current && weak->open_ == current) {
+            current->cancelled = true;
+            current->reading.cancel();
         }
     });
 
@@ -464,9 +529,9 @@ void VelkProjectVMBase::loadProject(const QUrl& url, const EditMark& settled)
     open->reading = ProjectReading::read(projectReader(), url, this);
     whenFinished(open->reading, this,
                  [this, key](const QFuture<std::shared_ptr<VelkProjectBase>>& read) {
-                     if (open_.get() != key)
+                     const std::shared_ptr<PendingOpen> pending = key.lock();
+                     if (!pending || open_ != pending)
                          return;
-                     const std::shared_ptr<PendingOpen> pending = open_;
                      const std::exception_ptr error = FutureError::errorOf(read);
                      // Stopped by the user's Cancel before it ended: nothing
                      // came of it. A failure of its own is still reported.
@@ -508,10 +573,11 @@ void VelkProjectVMBase::loadDocument(const std::shared_ptr<PendingOpen>& open)
     }
     // Followed by the controller, so an end that comes after it is gone, or
     // after the open was given up, reaches nobody.
-    PendingOpen* const key = open.get();
+    const std::weak_ptr<PendingOpen> key = open;
     whenFinished(loading, this, [this, key](const QFuture<void>& done) {
-        if (open_.get() == key)
-            finishOpen(open_, FutureError::errorOf(done));
+        const std::shared_ptr<PendingOpen> pending = key.lock();
+        if (pending && open_ == pending)
+            finishOpen(pending, FutureError::errorOf(done));
     });
 }
 
@@ -536,15 +602,19 @@ void VelkProjectVMBase::finishOpen(const std::shared_ptr<PendingOpen>& open, con
     // question, so that the project never changes under one that is open.
     progressVM_->dismiss();
     const QPointer<VelkProjectVMBase> weak(this);
-    PendingOpen* const key = finished.get();
+    const std::weak_ptr<PendingOpen> key = finished;
+    const auto isCurrent = [weak, key] {
+        const std::shared_ptr<PendingOpen> pending = key.lock();
+        return weak && pending && weak->open_ == pending;
+    };
     guardThen(
-        finished->settled,
-        [weak, key](const EditMark&) {
-            if (weak && weak->open_.get() == key)
+        finished->request, finished->settled,
+        [weak, isCurrent](const EditMark&) {
+            if (isCurrent())
                 weak->takeOpenedProject();
         },
-        [weak, key] {
-            if (weak && weak->open_.get() == key)
+        [weak, isCurrent] {
+            if (isCurrent())
                 weak->open_.reset();
         });
 }

@@ -2,6 +2,7 @@
 
 #include "uikit/ProjectReading.h"
 #include "uikit/QuestionQueue.h"
+#include "uikit/ReplacementRequests.h"
 
 #include <QList>
 #include <QObject>
@@ -108,12 +109,14 @@ public:
     // No URL: after the guard, the open panel. The URL of the open file:
     // nothing more. Any other URL: after the guard, loads that file.
     //
-    // The newest open wins: each of these requests, New too, gives up at
-    // once the open under way, whatever the request then leads to, so that
-    // an earlier open can never land on top of what the user asked for
-    // later. A loaded project replaces the current one in its turn among the
-    // questions, and asks "Save changes?" again first when the current
-    // project was edited since its guard was settled.
+    // The newest request wins: each of these, New too, is a request of
+    // replacementRequests() and gives up at once every earlier one (an open
+    // under way, a file being opened in the cutter, a question on screen),
+    // whatever it then leads to, so that nothing asked for earlier can land
+    // on top of what the user asked for later. A loaded project replaces the
+    // current one in its turn among the questions, and asks "Save changes?"
+    // again first when the current project was edited since its guard was
+    // settled.
     void openProject(const std::optional<QUrl>& url = std::nullopt);
     // How a save ended: written, given up in the save panel (or the panel
     // went away with its window), or failed (the failure shows "Failed to
@@ -174,15 +177,25 @@ public:
     // (the window's close questions), one at a time.
     QuestionQueue& questions() const;
 
-    // Runs the action, in its turn among the questions, when the project has
-    // no unsaved changes; otherwise asks "Save changes?" about the current
-    // project and runs the action after "Yes" (once that project is saved)
-    // or "No", never after "Cancel".
+    // Everything that replaces the project makes its request here; the
+    // newest wins (see openProject()).
+    ReplacementRequests& replacementRequests() const;
+
+    // A request to replace the project (see openProject()): runs the action,
+    // in its turn among the questions, when the project has no unsaved
+    // changes; otherwise asks "Save changes?" about the current project and
+    // runs the action after "Yes" (once that project is saved) or "No",
+    // never after "Cancel". A "No" covers the edits made up to the moment
+    // the question showed: an edit made while it showed asks again. Once a
+    // later request is made, the action never runs and the question closes
+    // unanswered.
     void guardUnsavedChanges(std::function<void()> action);
-    // The same for work that was guarded when it began and replaces the
-    // project when it ends: asks only when the project was edited since the
-    // mark taken then (see editedSince()).
-    void guardUnsavedChangesSince(const EditMark& mark, std::function<void()> action);
+    // The same for the end of work that made `request` when it began and
+    // replaces the project when it ends: asks only when the project was
+    // edited since the mark taken then (see editedSince()), and does
+    // nothing once a later request has been made.
+    void guardUnsavedChangesSince(const EditMark& mark, const ReplacementRequests::Request& request,
+                                  std::function<void()> action);
 
     // How many opens have begun to read a file since the controller was made.
     quint64 openCount() const { return openCount_; }
@@ -214,7 +227,9 @@ protected:
     void start(std::shared_ptr<VelkProjectBase> first);
 
     // Replaces the project and announces it. An open under way is given up:
-    // the project the user has now is newer than the one it would bring.
+    // the project the user has now is newer than the one it would bring. A
+    // null project is refused (logged, nothing changes): there is always a
+    // project.
     void assignProject(std::shared_ptr<VelkProjectBase> project);
 
     // A new project around a document from the factory.
@@ -226,6 +241,8 @@ protected:
 private:
     struct PendingOpen;
     struct PendingSave;
+    struct ShownQuestion;
+    using Request = ReplacementRequests::Request;
     // Goes on once the user has settled the unsaved changes, with the mark of
     // what they settled.
     using Proceed = std::function<void(const EditMark& settled)>;
@@ -234,11 +251,15 @@ private:
     // edited since the mark, then proceeds as guardUnsavedChanges() says, or
     // calls `keep` when the user keeps the project (Cancel, or a save that
     // did not happen).
-    void guardThen(const EditMark& since, Proceed proceed, std::function<void()> keep = {});
-    void askBeforeReplacing(const QuestionQueue::Turn& turn, const EditMark& since, const Proceed& proceed,
-                            const std::function<void()>& keep);
-    void showOpenPanel(const EditMark& settled);
-    void loadProject(const QUrl& url, const EditMark& settled);
+    // Nothing happens for a request that a later one has given up.
+    void guardThen(const Request& request, const EditMark& since, Proceed proceed, std::function<void()> keep = {});
+    void askBeforeReplacing(const QuestionQueue::Turn& turn, const Request& request, const EditMark& since,
+                            const Proceed& proceed, const std::function<void()>& keep);
+    // A later request was made: the open under way and the question of an
+    // earlier request go, unanswered.
+    void giveUpEarlierRequests();
+    void showOpenPanel(const Request& request, const EditMark& settled);
+    void loadProject(const Request& request, const QUrl& url, const EditMark& settled);
     // Gives up the open under way, if any: its result will never land.
     void supersedeOpen();
     // Once the file is read: the document's own loading.
@@ -277,6 +298,9 @@ private:
     std::shared_ptr<PendingOpen> open_;
     quint64 openCount_ = 0;
     QuestionQueue* questions_;
+    ReplacementRequests* requests_;
+    // The unsaved-changes question on screen, if any.
+    std::shared_ptr<ShownQuestion> shownQuestion_;
     // The save whose panel is open, if any.
     std::shared_ptr<PendingSave> pendingSave_;
 };

@@ -56,3 +56,13 @@ void VelkPromptVM::respond(VelkPromptResponse response)
     if (!isPresented() && !waiting_.isEmpty())
         present(waiting_.takeFirst());
 }
+
+void VelkPromptVM::withdraw()
+{
+    if (!isPresented())
+        return;
+    onResponse_ = {};
+    setPresented(false);
+    if (!waiting_.isEmpty())
+        present(waiting_.takeFirst());
+}

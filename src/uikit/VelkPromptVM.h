@@ -43,6 +43,10 @@ public:
     // stored until the next question is shown; then shows the question that
     // waits, if any (unless the callback has presented one of its own).
     void respond(VelkPromptResponse response);
+    // Takes the question on screen away unanswered: hides the sheet, lets go
+    // of its callback without calling it, and shows the question that waits,
+    // if any. Nothing happens when no question is presented.
+    void withdraw();
     // The questions waiting to be shown.
     int waitingCount() const { return int(waiting_.size()); }
 

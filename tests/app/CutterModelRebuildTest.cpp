@@ -92,7 +92,7 @@ TEST_F(CutterModelRebuildTest, ASecondFileOpensAsANewUntitledProjectThatIsNotMod
     const QList<float> samples{0.25f, -0.5f};
 
     // As the cutter asks when a file is opened over one it already holds.
-    cutter().onRequestNewProject()(second, samples, false);
+    cutter().onRequestNewProject()(second, samples, 0, projects().replacementRequests().make());
     settle();
 
     EXPECT_EQ(job().item(), second);
@@ -120,7 +120,7 @@ TEST_F(CutterModelRebuildTest, AProjectEditedWhileAFileWasReadIsAskedAboutAgainB
     const std::shared_ptr<CutterItem> second = fileItem(QStringLiteral("second.wav"));
 
     // Cancel keeps the edited project and drops the file.
-    cutter().onRequestNewProject()(second, {0.5f}, editsAtImport);
+    cutter().onRequestNewProject()(second, {0.5f}, editsAtImport, projects().replacementRequests().make());
     settle();
     ASSERT_TRUE(projects().savePromptVM()->isPresented());
     EXPECT_EQ(job().item(), first) << "replaced before the answer";
@@ -130,7 +130,7 @@ TEST_F(CutterModelRebuildTest, AProjectEditedWhileAFileWasReadIsAskedAboutAgainB
     EXPECT_TRUE(job().isModified());
 
     // "Don't Save" lets the file replace it.
-    cutter().onRequestNewProject()(second, {0.5f}, editsAtImport);
+    cutter().onRequestNewProject()(second, {0.5f}, editsAtImport, projects().replacementRequests().make());
     settle();
     ASSERT_TRUE(projects().savePromptVM()->isPresented());
     projects().savePromptVM()->respond(VelkPromptResponse::no);
@@ -146,10 +146,26 @@ TEST_F(CutterModelRebuildTest, EditsGivenUpBeforeTheFileWasReadAreNotAskedAboutA
     first->segments().first()->setLabel(QStringLiteral("Given up"));
     const std::shared_ptr<CutterItem> second = fileItem(QStringLiteral("second.wav"));
 
-    cutter().onRequestNewProject()(second, {0.5f}, job().editCount());
+    cutter().onRequestNewProject()(second, {0.5f}, job().editCount(),
+                                   projects().replacementRequests().make());
     settle();
     EXPECT_FALSE(projects().savePromptVM()->isPresented());
     EXPECT_EQ(job().item(), second);
+}
+
+// A file read to its end after a later request was made (a project handed
+// over, New) does not replace what that request brought, and asks nothing.
+TEST_F(CutterModelRebuildTest, AFileReadAfterALaterRequestWasMadeComesToNothing)
+{
+    start();
+    const std::shared_ptr<CutterItem> first = openItem(QStringLiteral("first.wav"));
+    const ReplacementRequests::Request import = projects().replacementRequests().make();
+    projects().replacementRequests().make();
+
+    cutter().onRequestNewProject()(fileItem(QStringLiteral("second.wav")), {0.5f}, job().editCount(), import);
+    settle();
+    EXPECT_EQ(job().item(), first);
+    EXPECT_FALSE(projects().savePromptVM()->isPresented());
 }
 
 TEST_F(CutterModelRebuildTest, ANewProjectAskedForAfterTheControllerIsGoneChangesNothing)

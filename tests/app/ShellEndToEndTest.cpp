@@ -16,6 +16,7 @@
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkCommandVM.h"
 #include "uikit/VelkProgressVM.h"
+#include "uikit/VelkPromptVM.h"
 
 #include <QApplication>
 #include <QDir>
@@ -349,6 +350,81 @@ TEST_F(ShellEndToEndTest, AnOlderProjectHandedOverNeverReplacesANewerOneThatWasE
     EXPECT_FALSE(projects().progressVM()->isPresented());
     EXPECT_FALSE(projects().alertVM()->isPresented());
     EXPECT_TRUE(prompter.asked.isEmpty());
+}
+
+// A file opened in the cutter and a project handed over replace the same
+// project: whichever was asked for last is what the user gets, however long
+// the other takes. Both orders, each with the earlier one held at its tool
+// run until the later one has landed.
+TEST_F(ShellEndToEndTest, OfAFileOpenedInTheCutterAndAProjectHandedOverTheLaterWins)
+{
+    const QString heldAudio = halyard::test::makeMediaFixture(
+        folder.path(), QStringLiteral("held long.wav"), {"-f", "lavfi", "-i", "sine=frequency=220:duration=2"});
+    const QString quickAudio = halyard::test::makeMediaFixture(
+        folder.path(), QStringLiteral("quick.wav"), {"-f", "lavfi", "-i", "sine=frequency=880:duration=1"});
+    const QString firstAudio = halyard::test::makeMediaFixture(
+        folder.path(), QStringLiteral("first.wav"), {"-f", "lavfi", "-i", "sine=frequency=440:duration=1"});
+    const QString heldProject = writeProject(folder.filePath(QStringLiteral("Held.vlkcut")), heldAudio);
+    const QString quickProject = writeProject(folder.filePath(QStringLiteral("Quick.vlkcut")), quickAudio);
+
+    enum class Order { fileThenProject, projectThenFile };
+    struct Case
+    {
+        const char* name;
+        Order order;
+    };
+    const Case cases[] = {
+        {"a file opened in the cutter, then a project handed over", Order::fileThenProject},
+        {"a project handed over, then a file opened in the cutter", Order::projectThenFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        startWithRealTools();
+        app->setSelectedTab(ConverterApp::cutterTab);
+        // A file in the cutter already: a second one comes as a new project.
+        cutter().importURLs({QUrl::fromLocalFile(firstAudio)});
+        ASSERT_TRUE(waitUntil([&] { return job().item() && !job().samples().isEmpty(); }, 30000));
+        HeldTools tools;
+
+        QUrl expectedAudio;
+        std::optional<QUrl> expectedProject;
+        if (c.order == Order::fileThenProject) {
+            cutter().importURLs({QUrl::fromLocalFile(heldAudio)});
+            ASSERT_TRUE(waitUntil([&] { return tools.runs().size() == 1; }, 30000));
+            EXPECT_TRUE(window->openFiles({quickProject}).isEmpty());
+            expectedAudio = QUrl::fromLocalFile(quickAudio);
+            expectedProject = QUrl::fromLocalFile(quickProject);
+        } else {
+            EXPECT_TRUE(window->openFiles({heldProject}).isEmpty());
+            ASSERT_TRUE(waitUntil([&] { return tools.runs().size() == 1; }, 30000));
+            cutter().importURLs({QUrl::fromLocalFile(quickAudio)});
+            expectedAudio = QUrl::fromLocalFile(quickAudio);
+        }
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                settle();
+                return job().item() && job().item()->fileURL() == expectedAudio && !job().samples().isEmpty();
+            },
+            30000));
+        const qint64 heldRun = tools.runs().first();
+
+        tools.release();
+        // The earlier one's run has ended, one way or the other.
+        EXPECT_TRUE(waitUntil([&] { return !processExists(heldRun); }, 30000));
+        for (int round = 0; round < 20; ++round) {
+            QThread::msleep(10);
+            settle();
+        }
+        ASSERT_TRUE(job().item());
+        EXPECT_EQ(job().item()->fileURL(), expectedAudio);
+        EXPECT_EQ(projects().currentFileURL(), expectedProject);
+        EXPECT_FALSE(projects().savePromptVM()->isPresented());
+        EXPECT_FALSE(projects().progressVM()->isPresented());
+        EXPECT_FALSE(cutter().progressVM()->isPresented());
+        EXPECT_FALSE(projects().alertVM()->isPresented());
+        EXPECT_TRUE(prompter.asked.isEmpty());
+    }
 }
 
 } // namespace

@@ -839,6 +839,191 @@ TEST_F(ProjectControllerTest, AProjectEditedWhileAnOpenLoadsIsAskedAboutAgainBef
     }
 }
 
+// The ways a replacement of the project is asked for, each a request of its
+// own: New, a file opened (as the recent list and a hand-over do), the open
+// panel, a guarded action (as a file opened in the cutter is), and the end of
+// an open that loaded while the project was edited.
+enum class Replacement { newProject, openFile, openPanel, guardedAction, endOfOpen };
+
+// "No" covers what the user saw when the question showed: an edit that lands
+// while it is on screen (a detection whose sheet was hidden adding segments)
+// was never asked about, so the question comes again before anything is
+// replaced.
+TEST_F(ProjectControllerTest, AnEditMadeWhileTheQuestionShowsIsAskedAboutAgainBeforeNoReplacesIt)
+{
+    struct Case
+    {
+        const char* name;
+        Replacement replacement;
+    };
+    const Case cases[] = {
+        {"New", Replacement::newProject},
+        {"a file opened", Replacement::openFile},
+        {"the open panel", Replacement::openPanel},
+        {"a guarded action", Replacement::guardedAction},
+        {"the end of an open", Replacement::endOfOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settingsStore().remove(recentKey);
+        HeldLoads loads;
+        auto vm = makeController();
+        const QUrl other = projectFile(QStringLiteral("other.vlkcut"), QStringLiteral("other"));
+        bool acted = false;
+        if (c.replacement != Replacement::endOfOpen)
+            edit(*vm, QStringLiteral("before the question"));
+        switch (c.replacement) {
+        case Replacement::newProject:
+            vm->newProject();
+            break;
+        case Replacement::openFile:
+            vm->openProject(other);
+            break;
+        case Replacement::openPanel:
+            panels->script(other);
+            vm->openProject();
+            break;
+        case Replacement::guardedAction:
+            vm->guardUnsavedChanges([&] { acted = true; });
+            break;
+        case Replacement::endOfOpen:
+            loads.held = {QStringLiteral("other")};
+            vm->openProject(other);
+            ASSERT_TRUE(waitUntil([&] { return loads.begun.contains(QStringLiteral("other")); }));
+            edit(*vm, QStringLiteral("while it loads"));
+            loads.held.clear();
+            break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return vm->savePromptVM()->isPresented(); }));
+        const auto asked = vm->currentProject();
+
+        edit(*vm, QStringLiteral("edited while asked"));
+        vm->savePromptVM()->respond(VelkPromptResponse::no);
+        settle();
+        ASSERT_TRUE(vm->savePromptVM()->isPresented()) << "the edit made while the question showed was thrown away";
+        EXPECT_EQ(vm->currentProject(), asked);
+        EXPECT_EQ(vm->currentProject()->document().note(), QStringLiteral("edited while asked"));
+        EXPECT_FALSE(acted);
+
+        // Nothing new since this one showed: "No" now gives the project up.
+        vm->savePromptVM()->respond(VelkPromptResponse::no);
+        const bool replaced = waitUntil([&] {
+            settle();
+            switch (c.replacement) {
+            case Replacement::newProject:
+                return vm->currentProject() != asked;
+            case Replacement::guardedAction:
+                return acted;
+            default:
+                return vm->currentFileURL() == other;
+            }
+        });
+        EXPECT_TRUE(replaced);
+        EXPECT_FALSE(vm->savePromptVM()->isPresented());
+    }
+}
+
+// Each request gives up every earlier one at once: the question on screen
+// for an earlier one closes unanswered and the newest is asked instead, so
+// one replacement never shows two questions, and the earlier request never
+// comes to anything, whatever the newest is answered.
+TEST_F(ProjectControllerTest, AGivenUpRequestsQuestionClosesUnansweredAndTheNewestIsAskedInstead)
+{
+    struct Case
+    {
+        const char* name;
+        Replacement later;
+        VelkPromptResponse answer;
+    };
+    const Case cases[] = {
+        {"a later open, no", Replacement::openFile, VelkPromptResponse::no},
+        {"a later open, cancel", Replacement::openFile, VelkPromptResponse::cancel},
+        {"New, no", Replacement::newProject, VelkPromptResponse::no},
+        {"New, cancel", Replacement::newProject, VelkPromptResponse::cancel},
+        {"a guarded action, no", Replacement::guardedAction, VelkPromptResponse::no},
+        {"a guarded action, cancel", Replacement::guardedAction, VelkPromptResponse::cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settingsStore().remove(recentKey);
+        auto vm = makeController();
+        const QUrl first = projectFile(QStringLiteral("first.vlkcut"), QStringLiteral("first"));
+        const QUrl later = projectFile(QStringLiteral("later.vlkcut"), QStringLiteral("later"));
+        edit(*vm, QStringLiteral("unsaved"));
+        const auto before = vm->currentProject();
+        vm->openProject(first);
+        ASSERT_TRUE(vm->savePromptVM()->isPresented());
+
+        bool acted = false;
+        switch (c.later) {
+        case Replacement::openFile:
+            vm->openProject(later);
+            break;
+        case Replacement::newProject:
+            vm->newProject();
+            break;
+        default:
+            vm->guardUnsavedChanges([&] { acted = true; });
+            break;
+        }
+        settle();
+        ASSERT_TRUE(vm->savePromptVM()->isPresented());
+        EXPECT_EQ(vm->savePromptVM()->waitingCount(), 0) << "the given-up question waits to be answered";
+        EXPECT_EQ(vm->questions().waitingCount(), 0);
+
+        vm->savePromptVM()->respond(c.answer);
+        for (int round = 0; round < 10; ++round) {
+            QThread::msleep(5);
+            settle();
+        }
+        EXPECT_FALSE(vm->savePromptVM()->isPresented()) << "a second question for one replacement";
+        EXPECT_NE(vm->currentFileURL(), first);
+        EXPECT_FALSE(vm->recentFiles().urls().contains(first));
+        const bool replaced = c.answer == VelkPromptResponse::no;
+        switch (c.later) {
+        case Replacement::openFile:
+            EXPECT_EQ(vm->currentFileURL() == later, replaced);
+            break;
+        case Replacement::newProject:
+            EXPECT_EQ(vm->currentProject() != before, replaced);
+            break;
+        default:
+            EXPECT_EQ(acted, replaced);
+            break;
+        }
+        if (!replaced) {
+            EXPECT_EQ(vm->currentProject(), before);
+            EXPECT_TRUE(vm->isModified());
+        }
+    }
+}
+
+// A request made while a file loads, whatever it is (a file opened in the
+// cutter comes as a guarded action), gives the load up at once: the file
+// never replaces what the request brought, however late it ends.
+TEST_F(ProjectControllerTest, ALaterRequestOfAnyKindGivesUpTheOpenUnderWay)
+{
+    HeldLoads loads;
+    auto vm = makeController();
+    const QUrl slow = projectFile(QStringLiteral("slow.vlkcut"), QStringLiteral("slow"));
+    loads.held = {QStringLiteral("slow")};
+    vm->openProject(slow);
+    ASSERT_TRUE(waitUntil([&] { return loads.begun.contains(QStringLiteral("slow")); }));
+
+    bool acted = false;
+    vm->guardUnsavedChanges([&] { acted = true; });
+    EXPECT_TRUE(acted);
+    EXPECT_FALSE(vm->progressVM()->isPresented());
+    loads.held.clear();
+    for (int round = 0; round < 10; ++round) {
+        QThread::msleep(5);
+        settle();
+    }
+    EXPECT_NE(vm->currentFileURL(), slow);
+    EXPECT_FALSE(loads.ended.contains(QStringLiteral("slow")));
+    EXPECT_FALSE(vm->savePromptVM()->isPresented());
+}
+
 // The load goes with the controller: its document is destroyed, and nothing
 // of the load runs or reports afterwards.
 TEST_F(ProjectControllerTest, AControllerGoingAwayTakesItsLoadWithIt)

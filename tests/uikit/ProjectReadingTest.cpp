@@ -197,4 +197,37 @@ TEST_F(ProjectReadingTest, WhatTheReaderThrowsEndsTheRead)
               QStringLiteral("The file \u201ctake.vlkcut\u201d couldn\u2019t be opened: it is a folder."));
 }
 
+// A build that makes nothing.
+class EmptyBuild final : public SlicedBuild<VelkProjectBase>
+{
+public:
+    bool buildUntil(const QDeadlineTimer&) override { return true; }
+    std::unique_ptr<VelkProjectBase> take() override { return nullptr; }
+};
+
+// A reader or a build that comes back with nothing has read no project: the
+// read fails naming the file, and never ends with a project that is not there.
+TEST_F(ProjectReadingTest, AReadThatBringsNoProjectFailsNamingTheFile)
+{
+    using Reader = ProjectReading::Reader;
+    struct Case
+    {
+        const char* name;
+        Reader reader;
+    };
+    const Case cases[] = {
+        {"the reader gives no build", [](const QUrl&) { return std::unique_ptr<SlicedBuild<VelkProjectBase>>(); }},
+        {"the build makes no project",
+         [](const QUrl&) -> std::unique_ptr<SlicedBuild<VelkProjectBase>> { return std::make_unique<EmptyBuild>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = ProjectReading::read(c.reader, url, &receiver);
+        ASSERT_TRUE(waitUntil([&] { return read.isFinished(); }));
+        EXPECT_EQ(read.resultCount(), 0);
+        EXPECT_EQ(FutureError::description(FutureError::errorOf(read)),
+                  QStringLiteral("The file \u201ctake.vlkcut\u201d couldn\u2019t be opened: it holds no project."));
+    }
+}
+
 } // namespace

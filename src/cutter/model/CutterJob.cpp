@@ -17,8 +17,10 @@ namespace {
 const QString itemKey = QStringLiteral("item");
 
 // One line for the log, so the mark of unsaved changes on a project just
-// opened has its reason written down.
-void logRepairs(const CutterItemRecord& item, const LoadedSegmentRepair::Result& repairs)
+// opened has its reason written down. Made where the file is decoded, written
+// where the project is built: the reading thread touches nothing the end of
+// the program may already have taken down, the log included.
+QString repairLine(const CutterItemRecord& item, const LoadedSegmentRepair::Result& repairs)
 {
     QStringList mended;
     if (repairs.freshIds > 0)
@@ -26,8 +28,8 @@ void logRepairs(const CutterItemRecord& item, const LoadedSegmentRepair::Result&
     if (repairs.valuesInRange > 0)
         mended << QStringLiteral("%1 segment(s) had their volume or fade lengths brought into range")
                       .arg(repairs.valuesInRange);
-    VelkLogger::shared().warning(QStringLiteral("[Cutter] The project of \u201C%1\u201D was mended on opening: %2.")
-                                     .arg(item.displayTitle, mended.join(QStringLiteral("; "))));
+    return QStringLiteral("[Cutter] The project of \u201C%1\u201D was mended on opening: %2.")
+        .arg(item.displayTitle, mended.join(QStringLiteral("; ")));
 }
 
 } // namespace
@@ -36,9 +38,10 @@ void logRepairs(const CutterItemRecord& item, const LoadedSegmentRepair::Result&
 class CutterJob::Build final : public SlicedBuild<CutterJob>
 {
 public:
-    Build(std::unique_ptr<SlicedBuild<CutterItem>> item, bool mended)
+    // `repairs`: the log line of what was mended, empty when nothing was.
+    Build(std::unique_ptr<SlicedBuild<CutterItem>> item, QString repairs)
         : item_(std::move(item))
-        , mended_(mended)
+        , repairs_(std::move(repairs))
     {
     }
 
@@ -50,13 +53,15 @@ public:
         if (item_)
             job->item_ = item_->take();
         // What was mended differs from the file: the project has changes to save.
-        job->isModified_ = mended_;
+        job->isModified_ = !repairs_.isEmpty();
+        if (!repairs_.isEmpty())
+            VelkLogger::shared().warning(repairs_);
         return job;
     }
 
 private:
     std::unique_ptr<SlicedBuild<CutterItem>> item_;
-    bool mended_;
+    QString repairs_;
 };
 
 CutterJob::CutterJob(QObject* parent)
@@ -71,12 +76,11 @@ std::unique_ptr<SlicedBuild<CutterJob>> CutterJob::builder(const QJsonValue& jso
     const QJsonObject object = Json::asObject(json);
     const QJsonValue item = object.value(itemKey);
     if (item.isUndefined() || item.isNull())
-        return std::make_unique<Build>(nullptr, false);
+        return std::make_unique<Build>(nullptr, QString());
     CutterItemRecord record = CutterItemRecord::fromJson(item);
     const LoadedSegmentRepair::Result repairs = LoadedSegmentRepair::mend(record);
-    if (repairs.mendedAnything())
-        logRepairs(record, repairs);
-    return std::make_unique<Build>(CutterItem::builder(std::move(record)), repairs.mendedAnything());
+    QString repairLog = repairs.mendedAnything() ? repairLine(record, repairs) : QString();
+    return std::make_unique<Build>(CutterItem::builder(std::move(record)), std::move(repairLog));
 }
 
 std::unique_ptr<CutterJob> CutterJob::fromJson(const QJsonValue& json)

@@ -219,6 +219,15 @@ void CutterViewModel::markModified()
 
 // --- Opening files ------------------------------------------------------------
 
+void CutterViewModel::setReplacementRequests(ReplacementRequests* requests)
+{
+    disconnect(requestsConnection_);
+    requests_ = requests;
+    if (requests)
+        requestsConnection_ = connect(requests, &ReplacementRequests::supersededEarlier, this,
+                                      &CutterViewModel::giveUpSupersededImport);
+}
+
 void CutterViewModel::importURLs(const QList<QUrl>& urls)
 {
     if (urls.isEmpty())
@@ -227,7 +236,25 @@ void CutterViewModel::importURLs(const QList<QUrl>& urls)
         recentFiles_->add(url);
     // Whoever opens a file has settled the unsaved changes up to now.
     editsAtImport_ = job_ ? job_->editCount() : 0;
-    VelkImporter::importURLs(QList<QUrl>{urls.first()}, this);
+    // Made first: it gives up whatever was asked for before, an earlier
+    // import of this model included.
+    importRequest_ = requests_ ? requests_->make() : ReplacementRequests::Request();
+    importRun_ = VelkImporter::importURLs(QList<QUrl>{urls.first()}, this);
+}
+
+bool CutterViewModel::importStillWanted() const
+{
+    return !requests_ || importRequest_.isNewest();
+}
+
+void CutterViewModel::giveUpSupersededImport()
+{
+    if (!importRun_ || importStillWanted())
+        return;
+    // Stopped where it is: its probe and waveform runs end, and no hook comes
+    // back, so the sheet it showed goes here.
+    delete importRun_.data();
+    progressVM_->dismiss();
 }
 
 QFuture<CutterViewModel::Item> CutterViewModel::createItem(const QUrl& url)
@@ -269,7 +296,7 @@ std::optional<CutterViewModel::Item> CutterViewModel::onSingleBegin(const QUrl& 
 
 void CutterViewModel::onSingleEnd(const Item& imported)
 {
-    if (!job_)
+    if (!job_ || !importStillWanted())
         return;
     if (job_->item() && onRequestNewProject_) {
         // Asked from the event loop rather than from inside the importer's
@@ -279,12 +306,13 @@ void CutterViewModel::onSingleEnd(const Item& imported)
         // receiver of the event in which it may be destroyed.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model = QPointer<CutterViewModel>(this), imported, samples = job_->samples()] {
-                if (!model)
+            [model = QPointer<CutterViewModel>(this), imported, samples = job_->samples(),
+             request = importRequest_] {
+                if (!model || (model->requests_ && !request.isNewest()))
                     return;
-                const NewProjectRequest request = model->onRequestNewProject_;
-                if (request)
-                    request(imported, samples, model->editsAtImport_);
+                const NewProjectRequest ask = model->onRequestNewProject_;
+                if (ask)
+                    ask(imported, samples, model->editsAtImport_, request);
             },
             Qt::QueuedConnection);
         return;

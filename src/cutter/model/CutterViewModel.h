@@ -7,6 +7,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "services/pipeline/VelkImportable.h"
 #include "services/tools/ToolRunner.h"
+#include "uikit/ReplacementRequests.h"
 #include "uikit/VelkBinding.h"
 
 #include <QFuture>
@@ -62,9 +63,12 @@ public:
     // file's waveform) when this job already holds an item. The question
     // about unsaved changes comes before the import; `editsAtImport` is the
     // job's edit count when the import began (CutterJob::editCount()), so
-    // that the shell asks again before replacing a project edited since.
-    using NewProjectRequest = std::function<void(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
-                                                 quint64 editsAtImport)>;
+    // that the shell asks again before replacing a project edited since;
+    // `request` is the import's request to replace the project, which a
+    // later one gives up.
+    using NewProjectRequest
+        = std::function<void(const std::shared_ptr<CutterItem>& item, const QList<float>& samples,
+                             quint64 editsAtImport, const ReplacementRequests::Request& request)>;
 
     // What the model works with; tests put fakes in.
     struct Services
@@ -141,6 +145,13 @@ public:
     const NewProjectRequest& onRequestNewProject() const { return onRequestNewProject_; }
     void setOnRequestNewProject(NewProjectRequest request);
 
+    // The requests that replace the project (the project controller's), set
+    // by the shell; held weakly. Opening a file is one of them: an import
+    // makes its request when it begins and is given up, its progress sheet
+    // closed and its result dropped, once a later one is made. Without them
+    // every import goes on to its end.
+    void setReplacementRequests(ReplacementRequests* requests);
+
     // Opens files: every one goes to the recent list (the last on top), and
     // only the first is imported.
     void importURLs(const QList<QUrl>& urls);
@@ -184,6 +195,10 @@ private:
     void unbindItem();
     void markModified();
     void startExport(const std::shared_ptr<CutterItem>& item, const QUrl& folder);
+    // Whether no later request to replace the project has been made since
+    // the import under way began.
+    bool importStillWanted() const;
+    void giveUpSupersededImport();
 
     QPointer<CutterJob> job_;
     ToolRunner* toolRunner_;
@@ -204,6 +219,11 @@ private:
     bool isCancelled_ = false;
     // The job's edit count when the last import began.
     quint64 editsAtImport_ = 0;
+    QPointer<ReplacementRequests> requests_;
+    QMetaObject::Connection requestsConnection_;
+    // The last import's request, and the import while it runs.
+    ReplacementRequests::Request importRequest_;
+    QPointer<QObject> importRun_;
 
     // The subscriptions to the bound item, its segments' changes included.
     QList<QMetaObject::Connection> itemConnections_;

@@ -119,7 +119,16 @@ private:
     public:
         explicit Build(std::unique_ptr<SlicedBuild<T>> document) : document_(std::move(document)) {}
         bool buildUntil(const QDeadlineTimer& deadline) override { return document_->buildUntil(deadline); }
-        std::unique_ptr<VelkProjectBase> take() override { return std::make_unique<VelkProject>(document_->take()); }
+        std::unique_ptr<VelkProjectBase> take() override
+        {
+            // A project always has its document: one that was not made is
+            // refused here, before anything can use it.
+            std::unique_ptr<T> document = document_->take();
+            if (!document)
+                throw JsonDecodingError::dataCorrupted(QStringLiteral("document"),
+                                                       QStringLiteral("No document was made."));
+            return std::make_unique<VelkProject>(std::move(document));
+        }
 
     private:
         std::unique_ptr<SlicedBuild<T>> document_;

@@ -417,19 +417,22 @@ private:
 
 } // namespace detail
 
-// Starts importing the files into the target and returns at once; the caller
-// gets no handle. An empty list does nothing at all (no step, no hook).
+// Starts importing the files into the target and returns at once, with the
+// import (a child of the target, gone once it has ended): destroying it stops
+// the import where it is, without another hook, onImportComplete() included.
+// An empty list does nothing at all (no step, no hook) and gives null.
 // `makingLimit`: the items made at once, aheadLimit() unless a test says.
 template <VelkImportTarget Target>
-void importURLs(const QList<QUrl>& urls, Target* target, qsizetype makingLimit = aheadLimit())
+QObject* importURLs(const QList<QUrl>& urls, Target* target, qsizetype makingLimit = aheadLimit())
 {
     Q_ASSERT(target);
     if (urls.isEmpty() || !target)
-        return;
+        return nullptr;
     using Item = typename Target::Item;
     auto* run = new detail::ImportRun<Item>(urls, static_cast<QObject*>(target),
                                             static_cast<VelkImportable<Item>*>(target), makingLimit);
     run->begin();
+    return run;
 }
 
 template <VelkImportTarget Target>

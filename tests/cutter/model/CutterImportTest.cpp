@@ -107,7 +107,8 @@ TEST_F(CutterImportTest, AnotherFileWhileOneIsOpenIsRequestedAsANewProject)
     useRealTools();
     std::shared_ptr<CutterItem> requested;
     QList<float> samples;
-    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform, quint64) {
+    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform, quint64,
+                                    const ReplacementRequests::Request&) {
         requested = item;
         samples = waveform;
         vm_.reset();
@@ -130,7 +131,8 @@ TEST_F(CutterImportTest, TheOpenFileAgainMovesItsItemIntoTheNewProjectWithoutAPr
     job_->setSamples({0.5f, 0.25f});
     std::shared_ptr<CutterItem> requested;
     QList<float> samples;
-    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform, quint64) {
+    vm_->setOnRequestNewProject([&](const std::shared_ptr<CutterItem>& item, const QList<float>& waveform, quint64,
+                                    const ReplacementRequests::Request&) {
         requested = item;
         samples = waveform;
     });
@@ -163,7 +165,8 @@ TEST_P(EditAroundAnImportTest, IsToldToTheShellOnlyWhenMadeWhileTheFileIsRead)
     useRealTools();
     std::optional<quint64> editsAtImport;
     vm_->setOnRequestNewProject(
-        [&](const std::shared_ptr<CutterItem>&, const QList<float>&, quint64 edits) { editsAtImport = edits; });
+        [&](const std::shared_ptr<CutterItem>&, const QList<float>&, quint64 edits,
+            const ReplacementRequests::Request&) { editsAtImport = edits; });
     if (c.before)
         open->segments().first()->setLabel("Before");
     vm_->importURLs({file("one.flac")});

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <thread>
+
 namespace {
 
 using halyard::test::waitUntil;
@@ -73,6 +75,63 @@ TEST_F(MendedProjectTest, SegmentsSharingAnIdStaySeparateSegments)
     ASSERT_EQ(item().segments().size(), 2);
     EXPECT_EQ(item().segments()[0]->label(), "Two");
     EXPECT_EQ(item().selectedSegment(), segments[1]);
+}
+
+// The file is decoded on a reading thread that nothing waits for at the end
+// of the program: what was mended is written to the log by the build, on the
+// main thread, never by the decoding, which touches nothing the end of the
+// program takes down.
+TEST_F(MendedProjectTest, WhatWasMendedIsLoggedWhenTheProjectIsBuiltNotWhileTheFileIsDecoded)
+{
+    VelkMediaInfo info;
+    info.format.duration = 10;
+    QJsonObject item = CutterItem::create(placeholderFile("take.wav"), info)->toJson().toObject();
+    item.insert("segments", QJsonArray{segment("One", 0, 1), segment("Two", 2, 3)});
+    const QJsonValue json = QJsonObject{{"document", QJsonObject{{"item", item}}}};
+
+    std::unique_ptr<SlicedBuild<VelkProjectBase>> build;
+    std::thread decoding([&] { build = CutterProject::builder(json); });
+    decoding.join();
+    ASSERT_TRUE(build);
+    EXPECT_TRUE(cutterLog().isEmpty()) << "the reading thread wrote to the log";
+
+    const std::unique_ptr<VelkProjectBase> project = buildWhole(*build);
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->isModified());
+    EXPECT_EQ(cutterLog().size(), 1);
+}
+
+// A project saved before any audio was opened holds an empty document, or
+// none: it opens as the empty project it is, or fails naming what is wrong;
+// it is never a project without a document.
+TEST_F(MendedProjectTest, AProjectWithNoItemOpensEmptyAndOneWithNoDocumentIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"an empty document", R"({"document": {}})", true},
+        {"an item of null", R"({"document": {"item": null}})", true},
+        {"no document", R"({})", false},
+        {"a document of null", R"({"document": null})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CutterProject> project;
+        try {
+            project = CutterProject::fromJson(Json::fromText(QByteArray(c.text)));
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(project != nullptr, c.opens);
+        if (project) {
+            EXPECT_FALSE(project->document().item());
+            EXPECT_TRUE(project->isEmpty());
+            EXPECT_FALSE(project->isModified());
+        }
+    }
 }
 
 TEST_F(MendedProjectTest, AProjectTheEditorCouldHaveWrittenOpensUnchanged)
