@@ -8,6 +8,11 @@
 //                                    edge across the strip, with the segment
 //                                    list and the property strip following it,
 //                                    all repainted (target: under 16 ms)
+//   waveform_strip_repaint_ratio<r>_<n>_segments
+//                                    the whole strip, 1600 points wide over
+//                                    n segments, repainted after a change of
+//                                    the segments, at device pixel ratio r
+//                                    (target: under 16 ms at every ratio)
 // and of the cutter's whole screen over a one-hour MP3 read by the real tools:
 //   cutter_view_open_1h_progress_shown   from the drop to the progress sheet on
 //                                        screen (target: within a frame)
@@ -32,6 +37,7 @@
 #include "cutter/views/CutterWaveformView.h"
 #include "cutter/views/SegmentPropertyControlsView.h"
 #include "cutter/views/WaveformEnvelope.h"
+#include "cutter/views/WaveformScene.h"
 
 #include "uikit/VelkProgressVM.h"
 #include "uikit/VelkProjectVM.h"
@@ -107,6 +113,52 @@ bool progressShown(const QWidget& view)
             return true;
     }
     return false;
+}
+
+// The whole strip painted after its segments changed, as at every step of a
+// drag, into an image of a screen at each device pixel ratio: Qt's raster
+// engine works in device lines, so a 2x screen fills twice the lines of a 1x
+// one for the same strip.
+void benchmarkStripRepaint(const QList<float>& samples)
+{
+    const QSize stripSize(stripWidth, int(WaveformScene::height));
+    for (const int count : {100, 1000, 3000}) {
+        VelkMediaInfo info;
+        info.format.duration = hour;
+        const std::shared_ptr<CutterItem> item = CutterItem::create(QUrl::fromLocalFile("/tmp/hour.wav"), info);
+        CutterSegmentList segments;
+        const double spacing = hour / count;
+        for (int i = 0; i < count; ++i) {
+            segments << CutterSegment::create(QStringLiteral("Segment %1").arg(i + 1), i * spacing,
+                                              i * spacing + spacing * 0.6);
+        }
+        item->replacingSegments(segments);
+        CutterWaveformView strip(CutterItemBindings::segments(item.get()),
+                                 CutterItemBindings::selectedSegmentID(item.get()), {});
+        strip.resize(stripSize);
+        strip.setTotalDuration(hour);
+        strip.setCurrentTime(hour / 3);
+        strip.show();
+        strip.setSamples(samples);
+        settle();
+        for (const double ratio : {1.0, 1.5, 2.0}) {
+            QImage screen(stripSize * ratio, QImage::Format_ARGB32_Premultiplied);
+            screen.setDevicePixelRatio(ratio);
+            std::vector<double> frames;
+            for (int frame = 0; frame < 15; ++frame) {
+                // Another selection is another plan of the segments, as a drag
+                // step's changed segment is.
+                item->setSelectedSegmentID(segments[(frame * 7) % count]->id());
+                QElapsedTimer timer;
+                timer.start();
+                strip.render(&screen);
+                frames.push_back(milliseconds(timer));
+            }
+            const QByteArray name = "waveform_strip_repaint_ratio" + QByteArray::number(ratio) + "_" +
+                                    QByteArray::number(count) + "_segments";
+            BenchmarkComparison::print(name.constData(), BenchmarkComparison::median(frames), "ms");
+        }
+    }
 }
 
 // The cutter's screen in a window as the application shows it, opening a
@@ -297,5 +349,6 @@ int main(int argc, char** argv)
     sendMouse(strip, QEvent::MouseButtonRelease, {path.back(), 50});
     printFrames("cutter_edge_drag_frame", frames);
     window.hide();
+    benchmarkStripRepaint(samples);
     return benchmarkCutterView();
 }

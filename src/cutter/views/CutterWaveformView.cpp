@@ -3,6 +3,7 @@
 #include "cutter/model/CutterViewModel.h"
 #include "cutter/views/CutterItemBindings.h"
 #include "cutter/views/CutterViewStyle.h"
+#include "cutter/views/SerialFillBands.h"
 #include "cutter/views/WaveformEnvelope.h"
 #include "cutter/views/WaveformPainter.h"
 #include "uikit/SecondaryColour.h"
@@ -238,12 +239,10 @@ void CutterWaveformView::paintEvent(QPaintEvent* event)
     const WaveformScene now = scene();
     if (!plan_)
         plan_ = WaveformPainter::OverlayPlan::of(now, palette());
-    // Drawn in two halves: Qt hands every fill taller than about a hundred
-    // lines to its thread pool, and with hundreds of fills waking the pool
-    // for each costs more than the drawing.
-    const int half = height() / 2;
-    for (const QRect& part : {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)}) {
-        const QRect clip = part.intersected(event->rect());
+    // Drawn in bands a few dozen device lines high, so that the thousands of
+    // fills of many segments stay on this thread (see SerialFillBands).
+    for (const QRectF& band : SerialFillBands::of(rect(), painter.deviceTransform())) {
+        const QRectF clip = band.intersected(event->rect());
         if (clip.isEmpty())
             continue;
         painter.save();

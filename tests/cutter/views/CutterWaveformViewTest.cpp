@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEngine>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -80,6 +82,127 @@ TEST_F(CutterWaveformViewTest, DrawsBandsOutlineHandlesAndThePlayhead)
     EXPECT_TRUE(isReddish(at(image, 350, 50))) << "playhead";
     expectNear(at(image, 350, 6), WaveformPainter::playheadColor(), "knob");
     expectNear(at(image, 340, 50), background(), "beside the playhead");
+}
+
+// Records how many device lines the tallest fill covers, within the clip,
+// instead of drawing anything.
+class FillLinesEngine final : public QPaintEngine
+{
+public:
+    FillLinesEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawRects(const QRect* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            record(QRectF(rects[i]));
+    }
+    void drawRects(const QRectF* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            record(rects[i]);
+    }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    int fills = 0;
+    double tallest = 0;
+
+private:
+    void record(const QRectF& rect)
+    {
+        QRectF filled = rect;
+        if (painter()->hasClipping())
+            filled = filled.intersected(painter()->clipBoundingRect());
+        ++fills;
+        tallest = std::max(tallest, painter()->deviceTransform().mapRect(filled).height());
+    }
+};
+
+// A screen of some device pixel ratio, as far as a painter can tell.
+class FillLinesDevice final : public QPaintDevice
+{
+public:
+    FillLinesDevice(QSize size, double ratio) : size_(size), ratio_(ratio) {}
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable FillLinesEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return int(size_.width() * ratio_);
+        case PdmHeight:
+            return int(size_.height() * ratio_);
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return int(ratio_);
+        case PdmDevicePixelRatioScaled:
+            return int(ratio_ * devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+
+private:
+    QSize size_;
+    double ratio_;
+};
+
+// Qt 6.4's raster engine hands every fill of 96 device lines or more to its
+// thread pool; for the many narrow fills of the segments waking the pool for
+// each costs a hundred times the drawing, on a 2x screen as on a 1x one.
+TEST_F(CutterWaveformViewTest, AtEveryDevicePixelRatioEachFillStaysBelowTheLinesQtHandsToItsThreadPool)
+{
+    for (const double ratio : {1.0, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        FillLinesDevice screen(view->size(), ratio);
+        view->render(&screen, {}, {}, QWidget::RenderFlags());
+        EXPECT_GT(screen.engine.fills, 0);
+        EXPECT_LE(screen.engine.tallest, 95);
+    }
+}
+
+// The strip is drawn in bands of device lines; together they draw just what
+// one pass over the whole strip would, also where a band ends inside a point.
+TEST_F(CutterWaveformViewTest, AtEveryDevicePixelRatioTheBandsDrawWhatOnePassWould)
+{
+    item->setSegments({s0, s1, CutterSegment::create("S2", 12.34, 25.67)});
+    view->setCurrentTime(13.37);
+    view->setDisplayTitle(QString());
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QImage banded(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        banded.setDevicePixelRatio(ratio);
+        banded.fill(Qt::transparent);
+        view->render(&banded, {}, {}, QWidget::RenderFlags());
+
+        QImage whole(banded.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(Qt::transparent);
+        {
+            QPainter painter(&whole);
+            if (!view->envelopeImage().isNull())
+                painter.drawImage(QRectF(view->rect()), view->envelopeImage());
+            WaveformPainter::paintOverlays(painter, view->scene(), view->palette());
+        }
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                if (banded.pixel(x, y) != whole.pixel(x, y) && differing++ < 3) {
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << banded.pixel(x, y) << " instead of "
+                                  << whole.pixel(x, y);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(CutterWaveformViewTest, TheListPositionChoosesTheColour)
