@@ -20,7 +20,7 @@ using halyard::test::awaitFuture;
 
 namespace {
 
-const QStringList common{"-hide_banner", "-fflags", "+genpts+discardcorrupt", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
+const QStringList common{"-hide_banner", "-fflags", "+genpts", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
 
 // Probing and tool runs are scripted; only the files are real.
 class LoudnessOperations : public ::testing::Test

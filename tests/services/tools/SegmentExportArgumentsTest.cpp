@@ -76,7 +76,7 @@ TEST(SegmentExportArguments, WholeListsSeekBeforeTheInputAndOverwrite)
 {
     const QUrl input = QUrl::fromLocalFile("/music/a:b.flac");
     const QUrl output = QUrl::fromLocalFile("/out/-1.mp3");
-    const QStringList common{"-hide_banner", "-fflags", "+genpts+discardcorrupt", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
+    const QStringList common{"-hide_banner", "-fflags", "+genpts", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
     EXPECT_EQ(segmentArguments(input, audio(48000), segment(1.25, 3.5), encoderFormat(VelkCodecID::libmp3lame, 0, 192000), output),
               QStringList({"-ss", "1.250"}) + common
                   + QStringList({"-vn", "-i", "file:/music/a:b.flac", "-to", "2.250", "-af",
