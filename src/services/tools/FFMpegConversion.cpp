@@ -5,6 +5,7 @@
 #include "services/tools/FFMpegEncoder.h"
 #include "services/tools/FormatFit.h"
 #include "services/tools/OutputRuns.h"
+#include "services/tools/ProgressReport.h"
 #include "services/tools/StreamMapping.h"
 #include "services/tools/ToolFiles.h"
 #include "services/tools/ToolOperation.h"
@@ -83,7 +84,8 @@ QStringList conversionArguments(const QUrl& input, const VelkMediaInfo& mi, cons
     // "-y" only lets ffmpeg write over the empty file that the run's claim
     // has just made; an existing file never gets this far.
     return commonInputArguments() + pictureDecoderHint(mi) + QStringList{QStringLiteral("-i"), fileArgument(input)}
-        + codecArguments(format, mi, coverFile) + QStringList{fileArgument(output), QStringLiteral("-y")};
+        + codecArguments(format, mi, coverFile) + ProgressReport::arguments()
+        + QStringList{fileArgument(output), QStringLiteral("-y")};
 }
 
 QFuture<void> convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format, const QUrl& output,
@@ -118,8 +120,8 @@ QFuture<void> quickConvert(const QUrl& input, const QUrl& output, ToolRunner& ru
 {
     return writeOutput(input, output, OutputFileClaim::Existing::refuse,
                        commonInputArguments()
-                           + QStringList{QStringLiteral("-i"), fileArgument(input), fileArgument(output),
-                                         QStringLiteral("-y")},
+                           + QStringList{QStringLiteral("-i"), fileArgument(input)} + ProgressReport::arguments()
+                           + QStringList{fileArgument(output), QStringLiteral("-y")},
                        {}, runner);
 }
 

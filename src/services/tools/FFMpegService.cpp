@@ -78,7 +78,7 @@ const QStringList& commonInputArguments()
 {
     static const QStringList arguments{
         QStringLiteral("-hide_banner"),
-        QStringLiteral("-fflags"),     QStringLiteral("+genpts+discardcorrupt"),
+        QStringLiteral("-fflags"),     QStringLiteral("+genpts"),
         QStringLiteral("-err_detect"), QStringLiteral("ignore_err"),
         QStringLiteral("-max_error_rate"), QStringLiteral("1.0"),
     };

@@ -43,8 +43,11 @@ void setToolDirectoryURL(const std::optional<QUrl>& folder);
 
 // Placed before every ffmpeg input: no version banner (ffmpeg prints it on
 // standard error, where it would bury the reason of a failure; ffmpeg finds
-// this option anywhere in its arguments), regenerate missing timestamps, drop
-// corrupt packets, keep going after decoding errors.
+// this option anywhere in its arguments), regenerate missing timestamps, keep
+// going after decoding errors. Packets the reader marks as damaged are still
+// decoded: it marks so the short last packet of a file that ends before its
+// header says (a WAV or AIFF whose recorder died), whose samples are whole,
+// and the decoders of compressed audio refuse a damaged frame themselves.
 const QStringList& commonInputArguments();
 
 // The runner that starts real processes, shared by the whole program.

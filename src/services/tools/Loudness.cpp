@@ -6,6 +6,7 @@
 #include "core/VelkError.h"
 #include "services/tools/FilterReport.h"
 #include "services/tools/OutputRuns.h"
+#include "services/tools/ProgressReport.h"
 #include "services/tools/StreamMapping.h"
 #include "services/tools/ToolFiles.h"
 #include "services/tools/ToolOperation.h"
@@ -173,7 +174,8 @@ QFuture<void> applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const Vel
             + QStringList{QStringLiteral("-i"), fileArgument(file)} + levelFilter(target, measured)
             + QStringList{QStringLiteral("-ar"), NumberFormat::integer(mi.stream(VelkStreamType::audio)->sampleRate),
                           QStringLiteral("-map_metadata"), QStringLiteral("0")}
-            + coverArtArguments(mi) + QStringList{fileArgument(outURL), QStringLiteral("-y")};
+            + coverArtArguments(mi) + ProgressReport::arguments()
+            + QStringList{fileArgument(outURL), QStringLiteral("-y")};
         return run(QStringLiteral("ffmpeg"), applying, applyingTick, *tools);
     };
     const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
@@ -194,8 +196,8 @@ QFuture<void> adjustVolume(const QUrl& file, float delta, const VelkMediaInfo& m
     const QStringList arguments = commonInputArguments() + pictureDecoderHint(mi)
         + QStringList{QStringLiteral("-i"), fileArgument(file), QStringLiteral("-map_metadata"), QStringLiteral("0")}
         + coverArtArguments(mi)
-        + QStringList{QStringLiteral("-filter:a"), QStringLiteral("volume=") + NumberFormat::fixed(delta, 1) + QStringLiteral("dB"),
-                      fileArgument(output), QStringLiteral("-y")};
+        + QStringList{QStringLiteral("-filter:a"), QStringLiteral("volume=") + NumberFormat::fixed(delta, 1) + QStringLiteral("dB")}
+        + ProgressReport::arguments() + QStringList{fileArgument(output), QStringLiteral("-y")};
     return writeOutput(file, output, OutputFileClaim::Existing::refuse, arguments, dismiss, runner, [mi] {
         if (!mi.hasAudio())
             throw VelkError::noAudioStream();

@@ -35,7 +35,7 @@ QFuture<void> settleClaim(const ClaimPlace& claim, const QFuture<ToolOutput>& wr
                 if (!error) {
                     try {
                         if (!input.isEmpty())
-                            requireWrittenAudio(written.result().standardError, input);
+                            requireWrittenAudio(written.result().standardOutput, input);
                         if (claim->has_value())
                             (*claim)->requireWritten();
                     } catch (...) {

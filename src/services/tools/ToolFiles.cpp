@@ -3,7 +3,7 @@
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
 
-#include "services/tools/ToolOutputText.h"
+#include "services/tools/ProgressReport.h"
 
 #include <QFileInfo>
 
@@ -34,9 +34,9 @@ void requireContent(const QUrl& file, qint64 size)
         throw VelkError::dataIsEmpty(QStringLiteral("The file “%1” is empty.").arg(lastPathComponent(file)));
 }
 
-void requireWrittenAudio(const QByteArray& standardError, const QUrl& input)
+void requireWrittenAudio(const QByteArray& standardOutput, const QUrl& input)
 {
-    if (ToolOutputText::wroteNoAudio(standardError))
+    if (ProgressReport::wroteNothing(standardOutput))
         throw VelkError::dataIsEmpty(QStringLiteral("The file “%1” holds no audio.").arg(lastPathComponent(input)));
 }
 

@@ -24,7 +24,9 @@ void requireContent(const QUrl& file, qint64 size);
 
 // Throws VelkError::dataIsEmpty, naming the input, when a run that ended well
 // wrote no audio from it (a file whose audio stream holds no samples): ffmpeg
-// counts that as success and leaves a file without sound.
-void requireWrittenAudio(const QByteArray& standardError, const QUrl& input);
+// counts that as success and leaves a file without sound. Read from the run's
+// progress report on standard output (see ProgressReport), which no tag of
+// the input can reach.
+void requireWrittenAudio(const QByteArray& standardOutput, const QUrl& input);
 
 } // namespace FFMpegService

@@ -19,17 +19,6 @@ double finiteOrZero(const QString& text)
     return value && std::isfinite(*value) ? *value : 0.0;
 }
 
-// The final summary ffmpeg prints after a run that ended well:
-// "video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB ...".
-bool summarySaysNoAudio(const QStringList& lines)
-{
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        if (line->contains(QStringLiteral("muxing overhead")))
-            return line->contains(QStringLiteral(" audio:0kB")) || line->startsWith(QStringLiteral("audio:0kB"));
-    }
-    return false;
-}
-
 } // namespace
 
 std::optional<double> number(const QString& text)
@@ -95,14 +84,6 @@ std::optional<double> lastProgressTime(const QStringList& lines)
     while (matches.hasNext())
         last = timeText(matches.next().captured(1));
     return last;
-}
-
-bool wroteNoAudio(const QByteArray& standardError)
-{
-    if (standardError.contains("Output file is empty, nothing was encoded"))
-        return true;
-    const std::optional<double> written = lastProgressTime(standardError);
-    return written && *written <= 0 && summarySaysNoAudio(lines(standardError));
 }
 
 QString failureDetail(const QString& tool, int status, const QByteArray& standardError)

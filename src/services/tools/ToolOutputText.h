@@ -36,11 +36,6 @@ std::optional<double> lastProgressTime(const QByteArray& standardError);
 // The same within these lines.
 std::optional<double> lastProgressTime(const QStringList& lines);
 
-// Whether a run that ended well wrote no audio at all: ffmpeg says so only for
-// some containers ("Output file is empty, nothing was encoded"); for the
-// others its last progress line stands still at 0 with no audio bytes.
-bool wroteNoAudio(const QByteArray& standardError);
-
 // The text after "Tool execution failed: " for a tool that ended with a
 // status other than 0: the tool's name, ": " and what it printed on standard
 // error, whole; the name, " exit " and the status when it printed nothing.

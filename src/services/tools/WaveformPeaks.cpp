@@ -115,7 +115,12 @@ void WaveformPeaks::beginSamples()
     lead_ = qsizetype(valueIndex(span_.first) - value_);
     if (span_.count)
         valueCount_ = valueIndex(span_.first + *span_.count) - value_;
-    sample_ = (value_ * rate_ + valuesPerSecond_ - 1) / valuesPerSecond_;
+    // A stream sought to a time starts at the sample nearest to it, half a
+    // sample rounding up, as ffmpeg trims the decoded audio to the time.
+    const qint64 seek = span_.startMicroseconds(askedPerSecond_);
+    sample_ = seek > 0 ? (seek * rate_ + 500000) / 1000000 : 0;
+    const qint64 firstOwnSample = (value_ * rate_ + valuesPerSecond_ - 1) / valuesPerSecond_;
+    beforeFirstValue_ = std::max<qint64>(0, firstOwnSample - sample_);
     valueEnd_ = boundaryAfter(value_);
 }
 
@@ -134,7 +139,9 @@ qint64 WaveformPeaks::boundaryAfter(qint64 value) const
 
 void WaveformPeaks::takeSamples(const qint16* samples, qint64 count)
 {
-    qint64 at = 0;
+    qint64 at = std::min(count, beforeFirstValue_);
+    beforeFirstValue_ -= at;
+    sample_ += at;
     while (at < count && !isFull()) {
         while (sample_ >= valueEnd_ && !isFull())
             endValue();

@@ -14,6 +14,11 @@ struct WaveformSpan
     qint64 first = 0;
     std::optional<qint64> count;
     qint64 lead = 0;
+
+    // Where ffmpeg is asked to start the stream, in whole microseconds for
+    // values at that rate: rounded down, so that the start never passes the
+    // first sample of the stream's first value.
+    qint64 startMicroseconds(qint64 valuesPerSecond) const { return (first - lead) * 1000000 / valuesPerSecond; }
 };
 
 // What one stream gave: the lead's values, then those of the span.
@@ -43,9 +48,10 @@ struct WaveformPart
 // sample instead, so that the values never outnumber the decoded samples
 // whatever length the file claims; a span's values are then counted at that
 // rate too (value k of the asked rate becomes ceil(k * rate /
-// valuesPerSecond)). A stream that starts later in the file (a seek) gives its
-// first value's index; its first sample is then taken to be that value's
-// first.
+// valuesPerSecond)). A stream that starts later in the file was sought to its
+// span's start time, and ffmpeg then begins at the sample nearest to that
+// time, which may lie before the first value's own first sample; the samples
+// before it are left out.
 class WaveformPeaks
 {
 public:
@@ -88,6 +94,8 @@ private:
     qint64 valueEnd_ = 0;
     // The index of the next sample in the file.
     qint64 sample_ = 0;
+    // How many samples the stream still holds before its first value's own.
+    qint64 beforeFirstValue_ = 0;
     qint16 highest_ = 0;
     qint16 lowest_ = 0;
     bool hasSample_ = false;

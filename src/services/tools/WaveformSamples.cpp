@@ -36,8 +36,7 @@ constexpr double leadSeconds = 0.25;
 // holds the loop for a moment, and all at once they would answer at once too.
 constexpr int startsPerTurn = 2;
 
-// A time as ffmpeg reads it, in whole microseconds; rounded down, so that a
-// seek never passes the first sample of the stretch's first value.
+// A length as ffmpeg reads it, in whole microseconds.
 QString microseconds(qint64 values, qint64 valuesPerSecond)
 {
     return NumberFormat::integer(values * 1000000 / valuesPerSecond) + QStringLiteral("us");
@@ -46,9 +45,8 @@ QString microseconds(qint64 values, qint64 valuesPerSecond)
 QStringList peakArguments(const QUrl& file, qint64 valuesPerSecond, const WaveformSpan& span)
 {
     QStringList arguments = commonInputArguments();
-    const qint64 start = span.first - span.lead;
-    if (start > 0)
-        arguments << QStringLiteral("-ss") << microseconds(start, valuesPerSecond);
+    if (const qint64 start = span.startMicroseconds(valuesPerSecond); start > 0)
+        arguments << QStringLiteral("-ss") << NumberFormat::integer(start) + QStringLiteral("us");
     // A little more than the stretch, so that its last value is whole.
     if (span.count)
         arguments << QStringLiteral("-t") << microseconds(span.lead + *span.count + 2, valuesPerSecond);

@@ -122,9 +122,9 @@ TEST(ConversionArguments, WholeListReadsNamesAsFiles)
     const QUrl output = QUrl::fromLocalFile("/out/-odd:name.m4a");
     const QStringList arguments = conversionArguments(input, audioWithCover(0), format(F::m4a, C::aac_at), output);
     EXPECT_EQ(arguments,
-              split("-hide_banner -fflags +genpts+discardcorrupt -err_detect ignore_err -max_error_rate 1.0 -c:v mjpeg -i")
+              split("-hide_banner -fflags +genpts -err_detect ignore_err -max_error_rate 1.0 -c:v mjpeg -i")
                   + QStringList("file:/music/-odd:name.mp3")
-                  + split("-map 0:1 -c:v mjpeg -q:v 2 -map_metadata 0 -map 0:0 -c:a aac -b:a 320k")
+                  + split("-map 0:1 -c:v mjpeg -q:v 2 -map_metadata 0 -map 0:0 -c:a aac -b:a 320k -progress pipe:1")
                   + QStringList({"file:/out/-odd:name.m4a", "-y"}));
 
     // A picture of known size, or a file that also holds video, needs no hint.

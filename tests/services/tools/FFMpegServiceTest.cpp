@@ -10,7 +10,7 @@ namespace {
 TEST(FFMpegService, CommonInputArgumentsAreTheFixedOnes)
 {
     EXPECT_EQ(FFMpegService::commonInputArguments(),
-              QStringList({"-hide_banner", "-fflags", "+genpts+discardcorrupt", "-err_detect", "ignore_err", "-max_error_rate", "1.0"}));
+              QStringList({"-hide_banner", "-fflags", "+genpts", "-err_detect", "ignore_err", "-max_error_rate", "1.0"}));
 }
 
 TEST(FFMpegService, ToolFolderIsAbsentUntilSetAndCanBeCleared)

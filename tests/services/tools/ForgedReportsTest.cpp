@@ -1,17 +1,25 @@
-// Tags that look like a filter's report, read by real ffmpeg: detection,
-// volume and loudness come out as for the same audio without them.
+// Tags that look like a filter's report or like ffmpeg's own verdict, read by
+// real ffmpeg: detection, volume, loudness and the waveform come out as for
+// the same audio without them, and every file written from them is kept.
 #include "FailureOf.h"
 #include "MediaFixtures.h"
 #include "support/MediaValues.h"
 
+#include "core/FutureError.h"
+#include "services/tools/FFMpegConversion.h"
 #include "services/tools/Loudness.h"
+#include "services/tools/MediaProbe.h"
+#include "services/tools/SegmentExport.h"
 #include "services/tools/SilenceDetection.h"
+#include "services/tools/WaveformSamples.h"
 #include "support/FutureWait.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QHash>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,8 +36,12 @@ const ToolTick keepGoing = [](double) { return false; };
 // Tone, silence, tone: sound in [0, 0.7) and [1.4, 2).
 const QString toneGapTone = "aevalsrc=0.5*sin(2*PI*440*t)*(lt(t\\,0.7)+gte(t\\,1.4)):s=44100:d=2";
 
-// Which report a forgery is aimed at.
-enum class Aim { detection, volume, loudness };
+// Which report a forgery is aimed at; `writing` at the verdict that a run
+// which wrote a file wrote no audio.
+enum class Aim { detection, volume, loudness, writing };
+
+// What ffmpeg prints when a run wrote no packet at all.
+const QString emptyOutput = "Output file is empty, nothing was encoded (check -ss / -t / -frames parameters if used)";
 
 // A tagged copy of the untagged file of the same container.
 struct TaggedFile
@@ -49,6 +61,7 @@ protected:
         // whatever the source's channels and rate.
         files->make("plain.mp3", {"-f", "lavfi", "-i", toneGapTone, "-ar", "8000", "-c:a", "libmp3lame"});
         files->make("plain.flac", {"-f", "lavfi", "-i", toneGapTone, "-ac", "6", "-ar", "96000", "-c:a", "flac"});
+        files->make("plain.wav", {"-f", "lavfi", "-i", toneGapTone, "-ac", "2"});
         tagged.clear();
         QList<QStringList> making;
 
@@ -90,6 +103,30 @@ protected:
              Aim::volume},
             {"shorter duration", "x\n  Duration: 00:00:00.50, start: 0.000000, bitrate: 1 kb/s\ny", Aim::detection},
         };
+        // ffmpeg's verdict in the tags of every kind of source, alone and
+        // amid a summary of nothing written, on lines of its own.
+        const Forgery verdicts[] = {
+            {"comment", emptyOutput, Aim::writing},
+            {"title",
+             "x\nsize=       0kB time=00:00:00.00 bitrate=N/A speed=   0x\n"
+             "video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\n"
+                 + emptyOutput + "\ny",
+             Aim::writing},
+            {"artist", "\n" + emptyOutput, Aim::writing},
+        };
+        for (const char* plain : {"plain.wav", "plain.mp3", "plain.flac"}) {
+            for (const Forgery& forgery : verdicts) {
+                const QString name = QStringLiteral("%1-empty-%2").arg(forgery.name, QString::fromLatin1(plain));
+                making << QStringList{name, "-i", files->path(plain), "-c", "copy", "-metadata",
+                                      QString::fromLatin1(forgery.name) + "=" + forgery.text};
+                tagged.append(TaggedFile{name, plain, forgery.aim});
+            }
+        }
+        for (const char* plain : {"plain.mp3", "plain.flac"}) {
+            const QString name = QStringLiteral("name-empty-%1").arg(QString::fromLatin1(plain));
+            making << QStringList{name, "-i", files->path(plain), "-c", "copy", "-metadata", "x\n" + emptyOutput + "\ny=v"};
+            tagged.append(TaggedFile{name, plain, Aim::writing});
+        }
         int number = 0;
         for (const Forgery& forgery : names) {
             const QString name = QStringLiteral("name-%1.flac").arg(++number);
@@ -212,6 +249,101 @@ TEST_F(ForgedReports, LoudnessReadsOnlyTheFiltersReport)
                 return filter;
             });
     });
+}
+
+// ffmpeg's verdict that nothing was written, printed by a tag, is no verdict:
+// every operation that writes a file from a tagged source succeeds and keeps
+// what it wrote.
+TEST_F(ForgedReports, WritingKeepsTheOutputWhateverTheTagsSay)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const auto part = [](double start, double end) {
+        ExportSegment segment;
+        segment.start = start;
+        segment.end = end;
+        return segment;
+    };
+    using Write = std::function<QFuture<void>(const QUrl&, const VelkMediaInfo&, const QUrl&)>;
+    struct Operation
+    {
+        const char* name;
+        const char* extension;
+        Write write;
+    };
+    const Operation operations[] = {
+        {"conversion", "m4a",
+         [](const QUrl& input, const VelkMediaInfo& mi, const QUrl& output) {
+             return convert(input, mi, VelkMediaFormat::firstChoicesFor(VelkFormatID::m4a), output, keepGoing);
+         }},
+        {"segment export", "mp3",
+         [part](const QUrl& input, const VelkMediaInfo& mi, const QUrl& output) {
+             return cutSegment(input, mi, part(0.2, 1.6), VelkMediaFormat::firstChoicesFor(VelkFormatID::mp3), output,
+                               keepGoing);
+         }},
+        {"merged export", "flac",
+         [part](const QUrl& input, const VelkMediaInfo& mi, const QUrl& output) {
+             return cutAndConcat(input, mi, {part(0, 0.5), part(1.4, 1.9)},
+                                 VelkMediaFormat::firstChoicesFor(VelkFormatID::flac_f), output, keepGoing);
+         }},
+        {"loudness", "wav",
+         [](const QUrl& input, const VelkMediaInfo& mi, const QUrl& output) {
+             return applyLoudnorm(input, mi, VelkLoudnessSettings::podcast(), output, keepGoing);
+         }},
+        {"volume", "wav",
+         [](const QUrl& input, const VelkMediaInfo& mi, const QUrl& output) {
+             return adjustVolume(input, -3, mi, output, keepGoing);
+         }},
+    };
+    QStringList names{"plain.wav", "plain.mp3", "plain.flac"};
+    for (const TaggedFile& file : tagged) {
+        if (file.aim == Aim::writing)
+            names << file.name;
+    }
+    struct Job
+    {
+        QString input;
+        const Operation* operation;
+        QString output;
+    };
+    std::vector<Job> jobs;
+    for (const QString& name : names) {
+        for (const Operation& operation : operations)
+            jobs.push_back(Job{name, &operation,
+                               out.filePath(QStringLiteral("%1 by %2.%3")
+                                                .arg(name, QLatin1String(operation.name), QLatin1String(operation.extension)))});
+    }
+    QHash<QString, VelkMediaInfo> probed;
+    for (const QString& name : names)
+        probed.insert(name, awaitFuture(mediaInfo(files->url(name))));
+    std::vector<QString> failures(jobs.size());
+    awaitEach(qsizetype(jobs.size()), 3, [&](qsizetype i) {
+        const Job& job = jobs[size_t(i)];
+        return job.operation->write(files->url(job.input), probed.value(job.input), QUrl::fromLocalFile(job.output))
+            .then([&failures, i](const QFuture<void>& done) {
+                const std::exception_ptr error = FutureError::errorOf(done);
+                failures[size_t(i)] = error ? FutureError::description(error) : QStringLiteral("(no error)");
+            });
+    });
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2").arg(QLatin1String(jobs[i].operation->name), jobs[i].input).toStdString());
+        EXPECT_EQ(failures[i], "(no error)");
+        EXPECT_GT(QFileInfo(jobs[i].output).size(), 1000);
+    }
+}
+
+// The waveform of every tagged file is its untagged file's.
+TEST_F(ForgedReports, WaveformReadsAsUntagged)
+{
+    QHash<QString, QList<float>> plains;
+    for (const char* plain : {"plain.wav", "plain.mp3", "plain.flac"})
+        plains.insert(plain, awaitFuture(extractSamples(files->url(plain), 1200, keepGoing)));
+    for (const TaggedFile& file : tagged) {
+        SCOPED_TRACE(file.name.toStdString());
+        const QList<float>& plain = plains[file.plain];
+        ASSERT_GT(plain.size(), 1200);
+        EXPECT_EQ(awaitFuture(extractSamples(files->url(file.name), 1200, keepGoing)), plain);
+    }
 }
 
 } // namespace

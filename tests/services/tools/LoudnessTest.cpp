@@ -20,7 +20,7 @@ using halyard::test::awaitFuture;
 
 namespace {
 
-const QStringList common{"-hide_banner", "-fflags", "+genpts+discardcorrupt", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
+const QStringList common{"-hide_banner", "-fflags", "+genpts", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
 
 // Probing and tool runs are scripted; only the files are real.
 class LoudnessOperations : public ::testing::Test
@@ -72,7 +72,7 @@ TEST_F(LoudnessOperations, TwoPassesMeasureThenApplyTheMeasuredValues)
                                     "loudnorm=I=-16.0:TP=-2.0:LRA=7.0:dual_mono=true:measured_I=-26.17:measured_LRA=0.0:"
                                     "measured_TP=-17.02:measured_thresh=-36.17:offset=-0.3:linear=true",
                                     "-ar", "48000", "-map_metadata", "0", "-map", "0:0", "-map", "0:1", "-c:v", "copy",
-                                    "file:" + output.toLocalFile(), "-y"}));
+                                    "-progress", "pipe:1", "file:" + output.toLocalFile(), "-y"}));
     EXPECT_TRUE(QFile::exists(output.toLocalFile()));
 }
 
@@ -185,7 +185,7 @@ TEST_F(LoudnessOperations, AdjustVolumeKeepsPictureAndVideo)
         EXPECT_EQ(scripted.calls()[0].arguments,
                   common + QStringList({"-c:v", "mjpeg", "-i", "file:" + input.toLocalFile(), "-map_metadata", "0",
                                         "-map", "0:0", "-map", "0:1", "-c:v", "mjpeg", "-q:v", "2", "-filter:a",
-                                        c.filter, "file:" + output.toLocalFile(), "-y"}));
+                                        c.filter, "-progress", "pipe:1", "file:" + output.toLocalFile(), "-y"}));
     }
 
     VelkMediaInfo movie = audio();

@@ -76,16 +76,17 @@ TEST(SegmentExportArguments, WholeListsSeekBeforeTheInputAndOverwrite)
 {
     const QUrl input = QUrl::fromLocalFile("/music/a:b.flac");
     const QUrl output = QUrl::fromLocalFile("/out/-1.mp3");
-    const QStringList common{"-hide_banner", "-fflags", "+genpts+discardcorrupt", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
+    const QStringList common{"-hide_banner", "-fflags", "+genpts", "-err_detect", "ignore_err", "-max_error_rate", "1.0"};
     EXPECT_EQ(segmentArguments(input, audio(48000), segment(1.25, 3.5), encoderFormat(VelkCodecID::libmp3lame, 0, 192000), output),
               QStringList({"-ss", "1.250"}) + common
                   + QStringList({"-vn", "-i", "file:/music/a:b.flac", "-to", "2.250", "-af",
                                  "asetpts=PTS-STARTPTS,volume=0.0dB", "-ar", "48000", "-ac", "2", "-c:a", "libmp3lame",
-                                 "-b:a", "192k", "file:/out/-1.mp3", "-y"}));
+                                 "-b:a", "192k", "-progress", "pipe:1", "file:/out/-1.mp3", "-y"}));
     EXPECT_EQ(mergeArguments(input, audio(48000), {segment(0, 1)}, encoderFormat(VelkCodecID::flac), output),
               common
                   + QStringList({"-vn", "-i", "file:/music/a:b.flac", "-filter_complex", mergeFilterGraph({segment(0, 1)}),
-                                 "-map", "[out]", "-ar", "48000", "-ac", "2", "-c:a", "flac", "file:/out/-1.mp3", "-y"}));
+                                 "-map", "[out]", "-ar", "48000", "-ac", "2", "-c:a", "flac", "-progress", "pipe:1",
+                                 "file:/out/-1.mp3", "-y"}));
 }
 
 // What follows the filter: rate, channels, encoder and bitrate.
@@ -117,8 +118,9 @@ TEST(SegmentExportArguments, OutputSettings)
         SCOPED_TRACE(c.expected);
         const QStringList arguments = segmentArguments(QUrl::fromLocalFile("/in.wav"), c.source, segment(0, 1),
                                                        c.format, QUrl::fromLocalFile("/out.x"));
+        // Up to the progress report asked for before the output.
         const qsizetype from = arguments.indexOf("-af") + 2;
-        EXPECT_EQ(arguments.mid(from, arguments.size() - from - 2),
+        EXPECT_EQ(arguments.mid(from, arguments.indexOf("-progress") - from),
                   QString::fromLatin1(c.expected).split(' '));
     }
 }

@@ -4,11 +4,6 @@
 
 namespace {
 
-const QByteArray wroteNothing = "Output #0, ipod, to 'file:/tmp/z.m4a':\n"
-                                "size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    \r"
-                                "size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    \n"
-                                "video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\n";
-
 TEST(ToolOutputText, LastProgressTime)
 {
     struct Case { const char* name; QByteArray output; std::optional<double> seconds; };
@@ -28,27 +23,6 @@ TEST(ToolOutputText, LastProgressTime)
         if (seconds) {
             EXPECT_NEAR(*seconds, *c.seconds, 1e-6);
         }
-    }
-}
-
-TEST(ToolOutputText, WroteNoAudio)
-{
-    struct Case { const char* name; QByteArray output; bool nothing; };
-    const Case cases[] = {
-        {"ffmpeg says so", "Output file is empty, nothing was encoded (check -ss / -t / -frames parameters if used)\n", true},
-        {"a container with headers only", wroteNothing, true},
-        {"a cover but no sound",
-         "size=      12kB time=00:00:00.00 bitrate=N/A\nvideo:11kB audio:0kB subtitle:0kB muxing overhead: 4.2%\n", true},
-        {"a short sound", "size=1kB time=00:00:00.07 bitrate=49.0kbits/s\nvideo:0kB audio:0kB muxing overhead: 120.8%\n",
-         false},
-        {"a long one", "size=  480kB time=00:00:30.00 bitrate=131.1kbits/s\nvideo:0kB audio:469kB muxing overhead: 2%\n",
-         false},
-        {"no summary", "size=N/A time=00:00:00.00 bitrate=N/A\n", false},
-        {"nothing printed", "", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ToolOutputText::wroteNoAudio(c.output), c.nothing);
     }
 }
 

@@ -168,6 +168,10 @@ TEST(WaveformPeaks, AStretchGivesItsLeadAndItsValuesAtTheRateItsAudioAllows)
         {"a stretch at a rate below the values'", {10, -20, 30, 40, 50}, 2, 4, {4, 4, 2}, values({10, -20, 30}), 1,
          true},
         {"a lead shorter than a sample", {10, -20, 30}, 1, 1200, {1200, 1200, 300}, values({10}), 0, true},
+        // Values of 4/3 samples: value 1 begins at sample 2, yet the seek to
+        // its time (333,333 us) starts at sample 1, the nearest.
+        {"a seek that starts on the sample before the value's first", {10, 20, 30, 40, 50}, 4, 3, {1, 3, 0},
+         values({20, 30, 50}), 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -166,6 +166,50 @@ TEST_F(WaveformSamplesTest, StretchesJoinIntoWhatOneRunReads)
     }
 }
 
+// ffmpeg starts a stretch at the sample nearest to its seek time, which at
+// most rates lies before the first sample of the stretch's first value: the
+// values of a ramp, each its group's last sample, show a stretch read one
+// sample off. The file's length is no whole number of stretches.
+TEST_F(WaveformSamplesTest, StretchedReadsEqualOneRunsAtEveryRate)
+{
+    constexpr double seconds = 5.2371;
+    constexpr int count = 4;
+    struct Case
+    {
+        int rate;
+        const char* codec;
+        const char* extension;
+    };
+    const Case cases[] = {{44100, "pcm_s16le", "wav"}, {48000, "pcm_s16le", "wav"}, {8000, "pcm_s16le", "wav"},
+                          {96000, "pcm_s16le", "wav"}, {44100, "flac", "flac"}};
+    const auto fileName = [](const Case& c) {
+        return QStringLiteral("ramp %1.%2").arg(c.rate).arg(QLatin1String(c.extension));
+    };
+    QList<QFuture<ToolOutput>> making;
+    for (const Case& c : cases)
+        making.append(files->startMaking(
+            fileName(c), {"-f", "lavfi", "-i", QStringLiteral("aevalsrc=mod(n\\,30000)/32768:s=%1:d=%2").arg(c.rate).arg(seconds),
+                          "-c:a", c.codec}));
+    for (const QFuture<ToolOutput>& made : making)
+        awaitFuture(made);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fileName(c).toStdString());
+        const QUrl file = files->url(fileName(c));
+        const QList<float> whole =
+            awaitFuture(extractSamplesInStretches(file, perSecond, keepGoing, processRunner(), seconds, 1));
+        ASSERT_NEAR(whole.size(), seconds * perSecond, 1);
+        CountingToolRunner counting(processRunner());
+        const QList<float> joined =
+            awaitFuture(extractSamplesInStretches(file, perSecond, keepGoing, counting, seconds, count));
+        EXPECT_EQ(counting.asked(), count);
+        ASSERT_EQ(joined.size(), whole.size());
+        qsizetype differing = 0;
+        for (qsizetype k = 0; k < whole.size(); ++k)
+            differing += joined[k] != whole[k] ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // A decoder that places its packets coarsely after a seek (AC-3 and E-AC-3
 // at 44.1 kHz, whose frames do not fall on whole milliseconds) shows in the
 // stretches' leads, and the file is then read again in one run.
