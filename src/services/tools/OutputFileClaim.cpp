@@ -49,10 +49,17 @@ int moveToFreeName(int fromFolder, const QByteArray& fromName, int toFolder, con
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    if (::linkat(fromFolder, fromName.constData(), toFolder, toName.constData(), 0) != 0)
+    if (::linkat(fromFolder, fromName.constData(), toFolder, toName.constData(), 0) == 0) {
+        ::unlinkat(fromFolder, fromName.constData(), 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
         return errno;
-    ::unlinkat(fromFolder, fromName.constData(), 0);
-    return 0;
+    // A file system with neither leaves only a look before a plain rename;
+    // the rename still replaces an entry rather than write where it leads.
+    if (entryAt(toFolder, toName))
+        return EEXIST;
+    return ::renameat(fromFolder, fromName.constData(), toFolder, toName.constData()) == 0 ? 0 : errno;
 }
 
 // A hidden name no other program would choose.
