@@ -6,7 +6,6 @@
 #include "cutter/model/RunFailure.h"
 #include "services/tools/SegmentExport.h"
 
-
 namespace {
 
 FFMpegService::ExportSegment exportSegment(const CutterSegment& segment)
@@ -14,6 +13,11 @@ FFMpegService::ExportSegment exportSegment(const CutterSegment& segment)
     return {segment.startTime(), segment.endTime(),  segment.volume(),         segment.fadeIn(),
             segment.fadeInDuration(), segment.fadeOut(), segment.fadeOutDuration()};
 }
+
+// Each name is picked as free; a file that takes it before the export has
+// written is someone else's and makes the export fail rather than be
+// written over.
+constexpr OutputFileClaim::Existing freeNameOnly = OutputFileClaim::Existing::refuse;
 
 } // namespace
 
@@ -56,7 +60,7 @@ void CutterExportRun::writeNextSegment()
         folder_, ExportFileNames::segmentBaseName(segment.label(), position, extension_), extension_);
     launch(
         FFMpegService::cutSegment(item_->fileURL(), item_->mediaInfo(), exportSegment(segment), format_,
-                                  output, stopTick(), runner_),
+                                  output, stopTick(), runner_, freeNameOnly),
         [this, output, position] {
             written_.append(output);
             next_ = position;
@@ -74,7 +78,7 @@ void CutterExportRun::writeMerged()
         folder_, ExportFileNames::mergedBaseName(item_->fileURL(), extension_), extension_);
     launch(
         FFMpegService::cutAndConcat(item_->fileURL(), item_->mediaInfo(), parts, format_, output, stopTick(),
-                                    runner_),
+                                    runner_, freeNameOnly),
         [this, output] {
             emit fileWritten(1, 1);
             end([this, output] { emit finished({output}); });

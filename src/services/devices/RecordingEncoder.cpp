@@ -38,11 +38,15 @@ bool RecordingEncoder::start(const AudioInputFormat& input, VelkAudioFileType fi
     pipe_ = pipe;
     running_ = true;
 
-    const QStringList arguments = recordingArguments(input, pipe_->path(), fileType, settings, output);
+    const auto arguments = [input, pipe = pipe_->path(), fileType, settings](const QUrl& target) {
+        return recordingArguments(input, pipe, fileType, settings, target);
+    };
     // Tied to this object: once it is gone, the run stops at its next tick and
-    // its end reaches nobody.
-    const QFuture<void> run = FFMpegService::writeOutput({}, output, OutputFileClaim::Existing::refuse, arguments,
-                                                         tickOwnedBy(this), runner_);
+    // its end reaches nobody. Written in place: the recorder watches the
+    // file's size at its name while it grows.
+    const QFuture<void> run = FFMpegService::writeOutput(
+        {}, output, OutputFileClaim::Existing::refuse, arguments,
+        tickOwnedBy(this), runner_, {}, OutputFileClaim::Writing::inPlace);
     whenFinished(run, this, [this](const QFuture<void>& done) { runEnded(FutureError::errorOf(done)); });
     return true;
 }

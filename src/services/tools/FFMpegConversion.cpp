@@ -103,10 +103,11 @@ QFuture<void> convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMedi
     };
     const QFuture<ToolOutput> writing
         = claimOutput(claim, input, output, OutputFileClaim::Existing::refuse, writeCover)
-              .then([input, mi, format, output, dismiss, tools, cover] {
+              .then([claim, input, mi, format, dismiss, tools, cover] {
                   const QString coverFile = cover->has_value() ? (*cover)->path() : QString();
-                  return run(QStringLiteral("ffmpeg"), conversionArguments(input, mi, format, output, coverFile),
-                             dismiss, *tools);
+                  return run(QStringLiteral("ffmpeg"),
+                             conversionArguments(input, mi, format, (*claim)->writingUrl(), coverFile), dismiss,
+                             *tools);
               })
               .unwrap()
               .then([cover](const QFuture<ToolOutput>& written) {
@@ -118,11 +119,13 @@ QFuture<void> convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMedi
 
 QFuture<void> quickConvert(const QUrl& input, const QUrl& output, ToolRunner& runner)
 {
-    return writeOutput(input, output, OutputFileClaim::Existing::refuse,
-                       commonInputArguments()
-                           + QStringList{QStringLiteral("-i"), fileArgument(input)} + ProgressReport::arguments()
-                           + QStringList{fileArgument(output), QStringLiteral("-y")},
-                       {}, runner);
+    return writeOutput(
+        input, output, OutputFileClaim::Existing::refuse,
+        [input](const QUrl& target) {
+            return commonInputArguments() + QStringList{QStringLiteral("-i"), fileArgument(input)}
+                + ProgressReport::arguments() + QStringList{fileArgument(target), QStringLiteral("-y")};
+        },
+        {}, runner);
 }
 
 } // namespace FFMpegService

@@ -167,7 +167,8 @@ QFuture<void> applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const Vel
         + FilterReport::untaggedOutputArguments() + QStringList{QStringLiteral("/dev/null")};
     const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
     ToolRunner* const tools = operation.get();
-    const auto applyPass = [file, mi, target, outURL, applyingTick, tools](const ToolOutput& report) {
+    const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
+    const auto applyPass = [file, mi, target, claim, applyingTick, tools](const ToolOutput& report) {
         const MeasuredLoudness measured
             = MeasuredLoudness::fromJson(extractLoudnormJSON(report.standardError).toUtf8());
         const QStringList applying = commonInputArguments() + pictureDecoderHint(mi)
@@ -175,10 +176,9 @@ QFuture<void> applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const Vel
             + QStringList{QStringLiteral("-ar"), NumberFormat::integer(mi.stream(VelkStreamType::audio)->sampleRate),
                           QStringLiteral("-map_metadata"), QStringLiteral("0")}
             + coverArtArguments(mi) + ProgressReport::arguments()
-            + QStringList{fileArgument(outURL), QStringLiteral("-y")};
+            + QStringList{fileArgument((*claim)->writingUrl()), QStringLiteral("-y")};
         return run(QStringLiteral("ffmpeg"), applying, applyingTick, *tools);
     };
-    const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
     const QFuture<ToolOutput> applied
         = claimOutput(claim, file, outURL, OutputFileClaim::Existing::refuse, requireAudio)
               .then([measuring, measuringTick, tools] {
@@ -193,11 +193,14 @@ QFuture<void> applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const Vel
 QFuture<void> adjustVolume(const QUrl& file, float delta, const VelkMediaInfo& mi, const QUrl& output,
                            const ToolTick& dismiss, ToolRunner& runner)
 {
-    const QStringList arguments = commonInputArguments() + pictureDecoderHint(mi)
-        + QStringList{QStringLiteral("-i"), fileArgument(file), QStringLiteral("-map_metadata"), QStringLiteral("0")}
-        + coverArtArguments(mi)
-        + QStringList{QStringLiteral("-filter:a"), QStringLiteral("volume=") + NumberFormat::fixed(delta, 1) + QStringLiteral("dB")}
-        + ProgressReport::arguments() + QStringList{fileArgument(output), QStringLiteral("-y")};
+    const auto arguments = [file, delta, mi](const QUrl& target) {
+        return commonInputArguments() + pictureDecoderHint(mi)
+            + QStringList{QStringLiteral("-i"), fileArgument(file), QStringLiteral("-map_metadata"), QStringLiteral("0")}
+            + coverArtArguments(mi)
+            + QStringList{QStringLiteral("-filter:a"),
+                          QStringLiteral("volume=") + NumberFormat::fixed(delta, 1) + QStringLiteral("dB")}
+            + ProgressReport::arguments() + QStringList{fileArgument(target), QStringLiteral("-y")};
+    };
     return writeOutput(file, output, OutputFileClaim::Existing::refuse, arguments, dismiss, runner, [mi] {
         if (!mi.hasAudio())
             throw VelkError::noAudioStream();

@@ -13,14 +13,15 @@ QFuture<void> checkInput(const QUrl& input)
 }
 
 QFuture<void> claimOutput(const ClaimPlace& place, const QUrl& input, const QUrl& output,
-                          OutputFileClaim::Existing existing, const std::function<void()>& check)
+                          OutputFileClaim::Existing existing, const std::function<void()>& check,
+                          OutputFileClaim::Writing writing)
 {
-    return PoolTask::run([place, input, output, existing, check] {
+    return PoolTask::run([place, input, output, existing, check, writing] {
         if (check)
             check();
         if (!input.isEmpty())
             requireReadableInput(input);
-        place->emplace(output, existing, input);
+        place->emplace(output, existing, input, writing);
     });
 }
 
@@ -36,14 +37,14 @@ QFuture<void> settleClaim(const ClaimPlace& claim, const QFuture<ToolOutput>& wr
                     try {
                         if (!input.isEmpty())
                             requireWrittenAudio(written.result().standardOutput, input);
-                        if (claim->has_value())
+                        if (claim->has_value()) {
                             (*claim)->requireWritten();
+                            (*claim)->keep();
+                        }
                     } catch (...) {
                         error = std::current_exception();
                     }
                 }
-                if (!error && claim->has_value())
-                    (*claim)->keep();
                 claim->reset();
                 if (error)
                     std::rethrow_exception(error);
@@ -53,17 +54,18 @@ QFuture<void> settleClaim(const ClaimPlace& claim, const QFuture<ToolOutput>& wr
 }
 
 QFuture<void> writeOutput(const QUrl& input, const QUrl& output, OutputFileClaim::Existing existing,
-                          const QStringList& arguments, const ToolTick& tick, ToolRunner& runner,
-                          const std::function<void()>& check)
+                          const ArgumentsFor& arguments, const ToolTick& tick, ToolRunner& runner,
+                          const std::function<void()>& check, OutputFileClaim::Writing writing)
 {
     const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
     ToolRunner* const tools = operation.get();
     const ClaimPlace claim = std::make_shared<std::optional<OutputFileClaim>>();
-    const QFuture<ToolOutput> written = claimOutput(claim, input, output, existing, check)
-                                            .then([arguments, tick, tools] {
-                                                return run(QStringLiteral("ffmpeg"), arguments, tick, *tools);
-                                            })
-                                            .unwrap();
+    const QFuture<ToolOutput> written
+        = claimOutput(claim, input, output, existing, check, writing)
+              .then([claim, arguments, tick, tools] {
+                  return run(QStringLiteral("ffmpeg"), arguments((*claim)->writingUrl()), tick, *tools);
+              })
+              .unwrap();
     return operation->follow(settleClaim(claim, written, input));
 }
 

@@ -26,22 +26,30 @@ using ClaimPlace = std::shared_ptr<std::optional<OutputFileClaim>>;
 QFuture<void> checkInput(const QUrl& input);
 
 // Off the main thread: `check` when given (it throws to refuse), the input's
-// check when an input is given, then the output's claim as `existing` says,
-// made in `place`.
+// check when an input is given, then the output's claim as `existing` and
+// `writing` say, made in `place`. The tool is to write the claim's
+// writingUrl().
 QFuture<void> claimOutput(const ClaimPlace& place, const QUrl& input, const QUrl& output,
-                          OutputFileClaim::Existing existing, const std::function<void()>& check = {});
+                          OutputFileClaim::Existing existing, const std::function<void()>& check = {},
+                          OutputFileClaim::Writing writing = OutputFileClaim::Writing::aside);
 
 // Ends a chain that writes the claimed output from `input`: once `writing`
 // (its last run) has ended, the output is kept when the run succeeded, wrote
 // audio from the input when one is given (see requireWrittenAudio()), and
 // left the claimed file where it was claimed, holding data (see
-// OutputFileClaim::requireWritten()); the claim is let go of either way, off
+// OutputFileClaim::requireWritten()), and the file could take the output's
+// name (see OutputFileClaim::keep()); the claim is let go of either way, off
 // the main thread, and the error is passed on.
 QFuture<void> settleClaim(const ClaimPlace& claim, const QFuture<ToolOutput>& writing, const QUrl& input);
 
-// claimOutput(), then one ffmpeg run, ended by settleClaim().
+// The argument list of a run that writes the file `target`.
+using ArgumentsFor = std::function<QStringList(const QUrl& target)>;
+
+// claimOutput(), then one ffmpeg run with the arguments for the file the
+// claim has the tool write, ended by settleClaim().
 QFuture<void> writeOutput(const QUrl& input, const QUrl& output, OutputFileClaim::Existing existing,
-                          const QStringList& arguments, const ToolTick& tick, ToolRunner& runner,
-                          const std::function<void()>& check = {});
+                          const ArgumentsFor& arguments, const ToolTick& tick, ToolRunner& runner,
+                          const std::function<void()>& check = {},
+                          OutputFileClaim::Writing writing = OutputFileClaim::Writing::aside);
 
 } // namespace FFMpegService

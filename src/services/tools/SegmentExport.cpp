@@ -127,16 +127,17 @@ QStringList mergeArguments(const QUrl& input, const VelkMediaInfo& mi, const QLi
 
 QFuture<void> cutSegment(const QUrl& input, const VelkMediaInfo& mi, const ExportSegment& segment,
                          const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss,
-                         ToolRunner& runner)
+                         ToolRunner& runner, OutputFileClaim::Existing existing)
 {
-    return writeOutput(input, output, OutputFileClaim::Existing::overwrite,
-                       segmentArguments(input, mi, segment, outputFormat, output), dismiss, runner,
-                       [segment, mi] { checkSegment(segment, mi); });
+    return writeOutput(
+        input, output, existing,
+        [=](const QUrl& target) { return segmentArguments(input, mi, segment, outputFormat, target); }, dismiss,
+        runner, [segment, mi] { checkSegment(segment, mi); });
 }
 
 QFuture<void> cutAndConcat(const QUrl& input, const VelkMediaInfo& mi, const QList<ExportSegment>& segments,
                            const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss,
-                           ToolRunner& runner)
+                           ToolRunner& runner, OutputFileClaim::Existing existing)
 {
     const auto check = [segments, mi] {
         if (segments.isEmpty())
@@ -144,8 +145,10 @@ QFuture<void> cutAndConcat(const QUrl& input, const VelkMediaInfo& mi, const QLi
         for (const ExportSegment& segment : segments)
             checkSegment(segment, mi);
     };
-    return writeOutput(input, output, OutputFileClaim::Existing::overwrite,
-                       mergeArguments(input, mi, segments, outputFormat, output), dismiss, runner, check);
+    return writeOutput(
+        input, output, existing,
+        [=](const QUrl& target) { return mergeArguments(input, mi, segments, outputFormat, target); }, dismiss,
+        runner, check);
 }
 
 } // namespace FFMpegService

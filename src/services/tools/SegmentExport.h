@@ -3,6 +3,7 @@
 #include "services/media/VelkMediaFormat.h"
 #include "services/media/VelkMediaInfo.h"
 #include "services/tools/FFMpegService.h"
+#include "services/tools/OutputFileClaim.h"
 
 #include <QList>
 #include <QString>
@@ -42,17 +43,20 @@ QStringList mergeArguments(const QUrl& input, const VelkMediaInfo& mi, const QLi
 // Writes one segment of the input to the output file in the output format;
 // the future ends when ffmpeg has. A segment without length, or one that
 // begins outside the file, fails with VelkError::dataIsEmpty before anything
-// runs. An existing output file is overwritten; a file the run created itself
-// is removed when the run fails or is stopped.
+// runs. An existing output file is overwritten unless `existing` refuses it
+// (for a name picked as free); a file the run created itself is removed when
+// the run fails or is stopped.
 QFuture<void> cutSegment(const QUrl& input, const VelkMediaInfo& mi, const ExportSegment& segment,
                          const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss,
-                         ToolRunner& runner = processRunner());
+                         ToolRunner& runner = processRunner(),
+                         OutputFileClaim::Existing existing = OutputFileClaim::Existing::overwrite);
 
 // Writes all segments, in order, merged into one output file. Fails with
 // VelkError::dataIsEmpty ("No segments to export") for an empty list and for
 // a segment as cutSegment() refuses it. Otherwise as cutSegment().
 QFuture<void> cutAndConcat(const QUrl& input, const VelkMediaInfo& mi, const QList<ExportSegment>& segments,
                            const VelkMediaFormat& outputFormat, const QUrl& output, const ToolTick& dismiss,
-                           ToolRunner& runner = processRunner());
+                           ToolRunner& runner = processRunner(),
+                           OutputFileClaim::Existing existing = OutputFileClaim::Existing::overwrite);
 
 } // namespace FFMpegService

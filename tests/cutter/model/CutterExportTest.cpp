@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace {
 
 using halyard::test::waitUntil;
@@ -241,6 +243,73 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"ASegmentOfNoLength", [](CutterItem& item, auto&) { item.segments()[1]->setEndTime(1); }, 1,
                 "has no length"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What takes a name the export picked as free, after the pick and before the
+// file is written there, as a watcher renaming a prepared entry over it would.
+struct Taker
+{
+    const char* name;
+    bool isLink; // to a file elsewhere; otherwise a file of its own
+    const char* reason;
+};
+
+class PickedNameTakenTest : public CutterExportTest, public ::testing::WithParamInterface<Taker>
+{
+protected:
+    static QByteArray contentOf(const QString& file)
+    {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("(unreadable)");
+    }
+
+    static void write(const QString& file, const QByteArray& content)
+    {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(content);
+    }
+};
+
+TEST_P(PickedNameTakenTest, IsNeverWrittenOverAndTheFailureNamesTheFile)
+{
+    const Taker& c = GetParam();
+    openItem({"A", "B"});
+    chooseFolder();
+    const QString victim = path("victim.mp3");
+    write(victim, "a file of someone else's");
+    const QString prepared = path("prepared");
+    if (c.isLink)
+        ASSERT_TRUE(QFile::link(victim, prepared));
+    else
+        write(prepared, "a file that took the name");
+    // Runs once the export has claimed its name.
+    runner_.then(ScriptedToolRunner::PlainAnswer([&](const QStringList& arguments) {
+        const QString taken = out(QFileInfo(arguments.at(arguments.size() - 2).mid(5)).fileName());
+        EXPECT_EQ(std::rename(QFile::encodeName(prepared).constData(), QFile::encodeName(taken).constData()), 0);
+        return ToolOutput{};
+    }));
+    vm_->exportSegments();
+    waitForTheResult();
+
+    ASSERT_TRUE(vm_->isPresentedExportFailure());
+    EXPECT_TRUE(vm_->exportFailureError().contains(QString::fromUtf8(c.reason)))
+        << vm_->exportFailureError().toStdString();
+    EXPECT_EQ(runner_.calls().size(), 1u);
+    EXPECT_EQ(contentOf(victim), "a file of someone else's");
+    if (c.isLink)
+        EXPECT_TRUE(QFileInfo(out("A.mp3")).isSymLink());
+    else
+        EXPECT_EQ(contentOf(out("A.mp3")), "a file that took the name");
+    EXPECT_EQ(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"A.mp3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PickedNameTakenTest,
+                         ::testing::Values(Taker{"AFile", false, "Output file already exists: A.mp3"},
+                                           Taker{"ALink", true,
+                                                 "The file “A.mp3” couldn’t be saved because its name is taken by a "
+                                                 "link."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CutterExportTest, MergedIntoOneFileNamedAfterTheSource)
 {

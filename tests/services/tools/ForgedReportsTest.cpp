@@ -211,7 +211,7 @@ public:
         const QString output = arguments.at(arguments.size() - 2).mid(5);
         {
             const std::lock_guard lock(mutex_);
-            applying_.insert(output, arguments.at(arguments.indexOf(QStringLiteral("-af")) + 1));
+            applying_.insert(QFileInfo(output).fileName(), arguments.at(arguments.indexOf(QStringLiteral("-af")) + 1));
         }
         // Ends well, as the tool would, having written its output.
         QFile written(output);
@@ -220,11 +220,12 @@ public:
         return QtFuture::makeReadyFuture(ToolOutput{});
     }
 
-    // The filter of the applying pass that wrote this file.
+    // The filter of the applying pass that wrote this file (by its name: the
+    // pass writes a file of that name beside it, which then takes its place).
     QString applyingFilter(const QString& output) const
     {
         const std::lock_guard lock(mutex_);
-        return applying_.value(output);
+        return applying_.value(QFileInfo(output).fileName());
     }
 
 private:

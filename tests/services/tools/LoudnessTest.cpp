@@ -1,5 +1,6 @@
 #include "support/MediaValues.h"
 #include "ScriptedToolRunner.h"
+#include "WrittenAside.h"
 #include "support/StandInFileFolder.h"
 #include "support/FutureWait.h"
 
@@ -67,7 +68,7 @@ TEST_F(LoudnessOperations, TwoPassesMeasureThenApplyTheMeasuredValues)
               common + QStringList({"-vn", "-i", in, "-af",
                                     "loudnorm=I=-16.0:TP=-2.0:LRA=7.0:dual_mono=true:print_format=json", "-f", "null",
                                     "-map_metadata", "-1", "-map_chapters", "-1", "/dev/null"}));
-    EXPECT_EQ(runner.calls()[1].arguments,
+    EXPECT_EQ(withOutputNamed(runner.calls()[1].arguments, output),
               common + QStringList({"-i", in, "-af",
                                     "loudnorm=I=-16.0:TP=-2.0:LRA=7.0:dual_mono=true:measured_I=-26.17:measured_LRA=0.0:"
                                     "measured_TP=-17.02:measured_thresh=-36.17:offset=-0.3:linear=true",
@@ -182,7 +183,7 @@ TEST_F(LoudnessOperations, AdjustVolumeKeepsPictureAndVideo)
         QFile::remove(output.toLocalFile());
         awaitFuture(adjustVolume(input, c.delta, mi, output, {}, scripted));
         ASSERT_EQ(scripted.calls().size(), 1u);
-        EXPECT_EQ(scripted.calls()[0].arguments,
+        EXPECT_EQ(withOutputNamed(scripted.calls()[0].arguments, output),
                   common + QStringList({"-c:v", "mjpeg", "-i", "file:" + input.toLocalFile(), "-map_metadata", "0",
                                         "-map", "0:0", "-map", "0:1", "-c:v", "mjpeg", "-q:v", "2", "-filter:a",
                                         c.filter, "-progress", "pipe:1", "file:" + output.toLocalFile(), "-y"}));

@@ -37,11 +37,12 @@ public:
     }
 };
 
-// Whether one of this program's children has the file open: ffmpeg, once it
-// has begun to write it (what it writes may stay in its buffers until it ends).
-bool childHasOpen(const QString& path)
+// Whether one of this program's children has a file in the folder open:
+// ffmpeg, once it has begun to write its output (what it writes may stay in
+// its buffers until it ends).
+bool childHasOpenIn(const QString& folder)
 {
-    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString inFolder = QFileInfo(folder).absoluteFilePath() + QLatin1Char('/');
     const QString tasks = QStringLiteral("/proc/self/task");
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile children(tasks + "/" + task + "/children");
@@ -52,7 +53,7 @@ bool childHasOpen(const QString& path)
                 continue;
             const QString fds = "/proc/" + QString::fromLatin1(pid.trimmed()) + "/fd";
             for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-                if (QFile::symLinkTarget(fds + "/" + fd) == target)
+                if (QFile::symLinkTarget(fds + "/" + fd).startsWith(inFolder))
                     return true;
             }
         }
@@ -73,7 +74,7 @@ struct Target
     ToolTick tick()
     {
         return [this](double) {
-            if (!meddled && childHasOpen(url().toLocalFile())) {
+            if (!meddled && childHasOpenIn(folder)) {
                 meddle(*this);
                 meddled = true;
             }
