@@ -227,8 +227,8 @@ TEST_F(InstanceSocketFolderTest, AFolderTooDeepForTheSocketsPathFallsBackToAShor
         const InstanceSocketFolder::Choice choice =
             InstanceSocketFolder::fitting({c.chosen, {}}, socketName, c.temporary, ::geteuid());
 
-        EXPECT_EQ(choice.folder, c.folder);
-        EXPECT_EQ(choice.refusal, c.refusal);
+        EXPECT_EQ(choice.folder.toStdString(), c.folder.toStdString());
+        EXPECT_EQ(choice.refusal.toStdString(), c.refusal.toStdString());
         if (c.folder == fallback) {
             const Entry made = entryAt(fallback);
             EXPECT_TRUE(made.isFolder);
@@ -244,7 +244,8 @@ TEST_F(InstanceSocketFolderTest, AFolderTooDeepForTheSocketsPathFallsBackToAShor
 
     // No folder chosen: the refusal it came with stands.
     const InstanceSocketFolder::Choice none{{}, QStringLiteral("no cache folder")};
-    EXPECT_EQ(InstanceSocketFolder::fitting(none, socketName, temporary, ::geteuid()).refusal, none.refusal);
+    EXPECT_EQ(InstanceSocketFolder::fitting(none, socketName, temporary, ::geteuid()).refusal.toStdString(),
+              none.refusal.toStdString());
 }
 
 } // namespace

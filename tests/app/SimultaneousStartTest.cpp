@@ -1,11 +1,14 @@
 #include "support/TestEnvironment.h"
 
+#include "app/InstanceRole.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -13,7 +16,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <latch>
 #include <memory>
 #include <vector>
 
@@ -98,6 +103,29 @@ protected:
     QProcessEnvironment environment;
 };
 
+// The session's runtime folder of this process, for as long as it lives.
+class RuntimeFolderSetting
+{
+public:
+    explicit RuntimeFolderSetting(const QString& folder)
+        : before_(qgetenv("XDG_RUNTIME_DIR"))
+        , wasSet_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    }
+    ~RuntimeFolderSetting()
+    {
+        if (wasSet_)
+            qputenv("XDG_RUNTIME_DIR", before_);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    QByteArray before_;
+    bool wasSet_;
+};
+
 // Starts at the same moment once all became the running instance, and the
 // first to close took the socket of the others with it.
 TEST_F(SimultaneousStartTest, StartsReleasedTogetherMakeOneRunningInstanceToWhichTheOthersHandOver)
@@ -154,6 +182,58 @@ TEST_F(SimultaneousStartTest, StartsReleasedTogetherMakeOneRunningInstanceToWhic
         EXPECT_FALSE(QFile::exists(socket));
         Start next(environment, QStringLiteral("-"), QStringLiteral("/music/next.vlkcut"));
         EXPECT_TRUE(waitUntil([&] { return next.hasSaid(QStringLiteral("listening")); }, 60000)) << next.said().toStdString();
+    }
+}
+
+// The same routine on threads let go by one latch, closer together than
+// processes can be started: still one listens, and it has the others' files.
+TEST_F(SimultaneousStartTest, RoutinesReleasedTogetherOnThreadsMakeOneListenerToWhichTheOthersHandOver)
+{
+    constexpr int rounds = 10;
+    constexpr int starts = 6;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString runtime = freshRuntimeFolder(round);
+        const RuntimeFolderSetting setting(runtime);
+        std::vector<InstanceRole> roles(starts);
+        std::latch go(starts);
+        std::atomic<int> finished = 0;
+        std::atomic<int> received = 0;
+        QThread* const mainThread = QThread::currentThread();
+        std::vector<std::unique_ptr<QThread>> threads;
+        QStringList projects;
+        for (int i = 0; i < starts; ++i) {
+            projects << QStringLiteral("/music/thread %1-%2.vlkcut").arg(round).arg(i);
+            threads.emplace_back(QThread::create([&, i] {
+                go.arrive_and_wait();
+                roles[i] = InstanceRole::take({projects[i]});
+                // Answered from the test's thread, which runs events; counted
+                // from the first.
+                if (roles[i].channel) {
+                    QObject::connect(roles[i].channel.get(), &InstanceChannel::filesReceived,
+                                     [&](const QStringList& paths) { received += int(paths.size()); });
+                    roles[i].channel->moveToThread(mainThread);
+                }
+                ++finished;
+            }));
+        }
+        for (auto& thread : threads)
+            thread->start();
+        // Hand-overs wait for the listener's answer, which comes once it is here.
+        EXPECT_TRUE(waitUntil([&] { return finished == starts; }, 60000));
+        for (auto& thread : threads)
+            thread->wait();
+
+        const auto listens = [](const InstanceRole& role) { return role.channel != nullptr; };
+        ASSERT_EQ(std::count_if(roles.begin(), roles.end(), listens), 1);
+        for (int i = 0; i < starts; ++i) {
+            if (!listens(roles[i])) {
+                EXPECT_TRUE(roles[i].handedOver) << roles[i].aloneBecause.toStdString();
+            }
+        }
+        EXPECT_TRUE(waitUntil([&] { return received == starts - 1; })) << received;
+        roles.clear();
+        EXPECT_FALSE(QFile::exists(runtime + QStringLiteral("/halyard.instance")));
     }
 }
 
