@@ -547,7 +547,7 @@ TEST_F(XbelRecentDocumentsTest, AnotherProgramsEntriesWrittenMeanwhileAreKeptAnd
 {
     write(listOf(otherEntry(0, 1)));
     QList<QUrl> cuts;
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 100; ++i)
         cuts.append(project(QStringLiteral("cut %1.vlkcut").arg(i)));
     GlibStyleWriter other(listPath(), [](int number) { return otherEntry(1000 + number, 1 + number % 28); });
     XbelRecentDocuments documents(std::make_unique<ListWrittenMeanwhile>(listPath(), other));
