@@ -1,12 +1,14 @@
 #include "app/InstanceChannel.h"
 
+#include "app/LocalSocketListener.h"
+
 #include "core/Utf8.h"
 #include "core/VelkLogger.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
@@ -115,12 +117,25 @@ InstanceChannel::HandOver tryHandOver(const QString& serverName, const QByteArra
 
 } // namespace
 
+QString InstanceChannel::programName()
+{
+    const QString name = QCoreApplication::applicationName().toLower();
+    return name.isEmpty() ? QStringLiteral("halyard") : name;
+}
+
+QString InstanceChannel::socketFileName()
+{
+    return programName() + QStringLiteral(".instance");
+}
+
 QString InstanceChannel::serverNameIn(const QString& folder)
 {
-    QString name = QCoreApplication::applicationName().toLower();
-    if (name.isEmpty())
-        name = QStringLiteral("halyard");
-    return folder + QLatin1Char('/') + name + QStringLiteral(".instance");
+    return folder + QLatin1Char('/') + socketFileName();
+}
+
+QString InstanceChannel::lockFileIn(const QString& folder)
+{
+    return folder + QLatin1Char('/') + programName() + QStringLiteral(".lock");
 }
 
 InstanceChannel::InstanceChannel(const QString& serverName, QObject* parent)
@@ -132,18 +147,16 @@ InstanceChannel::InstanceChannel(const QString& serverName, Limits limits, QObje
     : QObject(parent)
     , serverName_(serverName)
     , limits_(limits)
-    , server_(new QLocalServer(this))
+    , listener_(new LocalSocketListener(this))
 {
-    // Only this user may hand files over.
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &InstanceChannel::accept);
+    connect(listener_, &LocalSocketListener::connected, this, &InstanceChannel::accept);
 }
 
 InstanceChannel::~InstanceChannel()
 {
-    server_->close();
+    listener_->close();
     // Its connections go with it, while the count they keep is still here.
-    delete server_;
+    delete listener_;
 }
 
 InstanceChannel::HandOver InstanceChannel::handOver(const QString& serverName, const QStringList& paths, int timeoutMs)
@@ -173,59 +186,60 @@ bool InstanceChannel::listen()
     // its socket over.
     QLocalSocket probe;
     probe.connectToServer(serverName_);
-    if (probe.waitForConnected(handOverTimeoutMs))
+    if (probe.waitForConnected(handOverTimeoutMs)) {
+        listenError_ = QStringLiteral("another program listens on %1").arg(serverName_);
         return false;
-    if (server_->listen(serverName_))
-        return true;
-    if (server_->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // A socket file that nobody listens on any more.
-    QLocalServer::removeServer(serverName_);
-    return server_->listen(serverName_);
+    }
+    LocalSocketListener::Outcome outcome = listener_->listen(serverName_);
+    if (outcome == LocalSocketListener::Outcome::pathTaken) {
+        // A socket file that nobody listens on any more.
+        QFile::remove(serverName_);
+        outcome = listener_->listen(serverName_);
+    }
+    listenError_ = listener_->errorString();
+    return outcome == LocalSocketListener::Outcome::listening;
 }
 
 bool InstanceChannel::isListening() const
 {
-    return server_->isListening();
+    return listener_->isListening();
 }
 
-void InstanceChannel::accept()
+void InstanceChannel::accept(QLocalSocket* socket)
 {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        if (!isOfThisUser(*socket)) {
-            // Another user (the folder keeps them out; root may still come
-            // in as one): hand nothing of theirs to this user's window.
-            const std::optional<uid_t> user = peerUser(*socket);
-            VelkLogger::shared().warning(
-                QStringLiteral("[InstanceChannel] Dropped a connection of user %1")
-                    .arg(user ? QString::number(*user) : QStringLiteral("unknown")));
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        if (connections_ >= limits_.maxConnections) {
-            // Told, the sender tries again later instead of starting a
-            // second window. Its frame is not read.
-            socket->write(&noPlace, 1);
-            socket->flush();
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        ++connections_;
-        connect(socket, &QObject::destroyed, this, [this] { --connections_; });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
-        // One frame at most waits in memory; the rest stays with the sender.
-        socket->setReadBufferSize(qint64(sizeof(quint32)) + maxMessageBytes);
-        // A sender that stalls, or never ends its frame, gives its place up.
-        QTimer::singleShot(limits_.frameTimeoutMs, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
-        if (socket->bytesAvailable() > 0)
-            read(socket);
+    if (!isOfThisUser(*socket)) {
+        // Another user (the folder keeps them out; root may still come
+        // in as one): hand nothing of theirs to this user's window.
+        const std::optional<uid_t> user = peerUser(*socket);
+        VelkLogger::shared().warning(
+            QStringLiteral("[InstanceChannel] Dropped a connection of user %1")
+                .arg(user ? QString::number(*user) : QStringLiteral("unknown")));
+        socket->abort();
+        socket->deleteLater();
+        return;
     }
+    if (connections_ >= limits_.maxConnections) {
+        // Told, the sender tries again later instead of starting a
+        // second window. Its frame is not read.
+        socket->write(&noPlace, 1);
+        socket->flush();
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++connections_;
+    connect(socket, &QObject::destroyed, this, [this] { --connections_; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+    // One frame at most waits in memory; the rest stays with the sender.
+    socket->setReadBufferSize(qint64(sizeof(quint32)) + maxMessageBytes);
+    // A sender that stalls, or never ends its frame, gives its place up.
+    QTimer::singleShot(limits_.frameTimeoutMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    if (socket->bytesAvailable() > 0)
+        read(socket);
 }
 
 void InstanceChannel::read(QLocalSocket* socket)

@@ -4,13 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
+class LocalSocketListener;
 class QLocalSocket;
 
-// One running Halyard per user: the first start listens on a local socket in
-// a folder of the user's alone (InstanceSocketFolder); a later start hands its
-// files over (possibly none: the running window then comes forward) and
-// exits. A message is the list of paths; the running side answers once it has
+// One running Halyard per user: the start that holds the instance lock
+// (InstanceLock, see InstanceRole) listens on a local socket in a folder of
+// the user's alone (InstanceSocketFolder); a later start hands its files over
+// (possibly none: the running window then comes forward) and exits. A message is the list of paths; the running side answers once it has
 // taken them.
 //
 // Only the same user is talked to, on either side: the kernel names the user
@@ -26,8 +26,12 @@ class InstanceChannel : public QObject
     Q_OBJECT
 
 public:
-    // The socket of this user's running instance in the given folder.
+    // The socket's file name, and the socket of this user's running
+    // instance in the given folder.
+    static QString socketFileName();
     static QString serverNameIn(const QString& folder);
+    // The file whose lock the running instance holds, beside its socket.
+    static QString lockFileIn(const QString& folder);
 
     static constexpr int defaultFrameTimeoutMs = 5000;
     // How long a later start tries to hand over before it starts on its own:
@@ -71,9 +75,13 @@ public:
 
     // Starts listening for later starts. Fails while another instance
     // listens (false); a socket left behind by an instance that is gone is
-    // replaced.
+    // replaced. Whoever calls it holds the instance lock: nobody else may
+    // listen on the socket meanwhile. The socket goes with the channel, if
+    // it is still the one made here.
     bool listen();
     bool isListening() const;
+    // Why listen() failed, for the log; empty when it did not.
+    const QString& listenError() const { return listenError_; }
     // The connections held now.
     int connectionCount() const { return connections_; }
 
@@ -82,11 +90,13 @@ signals:
     void filesReceived(const QStringList& paths);
 
 private:
-    void accept();
+    static QString programName();
+    void accept(QLocalSocket* socket);
     void read(QLocalSocket* socket);
 
     QString serverName_;
     Limits limits_;
-    QLocalServer* server_;
+    LocalSocketListener* listener_;
+    QString listenError_;
     int connections_ = 0;
 };

@@ -1,7 +1,10 @@
 #include "app/InstanceSocketFolder.h"
 
+#include "app/LocalSocketListener.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -43,6 +46,19 @@ QString whyNotPrivate(const QString& folder, uid_t user)
     return {};
 }
 
+namespace {
+
+// Makes the folder when missing, closed to everybody else from the start;
+// empty when it may hold the socket, else why not.
+QString madePrivate(const QString& folder, uid_t user)
+{
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return systemError(errno);
+    return whyNotPrivate(folder, user);
+}
+
+} // namespace
+
 Choice choose(const QString& runtimeFolder, const QString& cacheFolder, uid_t user)
 {
     QString runtimeUnfit;
@@ -63,17 +79,40 @@ Choice choose(const QString& runtimeFolder, const QString& cacheFolder, uid_t us
     // The cache folder is the user's own; only the last folder has to be
     // closed to everybody else, and is made so from the start.
     QDir().mkpath(cacheFolder);
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-        return refused(folder, systemError(errno));
-    if (const QString why = whyNotPrivate(folder, user); !why.isEmpty())
+    if (const QString why = madePrivate(folder, user); !why.isEmpty())
         return refused(folder, why);
     return {folder, {}};
 }
 
-Choice forThisUser()
+Choice fitting(const Choice& chosen, const QString& socketName, const QString& temporaryFolder, uid_t user)
 {
-    return choose(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStandardPaths::writableLocation(QStandardPaths::CacheLocation),
-                  ::geteuid());
+    if (chosen.folder.isEmpty())
+        return chosen;
+    const QString socket = chosen.folder + QLatin1Char('/') + socketName;
+    if (LocalSocketListener::fits(socket))
+        return chosen;
+    QString refusal = QStringLiteral("the socket path %1 has %2 bytes, more than the %3 a local socket's address holds")
+                          .arg(socket)
+                          .arg(QFile::encodeName(socket).size())
+                          .arg(LocalSocketListener::longestPath());
+    if (temporaryFolder.isEmpty() || !QDir::isAbsolutePath(temporaryFolder))
+        return {{}, refusal + QStringLiteral("; there is no temporary folder to fall back on")};
+    const QString name = QFileInfo(socketName).completeBaseName();
+    const QString shorter = QStringLiteral("%1/%2-%3").arg(temporaryFolder, name.isEmpty() ? socketName : name).arg(user);
+    const QString shorterSocket = shorter + QLatin1Char('/') + socketName;
+    if (!LocalSocketListener::fits(shorterSocket))
+        return {{}, refusal + QStringLiteral("; so has %1 in the temporary folder").arg(shorterSocket)};
+    if (const QString why = madePrivate(shorter, user); !why.isEmpty())
+        return {{}, refusal + QStringLiteral("; the folder %1 may not hold it: %2").arg(shorter, why)};
+    return {shorter, {}};
+}
+
+Choice forThisUser(const QString& socketName)
+{
+    const uid_t user = ::geteuid();
+    const Choice chosen = choose(qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                 QStandardPaths::writableLocation(QStandardPaths::CacheLocation), user);
+    return fitting(chosen, socketName, QDir::tempPath(), user);
 }
 
 } // namespace InstanceSocketFolder

@@ -8,7 +8,9 @@
 // socket there first receives every later start's files and keeps the
 // program from starting, so it is a folder that belongs to the user alone:
 // the session's runtime folder when it is one, else a folder of the user's
-// own cache made for it. Never a folder others may write to.
+// own cache made for it; and when the socket's path there is too long for a
+// local socket's address, a folder of the user's own in the temporary folder.
+// Never a folder others may write to.
 namespace InstanceSocketFolder {
 
 struct Choice
@@ -29,8 +31,16 @@ QString whyNotPrivate(const QString& folder, uid_t user);
 // (mode 0700) and checked as strictly.
 Choice choose(const QString& runtimeFolder, const QString& cacheFolder, uid_t user);
 
-// The same for this process: its session's runtime folder, the application's
-// cache folder and the user it runs as.
-Choice forThisUser();
+// The chosen folder when a socket named `socketName` in it has a path that
+// fits a local socket's address; else the folder "<name>-<uid>" (the socket
+// name without its extension) in `temporaryFolder`, made when missing (mode
+// 0700) and checked as strictly. When neither will do, why, naming the
+// length.
+Choice fitting(const Choice& chosen, const QString& socketName, const QString& temporaryFolder, uid_t user);
+
+// The same for this process and a socket named `socketName`: its session's
+// runtime folder, the application's cache folder, the temporary folder and
+// the user it runs as.
+Choice forThisUser(const QString& socketName);
 
 } // namespace InstanceSocketFolder

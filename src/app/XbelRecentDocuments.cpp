@@ -88,11 +88,25 @@ bool XbelRecentDocuments::write(const QList<Use>& uses, const XbelRecentList::Pr
     const QList<Use> notable = XbelRecentList::notable(uses);
     if (notable.isEmpty())
         return false;
-    const RecentListFile::Reading reading = file_->read();
-    if (reading.state == RecentListFile::State::unreadable)
-        return false;
-    const std::optional<QByteArray> list = XbelRecentList::withUses(
-        reading.state == RecentListFile::State::read ? std::optional<QByteArray>(reading.bytes) : std::nullopt, notable,
-        program, now);
-    return list && file_->replace(*list);
+    // Another program that wrote the list meanwhile has its entries read
+    // again, and the uses noted among them.
+    for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+        const RecentListFile::Reading reading = file_->read();
+        if (reading.state == RecentListFile::State::unreadable)
+            return false;
+        const std::optional<QByteArray> list = XbelRecentList::withUses(
+            reading.state == RecentListFile::State::read ? std::optional<QByteArray>(reading.bytes) : std::nullopt,
+            notable, program, now);
+        if (!list)
+            return false;
+        switch (file_->replace(*list, reading)) {
+        case RecentListFile::Replacement::replaced:
+            return true;
+        case RecentListFile::Replacement::failed:
+            return false;
+        case RecentListFile::Replacement::changedSinceRead:
+            break;
+        }
+    }
+    return false;
 }

@@ -19,7 +19,9 @@
 // it may hold a thousand entries of every program, and the disk may be slow.
 // The uses of a burst (projects opened one after another) are gathered and
 // noted in one read and one write of the list once the burst is over, or at
-// least every longestGather while it goes on. What is gathered when the
+// least every longestGather while it goes on. A list that another program
+// writes between the reading and the writing is read again, so that neither
+// program's entries are lost. What is gathered when the
 // program quits, or when the list goes, is written then, and the quit waits
 // for the writing: a use is not lost to a quit that follows it.
 class XbelRecentDocuments final : public RecentDocuments
@@ -30,6 +32,9 @@ public:
     static constexpr std::chrono::milliseconds burstGap{1000};
     // A burst that goes on is written at least this often.
     static constexpr std::chrono::milliseconds longestGather{5000};
+    // Readings of a list that other programs keep changing before a use is
+    // given up.
+    static constexpr int maxAttempts = 16;
 
     using Use = XbelRecentList::Use;
 

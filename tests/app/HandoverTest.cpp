@@ -325,6 +325,32 @@ TEST_F(HandoverTest, OneInstanceListensAndASocketLeftBehindIsReplaced)
     EXPECT_TRUE(restarted.listen());
 }
 
+// A channel whose socket file was taken away, and whose path another
+// channel listens on since: closing, it leaves that one's socket alone.
+TEST_F(HandoverTest, AClosingChannelRemovesOnlyItsOwnSocket)
+{
+    auto first = std::make_unique<InstanceChannel>(socketPath());
+    ASSERT_TRUE(first->listen());
+    ASSERT_TRUE(QFile::remove(socketPath()));
+    InstanceChannel second(socketPath());
+    ASSERT_TRUE(second.listen());
+    QSignalSpy received(&second, &InstanceChannel::filesReceived);
+
+    first.reset();
+
+    EXPECT_TRUE(QFile::exists(socketPath()));
+    QFuture<HandOver> handed = QtConcurrent::run([&] { return InstanceChannel::handOver(socketPath(), {"/a.vlkcut"}); });
+    ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }));
+    EXPECT_EQ(handed.result(), HandOver::taken);
+    EXPECT_EQ(received.count(), 1);
+
+    // Its own it takes with it.
+    auto third = std::make_unique<InstanceChannel>(socketPath(QStringLiteral("third")));
+    ASSERT_TRUE(third->listen());
+    third.reset();
+    EXPECT_FALSE(QFile::exists(socketPath(QStringLiteral("third"))));
+}
+
 TEST_F(HandoverTest, TheSocketIsTheUsersAlone)
 {
     InstanceChannel running(socketPath());

@@ -176,4 +176,76 @@ TEST_F(InstanceSocketFolderTest, ACacheFolderThatOthersMayEnterOrThatIsNotTheUse
     EXPECT_FALSE(InstanceSocketFolder::choose({}, {}, ::geteuid()).refusal.isEmpty());
 }
 
+// A cache folder deep enough that the socket's path in it is too long for a
+// local socket's address (107 bytes): a folder of the user's own in the
+// temporary folder holds it instead, or the refusal says why none does.
+TEST_F(InstanceSocketFolderTest, AFolderTooDeepForTheSocketsPathFallsBackToAShortPrivateOneOrSaysWhy)
+{
+    const QString socketName = QStringLiteral("halyard.instance");
+    const QString shortFolder = path(QStringLiteral("short"));
+    const QString deepFolder = path(QStringLiteral("deep/") + QString(110, QLatin1Char('d')));
+    ASSERT_TRUE(makeFolder(shortFolder, 0700));
+    ASSERT_TRUE(makeFolder(deepFolder, 0700));
+    const QString tooLong = QStringLiteral("the socket path %1/%2 has %3 bytes, more than the 107 a local socket's address holds")
+                                .arg(deepFolder, socketName)
+                                .arg(QFile::encodeName(deepFolder).size() + 1 + socketName.size());
+    const QString user = QString::number(::geteuid());
+    struct Case
+    {
+        const char* name;
+        QString chosen;
+        QString temporary;
+        // Prepares the temporary folder.
+        std::function<bool()> prepare;
+        QString folder;
+        QString refusal;
+    };
+    const QString temporary = path(QStringLiteral("tmp"));
+    const QString fallback = temporary + QStringLiteral("/halyard-") + user;
+    const QList<Case> cases{
+        {"short enough", shortFolder, temporary, [] { return true; }, shortFolder, {}},
+        {"too deep: the temporary folder's", deepFolder, temporary, [&] { return QDir().mkpath(temporary); }, fallback, {}},
+        {"too deep, the fallback there already", deepFolder, temporary,
+         [&] { return makeFolder(fallback, 0700); }, fallback, {}},
+        {"too deep, the fallback open to others", deepFolder, temporary, [&] { return makeFolder(fallback, 0755); }, {},
+         tooLong + QStringLiteral("; the folder %1 may not hold it: its mode is 0755, not 0700").arg(fallback)},
+        {"too deep, the fallback a link", deepFolder, temporary,
+         [&] { return QDir().mkpath(temporary) && QFile::link(shortFolder, fallback); }, {},
+         tooLong + QStringLiteral("; the folder %1 may not hold it: it is a symbolic link").arg(fallback)},
+        {"too deep, the temporary folder too", deepFolder, deepFolder, [] { return true; }, {},
+         tooLong + QStringLiteral("; so has %1/halyard-%2/%3 in the temporary folder").arg(deepFolder, user, socketName)},
+        {"too deep, no temporary folder", deepFolder, {}, [] { return true; }, {},
+         tooLong + QStringLiteral("; there is no temporary folder to fall back on")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fallback);
+        QDir(temporary).removeRecursively();
+        ASSERT_TRUE(c.prepare());
+        const Entry before = entryAt(fallback);
+
+        const InstanceSocketFolder::Choice choice =
+            InstanceSocketFolder::fitting({c.chosen, {}}, socketName, c.temporary, ::geteuid());
+
+        EXPECT_EQ(choice.folder.toStdString(), c.folder.toStdString());
+        EXPECT_EQ(choice.refusal.toStdString(), c.refusal.toStdString());
+        if (c.folder == fallback) {
+            const Entry made = entryAt(fallback);
+            EXPECT_TRUE(made.isFolder);
+            EXPECT_EQ(made.owner, ::geteuid());
+            EXPECT_EQ(made.mode, 0700u);
+        } else if (before.exists) {
+            // Left as it was.
+            const Entry after = entryAt(fallback);
+            EXPECT_EQ(after.mode, before.mode);
+            EXPECT_EQ(after.isLink, before.isLink);
+        }
+    }
+
+    // No folder chosen: the refusal it came with stands.
+    const InstanceSocketFolder::Choice none{{}, QStringLiteral("no cache folder")};
+    EXPECT_EQ(InstanceSocketFolder::fitting(none, socketName, temporary, ::geteuid()).refusal.toStdString(),
+              none.refusal.toStdString());
+}
+
 } // namespace

@@ -289,6 +289,29 @@ TEST_F(ProgramTest, WithoutARuntimeFolderTheChannelIsInTheUsersCacheAndNoOtherUs
     EXPECT_EQ(folder.st_mode & 07777, 0700u);
 }
 
+// Without a runtime folder, in a cache folder so deep that the socket's path
+// is too long for a local socket, a start still finds the running instance.
+TEST_F(ProgramTest, WithTheCacheFolderTooDeepForTheSocketALaterStartStillHandsOver)
+{
+    const QString deepCache = home.filePath(QStringLiteral("cache/") + QString(120, QLatin1Char('c')));
+    ASSERT_TRUE(QDir().mkpath(deepCache));
+    const QString temporary = home.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), deepCache);
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    const QString socket = QStringLiteral("%1/halyard-%2/halyard.instance").arg(temporary).arg(::geteuid());
+
+    launch();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 60000)) << running.readAllStandardError().toStdString();
+    const QString later = project(QStringLiteral("Later.vlkcut"));
+    const Result start = runToEnd({later}, 30000);
+
+    EXPECT_EQ(start.status, 0) << start.err.toStdString();
+    EXPECT_TRUE(opened(later));
+    EXPECT_EQ(logs().count(QStringLiteral("App started at:")), 1) << logs().toStdString();
+}
+
 TEST_F(ProgramTest, AListenerOfAnotherUserIsNotHandedTheProjectAndTheStartOpensItsOwnWindow)
 {
     if (const QString why = OtherUserProcess::unavailableBecause(); !why.isEmpty())

@@ -16,6 +16,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,11 +53,11 @@ public:
         note();
         return RecentListFile::read();
     }
-    bool replace(const QByteArray& bytes) override
+    Replacement replace(const QByteArray& bytes, const Reading& basis) override
     {
         note();
         ++watch_.writes;
-        return RecentListFile::replace(bytes);
+        return RecentListFile::replace(bytes, basis);
     }
 
 private:
@@ -62,6 +68,118 @@ private:
     }
 
     FileWatch& watch_;
+};
+
+// Another program that keeps the list too, and writes it as GLib does: it
+// reads the list, adds an entry of its own and renames a new file over it.
+// It writes on its own thread, one entry each time it is asked to, and the
+// asker waits until the entry is in place.
+class GlibStyleWriter
+{
+public:
+    using MakeEntry = std::function<QByteArray(int number)>;
+
+    GlibStyleWriter(const QString& listPath, MakeEntry makeEntry)
+        : listPath_(listPath)
+        , makeEntry_(std::move(makeEntry))
+        , thread_([this] { run(); })
+    {
+    }
+
+    ~GlibStyleWriter()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void writeOneNow()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const int wanted = ++asked_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return written_ >= wanted; });
+    }
+
+    // The entries' hrefs it wrote.
+    QStringList written() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return hrefs_;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stopping_ || written_ < asked_; });
+            if (stopping_)
+                return;
+            const int number = written_;
+            lock.unlock();
+            const QString href = writeEntry(number);
+            lock.lock();
+            hrefs_ << href;
+            ++written_;
+            changed_.notify_all();
+        }
+    }
+
+    QString writeEntry(int number)
+    {
+        QFile list(listPath_);
+        QByteArray bytes = list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+        list.close();
+        const QByteArray entry = makeEntry_(number);
+        bytes.insert(bytes.lastIndexOf("</xbel>"), entry);
+        const QString temporary = listPath_ + QStringLiteral(".glib-temporary");
+        QFile next(temporary);
+        if (next.open(QIODevice::WriteOnly | QIODevice::Truncate) && next.write(bytes) == bytes.size()) {
+            next.close();
+            ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(listPath_).constData());
+        }
+        const qsizetype hrefAt = entry.indexOf("href=\"") + 6;
+        return QString::fromUtf8(entry.mid(hrefAt, entry.indexOf('"', hrefAt) - hrefAt));
+    }
+
+    const QString listPath_;
+    const MakeEntry makeEntry_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int asked_ = 0;
+    int written_ = 0;
+    bool stopping_ = false;
+    QStringList hrefs_;
+    std::thread thread_;
+};
+
+// The list's file while the other program writes it: every other time the
+// list is read, the other program writes its entry right after, before the
+// reader could write the list back. The reading taken again goes through.
+class ListWrittenMeanwhile final : public RecentListFile
+{
+public:
+    ListWrittenMeanwhile(const QString& path, GlibStyleWriter& writer)
+        : RecentListFile(path)
+        , writer_(writer)
+    {
+    }
+
+    Reading read() const override
+    {
+        Reading reading = RecentListFile::read();
+        if (++reads_ % 2 == 1)
+            writer_.writeOneNow();
+        return reading;
+    }
+
+private:
+    GlibStyleWriter& writer_;
+    mutable int reads_ = 0;
 };
 
 class XbelRecentDocumentsTest : public ::testing::Test
@@ -420,6 +538,71 @@ TEST_F(XbelRecentDocumentsTest, AFifoOrFolderWhereTheListShouldBeIsLeftAlone)
         EXPECT_FALSE(QFileInfo(listPath()).isFile());
     }
     QDir().rmdir(listPath());
+}
+
+// Another program writes the list between Halyard's reading and its writing:
+// the list is read again and the use noted among what it holds now, so no
+// entry of either program is lost.
+TEST_F(XbelRecentDocumentsTest, AnotherProgramsEntriesWrittenMeanwhileAreKeptAndSoAreHalyards)
+{
+    write(listOf(otherEntry(0, 1)));
+    QList<QUrl> cuts;
+    for (int i = 0; i < 100; ++i)
+        cuts.append(project(QStringLiteral("cut %1.vlkcut").arg(i)));
+    GlibStyleWriter other(listPath(), [](int number) { return otherEntry(1000 + number, 1 + number % 28); });
+    XbelRecentDocuments documents(std::make_unique<ListWrittenMeanwhile>(listPath(), other));
+
+    for (const QUrl& cut : std::as_const(cuts))
+        EXPECT_TRUE(documents.add(cut, vlkcut, first)) << cut.toString().toStdString();
+
+    const QDomDocument document = read();
+    const QStringList written = other.written();
+    ASSERT_FALSE(written.isEmpty());
+    int lost = 0;
+    for (const QString& href : written)
+        lost += bookmark(document, href).isNull() ? 1 : 0;
+    EXPECT_EQ(lost, 0) << "of " << written.size() << " entries of the other program";
+    for (const QUrl& cut : std::as_const(cuts))
+        EXPECT_FALSE(bookmark(document, href(cut)).isNull()) << cut.toString().toStdString();
+    EXPECT_FALSE(bookmark(document, QStringLiteral("file:///docs/letter0.odt")).isNull());
+    EXPECT_EQ(bookmarks(document).size(), 1 + written.size() + cuts.size());
+}
+
+// It names every file the user opened: a list made here is the user's alone;
+// one that was there keeps the mode its owner gave it.
+TEST_F(XbelRecentDocumentsTest, ANewListIsTheUsersAloneAndAnExistingOneKeepsItsMode)
+{
+    const struct
+    {
+        const char* what;
+        std::optional<mode_t> existing;
+        mode_t after;
+    } cases[] = {
+        {"no list yet", std::nullopt, 0600},
+        {"a list of mode 0640", 0640, 0640},
+        {"a list of mode 0644", 0644, 0644},
+        {"a list of mode 0600", 0600, 0600},
+    };
+    const QUrl cut = project(QStringLiteral("cut.vlkcut"));
+    // As most sessions have it: new files readable by everyone.
+    const mode_t before = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(listPath());
+        if (c.existing) {
+            write(listOf(otherEntry(1, 1)));
+            ASSERT_EQ(::chmod(QFile::encodeName(listPath()).constData(), *c.existing), 0);
+        }
+        XbelRecentDocuments documents(listPath());
+
+        EXPECT_TRUE(documents.add(cut, vlkcut, first));
+
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(listPath()).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.after) << std::oct << (status.st_mode & 07777);
+        EXPECT_FALSE(bookmark(read(), href(cut)).isNull());
+    }
+    ::umask(before);
 }
 
 } // namespace
