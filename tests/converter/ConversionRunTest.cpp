@@ -192,8 +192,8 @@ TEST_F(ConversionRunTest, AStopReachesTheToolUnderWayAtOnce)
         case Stop::all: vm->stopAll(); break;
         case Stop::viewModelGone: vm.reset(); break;
         }
-        EXPECT_EQ(tool->request(0).stops, 1);
-        EXPECT_EQ(tool->request(1).stops, c.stopsTheOther ? 1 : 0);
+        EXPECT_TRUE(tool->request(0).stopped);
+        EXPECT_EQ(tool->request(1).stopped, c.stopsTheOther);
     }
 }
 

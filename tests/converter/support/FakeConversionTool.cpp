@@ -11,7 +11,7 @@ ConversionTool::Stop FakeConversionTool::convert(const ConvertingItem& item, con
     return [kept = std::weak_ptr<Request>(requests_.back())] {
         const std::shared_ptr<Request> request = kept.lock();
         if (request && !request->ended)
-            ++request->stops;
+            request->stopped = true;
     };
 }
 

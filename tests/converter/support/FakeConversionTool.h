@@ -24,9 +24,9 @@ public:
         QPointer<QObject> owner;
         Done done;
         bool ended = false;
-        // How often the run asked the tool to stop through the stop it was
+        // Whether the run asked the tool to stop through the stop it was
         // given (the test still ends the request by hand).
-        int stops = 0;
+        bool stopped = false;
     };
 
     Stop convert(const ConvertingItem& item, const QUrl& output, ToolTick tick, QObject* owner, Done done) override;
