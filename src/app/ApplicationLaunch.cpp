@@ -10,6 +10,7 @@
 
 #include "core/VelkLogger.h"
 #include "platform/BuildConfig.h"
+#include "services/tools/ToolDescendantSweep.h"
 #include "uikit/ReadablePlaceholders.h"
 
 #include <QApplication>
@@ -77,6 +78,9 @@ int run(int argc, char** argv, const Options& options)
         break;
     }
 
+    // What a tool run leaves behind comes to this program once its parent has
+    // ended, rather than to the system, so that it can be ended too.
+    ToolDescendantSweep::adoptOrphans();
     QApplication app(argc, argv);
     // Settings and the application data folder are named after these.
     QApplication::setOrganizationName(QStringLiteral("Halyard"));

@@ -9,9 +9,8 @@
 class QTimer;
 
 // Waits for the exports' runs, stopped or not, to end: a stopped run lives
-// until its ffmpeg has exited, which it sees only at its next tick on the
-// main thread, so nothing may block meanwhile: the end is heard through the
-// event loop. It ends when no run is live (at once when none is), when both
+// until its ffmpeg has exited, which it hears on the main thread, so nothing
+// may block meanwhile: the end is heard through the event loop. It ends when no run is live (at once when none is), when both
 // sides are gone, or when the grace period is over, whichever comes first.
 // Main thread only.
 class RunsEndWait : public QObject

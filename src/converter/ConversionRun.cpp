@@ -47,7 +47,9 @@ ConversionRun::ConversionRun(std::shared_ptr<ConvertItemVM> control, const Conve
 ConversionRun::~ConversionRun()
 {
     // Destroyed before it ended only with its view model, whose slots are
-    // still there at this point. The tool stops at its next tick.
+    // still there at this point.
+    if (phase_ == Phase::converting && stopTool_)
+        stopTool_();
     if (holdsSlot_)
         viewModel_->resourceProvider().releaseResource();
 }
@@ -71,6 +73,8 @@ void ConversionRun::requestStop()
     stopRequested_ = true;
     if (phase_ == Phase::waiting)
         end();
+    else if (phase_ == Phase::converting && stopTool_)
+        stopTool_();
 }
 
 void ConversionRun::scheduleRetry()
@@ -88,7 +92,7 @@ void ConversionRun::startConversion()
 {
     phase_ = Phase::converting;
     try {
-        viewModel_->services().tool->convert(
+        stopTool_ = viewModel_->services().tool->convert(
             copy_, output_, [this](double elapsed) { return tick(elapsed); }, this,
             [this](std::exception_ptr error) { finish(error); });
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "converter/ConversionTool.h"
 #include "converter/ConvertingItem.h"
 
 #include <QObject>
@@ -24,8 +25,9 @@ class ConvertingViewModel;
 // list at each step, while the item is still there, the run is its control's
 // newest and it has not been asked to stop. A stop while waiting ends the run
 // at once: no slot, no ffmpeg, nothing written or logged. A stop while
-// converting ends the tool at its next tick and logs the failure, but writes
-// nothing more: the row stays as the stop left it. Owned by the view model.
+// converting asks the tool to end there and then, and logs the failure once it
+// has ended, but writes nothing more: the row stays as the stop left it.
+// Owned by the view model.
 class ConversionRun : public QObject
 {
     Q_OBJECT
@@ -67,6 +69,8 @@ private:
     const QUuid itemID_;
     ConvertingItem copy_;
     QUrl output_;
+    // Stops the conversion under way.
+    ConversionTool::Stop stopTool_;
     Phase phase_ = Phase::waiting;
     bool holdsSlot_ = false;
     bool stopRequested_ = false;

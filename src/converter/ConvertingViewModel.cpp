@@ -40,7 +40,7 @@ ConvertingViewModel::ConvertingViewModel(ConverterServices services, QObject* pa
 ConvertingViewModel::~ConvertingViewModel()
 {
     // Before the slots and the tool go with the members: a run gives its
-    // slot back, and its tool stops at the next tick.
+    // slot back, and its tool is stopped.
     const QList<ConversionRun*> runs = std::exchange(runs_, {});
     qDeleteAll(runs);
 }

@@ -44,7 +44,7 @@ class ConvertingViewModel : public QObject, public VelkImportable<ConvertingItem
 public:
     explicit ConvertingViewModel(QObject* parent = nullptr);
     explicit ConvertingViewModel(ConverterServices services, QObject* parent = nullptr);
-    // Stops every run under way: their tools end within one tick.
+    // Stops every run under way: their tools are asked to end at once.
     ~ConvertingViewModel() override;
 
     static const QString defaultFormatKey;      // "def_output_format_key"

@@ -11,7 +11,7 @@ public:
     // The runner must outlive every conversion started through this tool.
     explicit FFMpegConversionTool(ToolRunner& runner = FFMpegService::processRunner());
 
-    void convert(const ConvertingItem& item, const QUrl& output, ToolTick tick, QObject* owner, Done done) override;
+    Stop convert(const ConvertingItem& item, const QUrl& output, ToolTick tick, QObject* owner, Done done) override;
 
 private:
     ToolRunner& runner_;

@@ -159,6 +159,44 @@ TEST_F(ConversionRunTest, AStoppedItemStaysAsTheStopAndTheEditsAfterItLeftIt)
     EXPECT_EQ(vm->liveRunCount(), 0);
 }
 
+// A stop reaches the tool under way there and then, whichever way it comes,
+// rather than at the tool's next tick.
+TEST_F(ConversionRunTest, AStopReachesTheToolUnderWayAtOnce)
+{
+    enum class Stop { item, all, viewModelGone };
+    struct Case
+    {
+        const char* name;
+        Stop stop;
+        // Whether the other item's conversion is stopped too.
+        bool stopsTheOther;
+    };
+    const Case cases[] = {
+        {"the item's stop", Stop::item, false},
+        {"stop all", Stop::all, true},
+        {"the view model goes", Stop::viewModelGone, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeViewModel();
+        setOutputFolder();
+        const ConvertingItem item = addItem("a.wav");
+        const ConvertingItem other = addItem("b.wav");
+        control(item)->start();
+        control(other)->start();
+        ASSERT_EQ(tool->requestCount(), 2u);
+        tool->tick(0, 0);
+
+        switch (c.stop) {
+        case Stop::item: control(item)->stop(); break;
+        case Stop::all: vm->stopAll(); break;
+        case Stop::viewModelGone: vm.reset(); break;
+        }
+        EXPECT_TRUE(tool->request(0).stopped);
+        EXPECT_EQ(tool->request(1).stopped, c.stopsTheOther);
+    }
+}
+
 TEST_F(ConversionRunTest, StoppingAWaitingItemNeverStartsTheTool)
 {
     const ConvertingItem a = addItem("a.wav");

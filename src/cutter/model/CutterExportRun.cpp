@@ -5,6 +5,7 @@
 #include "cutter/model/ExportFileNames.h"
 #include "cutter/model/RunFailure.h"
 #include "services/tools/SegmentExport.h"
+#include "services/tools/ToolOperation.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ CutterExportRun::CutterExportRun(std::shared_ptr<CutterItem> item, const QUrl& f
 {
 }
 
+CutterExportRun::~CutterExportRun()
+{
+    if (const std::shared_ptr<ToolOperation> writing = writing_.lock())
+        writing->stop();
+}
+
 void CutterExportRun::start()
 {
     if (item_->exportMode() == CutterExportMode::merged)
@@ -46,6 +53,8 @@ void CutterExportRun::stop()
     if (ended_)
         return;
     stopping_ = true;
+    if (const std::shared_ptr<ToolOperation> writing = writing_.lock())
+        writing->stop();
 }
 
 void CutterExportRun::writeNextSegment()
@@ -59,8 +68,10 @@ void CutterExportRun::writeNextSegment()
     const QUrl output = VelkFileUtilities::uniqueFileURL(
         folder_, ExportFileNames::segmentBaseName(segment.label(), position, extension_), extension_);
     launch(
-        FFMpegService::cutSegment(item_->fileURL(), item_->mediaInfo(), exportSegment(segment), format_,
-                                  output, stopTick(), runner_, freeNameOnly),
+        [this, part = exportSegment(segment), output](ToolRunner& tools) {
+            return FFMpegService::cutSegment(item_->fileURL(), item_->mediaInfo(), part, format_, output,
+                                             stopTick(), tools, freeNameOnly);
+        },
         [this, output, position] {
             written_.append(output);
             next_ = position;
@@ -77,16 +88,21 @@ void CutterExportRun::writeMerged()
     const QUrl output = VelkFileUtilities::uniqueFileURL(
         folder_, ExportFileNames::mergedBaseName(item_->fileURL(), extension_), extension_);
     launch(
-        FFMpegService::cutAndConcat(item_->fileURL(), item_->mediaInfo(), parts, format_, output, stopTick(),
-                                    runner_, freeNameOnly),
+        [this, parts, output](ToolRunner& tools) {
+            return FFMpegService::cutAndConcat(item_->fileURL(), item_->mediaInfo(), parts, format_, output,
+                                               stopTick(), tools, freeNameOnly);
+        },
         [this, output] {
             emit fileWritten(1, 1);
             end([this, output] { emit finished({output}); });
         });
 }
 
-void CutterExportRun::launch(const QFuture<void>& writing, std::function<void()> done)
+void CutterExportRun::launch(const std::function<QFuture<void>(ToolRunner& tools)>& write, std::function<void()> done)
 {
+    const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner_);
+    writing_ = operation;
+    const QFuture<void> writing = operation->follow(write(*operation));
     // Followed by the run: once it is destroyed, no result comes back.
     whenFinished(writing, this, [this, done = std::move(done)](const QFuture<void>& finished) {
         const std::optional<QString> failure = CutterModel::futureFailure(finished);

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class ToolOperation;
+
 // One export of an item's segments into a folder, as the item's export mode
 // says: one file per segment, written strictly one after another, or all
 // segments merged into one file. The folder and the output format are taken
@@ -23,9 +25,9 @@
 // report back on the main thread.
 //
 // The run asks a tool to stop only when it is stopped. Stopping it, or
-// destroying it (with its owner), stops the tool run under way within one
-// tick; its half-written file is removed and the files written before stay.
-// A stopped run reports stopped() once its tool has ended; a destroyed one
+// destroying it (with its owner), stops the tool run under way there and then;
+// its half-written file is removed and the files written before stay. A
+// stopped run reports stopped() once its tool has ended; a destroyed one
 // reports nothing.
 class CutterExportRun final : public QObject
 {
@@ -35,6 +37,7 @@ public:
     // `runner` must outlive the run's tool runs.
     CutterExportRun(std::shared_ptr<CutterItem> item, const QUrl& folder, ToolRunner& runner,
                     QObject* parent = nullptr);
+    ~CutterExportRun() override;
 
     // Starts writing; reports through the signals, once: finished(),
     // failed() or stopped(), and then ended().
@@ -60,9 +63,10 @@ signals:
 private:
     void writeNextSegment();
     void writeMerged();
-    // Follows a file's writing: `done` once it is written, or failed() with
-    // its error.
-    void launch(const QFuture<void>& writing, std::function<void()> done);
+    // Writes one file through an operation of its own, which a stop stops:
+    // `write` starts the writing through the runner it is given; `done`
+    // follows once the file is written, or failed() with its error.
+    void launch(const std::function<QFuture<void>(ToolRunner& tools)>& write, std::function<void()> done);
     // Ties a tool run to this run, and stops it once stop() was called.
     ToolTick stopTick();
     // Reports the run's end, then ended().
@@ -71,6 +75,8 @@ private:
     const std::shared_ptr<CutterItem> item_;
     const QUrl folder_;
     ToolRunner& runner_;
+    // The writing of the current file, while under way.
+    std::weak_ptr<ToolOperation> writing_;
     const VelkMediaFormat format_;
     const QString extension_;
     const CutterSegmentList segments_;

@@ -32,6 +32,11 @@ void ProcessToolRunner::stopAll()
     ToolRunRegistry::shared().stopRunsOf(this);
 }
 
+void ProcessToolRunner::stopCancelledRuns()
+{
+    ToolRunRegistry::shared().stopCancelledRunsOf(this);
+}
+
 void ProcessToolRunner::launched(QProcess&) {}
 
 QString ProcessToolRunner::executablePath(const QString& tool)

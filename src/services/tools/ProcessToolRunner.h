@@ -44,6 +44,8 @@ public:
     QFuture<ToolOutput> startStreaming(const QString& tool, const QStringList& arguments, OutputSink sink,
                                        const ToolTick& tick = {}) override;
 
+    void stopCancelledRuns() override;
+
     // Asks every run of this runner that is under way to stop; returns at
     // once. Main thread.
     void stopAll();

@@ -8,17 +8,33 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
 // The runs under way, as their runner answered them; shared with the ticks
 // and the watch of the operation's future, which may outlive the operation.
-struct ToolOperation::Runs
+struct ToolOperation::Runs : std::enable_shared_from_this<ToolOperation::Runs>
 {
+    // A run: the future its runner answered, and the one the operation
+    // answered for it.
+    struct Run
+    {
+        QFuture<ToolOutput> started;
+        QFuture<ToolOutput> answered;
+    };
+
+    explicit Runs(ToolRunner& runner)
+        : runner(&runner)
+    {
+    }
+
+    // Reached only while one of the runs is under way, which it outlives.
+    ToolRunner* const runner;
     std::mutex mutex;
     bool stopped = false;
-    // Their futures, for stopping them.
-    QList<QFuture<ToolOutput>> underWay;
+    // For stopping them.
+    QList<Run> underWay;
     // How many have not ended, and what waits for none to be left.
     int unfinished = 0;
     std::function<void()> whenNoneLeft;
@@ -30,7 +46,7 @@ struct ToolOperation::Runs
             const std::lock_guard lock(mutex);
             // An ended run's future may hold the step that tells of its end,
             // and that step these runs: let go of it, or neither is freed.
-            underWay.removeIf([](const QFuture<ToolOutput>& run) { return run.isFinished(); });
+            underWay.removeIf([](const Run& run) { return run.started.isFinished(); });
             if (--unfinished == 0)
                 then.swap(whenNoneLeft);
         }
@@ -38,17 +54,53 @@ struct ToolOperation::Runs
             then();
     }
 
+    // The one way the operation's runs stop, whatever asked for it.
     void stop()
     {
-        QList<QFuture<ToolOutput>> stopping;
+        QList<Run> stopping;
         {
             const std::lock_guard lock(mutex);
             stopped = true;
             stopping.swap(underWay);
         }
         // A runner stops a run whose future is cancelled.
-        for (QFuture<ToolOutput>& run : stopping)
-            run.cancel();
+        for (Run& run : stopping)
+            run.started.cancel();
+        if (!stopping.isEmpty())
+            haveCancelledRunsStopped(shared_from_this());
+    }
+
+    // Whether the consumer of a run cancelled the future answered for it.
+    bool hasCancelledRun()
+    {
+        const std::lock_guard lock(mutex);
+        return std::any_of(underWay.cbegin(), underWay.cend(),
+                           [](const Run& run) { return run.answered.isCanceled(); });
+    }
+
+    // Has the runner stop the cancelled runs at once, rather than when it
+    // hears of the cancel: on the main thread, where runs are stopped.
+    static void haveCancelledRunsStopped(const std::shared_ptr<Runs>& runs)
+    {
+        QCoreApplication* const app = QCoreApplication::instance();
+        if (app == nullptr)
+            return;
+        if (QThread::currentThread() == app->thread()) {
+            runs->runner->stopCancelledRuns();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app,
+            [runs] {
+                bool underWay = false;
+                {
+                    const std::lock_guard lock(runs->mutex);
+                    underWay = runs->unfinished > 0;
+                }
+                if (underWay)
+                    runs->runner->stopCancelledRuns();
+            },
+            Qt::QueuedConnection);
     }
 };
 
@@ -59,7 +111,7 @@ std::shared_ptr<ToolOperation> ToolOperation::over(ToolRunner& runner)
 
 ToolOperation::ToolOperation(ToolRunner& runner)
     : runner_(runner)
-    , runs_(std::make_shared<Runs>())
+    , runs_(std::make_shared<Runs>(runner))
 {
 }
 
@@ -82,6 +134,13 @@ QFuture<ToolOutput> ToolOperation::startStreaming(const QString& tool, const QSt
 void ToolOperation::stop()
 {
     runs_->stop();
+}
+
+void ToolOperation::stopCancelledRuns()
+{
+    // A run of the operation is the operation: a cancel of one stops all.
+    if (runs_->hasCancelledRun())
+        runs_->stop();
 }
 
 // Tells the runs once that one of them has ended: when asked, or when it is
@@ -152,21 +211,23 @@ QFuture<ToolOutput> ToolOperation::startRun(const Start& start, const ToolTick& 
     // the step, and what it holds, for as long as the future lives.
     const auto ending = std::make_shared<RunEnd>(runs);
     QFuture<ToolOutput> started = start(runTick);
-    bool stopMeanwhile = false;
-    {
-        const std::lock_guard lock(runs->mutex);
-        stopMeanwhile = runs->stopped;
-        if (!stopMeanwhile)
-            runs->underWay.append(started);
-    }
-    if (stopMeanwhile)
-        started.cancel();
     // A stopped run's future ends cancelled, and a step that follows a
     // cancelled future is skipped, even one that takes the future to look at
     // its failure. The work is told of the stop as an error instead, so that
     // its steps for a failure run: this promise, dropped unsettled with the
     // skipped step, fails with VelkError::userCancelled.
     auto result = std::make_shared<SettledPromise<ToolOutput>>();
+    bool stopMeanwhile = false;
+    {
+        const std::lock_guard lock(runs->mutex);
+        stopMeanwhile = runs->stopped;
+        if (!stopMeanwhile)
+            runs->underWay.append({started, result->future()});
+    }
+    if (stopMeanwhile) {
+        started.cancel();
+        Runs::haveCancelledRunsStopped(runs);
+    }
     started.then([result, ending](const QFuture<ToolOutput>& done) {
         if (const std::exception_ptr error = FutureError::errorOf(done))
             result->fail(error);

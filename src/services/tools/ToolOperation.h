@@ -59,8 +59,13 @@ public:
         return future;
     }
 
-    // Stops the operation. Any thread; returns at once.
+    // Stops the operation: its runs under way are stopped there and then when
+    // called on the main thread, else as soon as the main thread turns to it.
+    // Any thread; returns at once. Every stop of the operation comes here.
     void stop();
+    // A run the operation answered whose future was cancelled stops the
+    // whole operation, as its tick's stop would.
+    void stopCancelledRuns() override;
 
 private:
     struct Runs;

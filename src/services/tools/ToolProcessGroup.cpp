@@ -1,14 +1,13 @@
 #include "services/tools/ToolProcessGroup.h"
 
+#include "services/tools/ProcessStat.h"
+
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <optional>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -28,31 +27,14 @@ void sendThroughDescriptor(int descriptor, int signal)
     ::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0);
 }
 
-// The group of a process that has not ended, from its /proc entry; nothing
-// for one that has ended or is not there.
+// The group of a process that has not ended; nothing for one that has ended
+// or is not there.
 std::optional<pid_t> groupOfLiving(pid_t pid)
 {
-    std::array<char, 64> path{};
-    std::snprintf(path.data(), path.size(), "/proc/%d/stat", int(pid));
-    const int file = ::open(path.data(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
+    const std::optional<ProcessStat> stat = ProcessStat::of(pid);
+    if (!stat || stat->hasEnded())
         return std::nullopt;
-    std::array<char, 512> text{};
-    const ssize_t length = ::read(file, text.data(), text.size() - 1);
-    ::close(file);
-    if (length <= 0)
-        return std::nullopt;
-    // "pid (name) state ppid pgrp ...": the name may hold blanks and
-    // parentheses, so the fields are read from the last ')' on.
-    const char* nameEnd = std::strrchr(text.data(), ')');
-    char state = 0;
-    int parent = 0;
-    int group = 0;
-    if (nameEnd == nullptr || std::sscanf(nameEnd + 1, " %c %d %d", &state, &parent, &group) != 3)
-        return std::nullopt;
-    if (state == 'Z' || state == 'X')
-        return std::nullopt;
-    return pid_t(group);
+    return stat->group;
 }
 
 bool hasEnded(int descriptor)

@@ -2,6 +2,7 @@
 
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
+#include "services/tools/ToolDescendantSweep.h"
 #include "services/tools/ToolOutputText.h"
 #include "services/tools/ToolRunRegistry.h"
 
@@ -18,12 +19,16 @@ namespace {
 constexpr int tickPauseMs = 200;
 constexpr double tickPauseSeconds = 0.2;
 
+// Runs live on the main thread.
+quint64 lastRunNumber = 0;
+
 } // namespace
 
 ToolRun::ToolRun(const void* runner, Launch launch, std::shared_ptr<SettledPromise<ToolOutput>> result,
                  StartedHook started)
     : QObject(QCoreApplication::instance())
     , runner_(runner)
+    , number_(++lastRunNumber)
     , launch_(std::move(launch))
     , result_(std::move(result))
     , started_(std::move(started))
@@ -68,9 +73,15 @@ void ToolRun::begin()
     process_.setProgram(launch_.program);
     process_.setArguments(launch_.arguments);
     process_.setStandardInputFile(QProcess::nullDevice());
+    process_.setProcessEnvironment(ToolDescendantSweep::markedEnvironment(number_));
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setChildProcessModifier(&ToolProcessGroup::lead);
     process_.start(QIODevice::ReadOnly);
+}
+
+pid_t ToolRun::childId() const
+{
+    return process_.state() == QProcess::NotRunning ? 0 : pid_t(process_.processId());
 }
 
 void ToolRun::stop()
@@ -104,6 +115,7 @@ void ToolRun::childStarted()
 {
     if (ended_)
         return;
+    groupId_ = pid_t(process_.processId());
     const QPointer<ToolRun> self(this);
     if (started_)
         started_(process_);
@@ -248,6 +260,8 @@ void ToolRun::end()
     for (QSocketNotifier* watch : std::as_const(memberWatches_))
         watch->setEnabled(false);
     ToolRunRegistry::shared().remove(this);
+    // No longer under way: what the child left behind is ended.
+    ToolDescendantSweep::shared().sweep(groupId_);
     deleteLater();
 }
 
@@ -255,13 +269,8 @@ void ToolRun::endAll(const QList<ToolRun*>& runs)
 {
     QList<QPointer<ToolRun>> ending;
     for (ToolRun* run : runs) {
-        if (run->ended_)
-            continue;
-        run->stopRequested_ = true;
-        run->tickTimer_.stop();
-        run->killTimer_.stop();
-        run->signalChild(SIGTERM);
         ending.append(run);
+        run->stop();
     }
     // The children and their groups share one second to end; each child's
     // end is reported through childFinished().
@@ -275,15 +284,18 @@ void ToolRun::endAll(const QList<ToolRun*>& runs)
             run->group_.waitForMembers(grace);
     }
     for (const QPointer<ToolRun>& run : ending) {
-        if (run && run->process_.state() != QProcess::NotRunning) {
-            run->signalChild(SIGKILL);
+        if (!run || run->ended_)
+            continue;
+        // The kill the run's timer would have brought.
+        run->killTimer_.stop();
+        run->killIfRunning();
+        if (run->process_.state() != QProcess::NotRunning)
             run->process_.waitForFinished(-1);
-        }
         if (run && !run->ended_) {
             // Killed members end at once; the bound is for one that cannot.
-            run->group_.signalMembers(SIGKILL);
             run->group_.waitForMembers(QDeadlineTimer(terminationGraceMs));
-            run->fail(std::make_exception_ptr(VelkError::userCancelled()));
+            run->fail(run->stopError());
         }
     }
+    ToolDescendantSweep::shared().endAllNow();
 }

@@ -29,6 +29,9 @@
 // thread, when it reports the end), so no signal ever reaches a group whose
 // id may since belong to others.
 //
+// Once a run has ended, what its child started and left behind is ended too
+// (see ToolDescendantSweep).
+//
 // A child of the application object: once ended it deletes itself, and what
 // is left at the very end goes with the application.
 class ToolRun final : public QObject
@@ -52,15 +55,25 @@ public:
 
     // The runner that started it, to tell its runs apart.
     const void* runner() const { return runner_; }
+    // The run's number, given in start order; what its child starts carries
+    // it (see ToolDescendantSweep).
+    quint64 number() const { return number_; }
+    // The child's process id while QProcess has not reaped it, else 0.
+    pid_t childId() const;
+    // Whether the consumer has cancelled the run's future.
+    bool isCancelled() const { return result_->isCanceled(); }
 
     // Starts the child. Main thread.
     void begin();
-    // Asks the run to stop; returns at once.
+    // Asks the run to stop: its child's group is asked to terminate there
+    // and then, and killed a second later. Returns at once. Every stop of a
+    // run comes through here.
     void stop();
 
-    // The application's last moment for these runs: every child is asked to
-    // terminate, those not ended a second later are killed, and the call
-    // returns once all of them have been reaped.
+    // The application's last moment for these runs: each is stopped, the
+    // kill that no event loop will bring comes when the second is over, and
+    // the call returns once all of them have been reaped, and what runs left
+    // behind has ended too.
     static void endAll(const QList<ToolRun*>& runs);
 
     // How long a child asked to terminate gets before it is killed.
@@ -82,6 +95,9 @@ private:
     void end();
 
     const void* const runner_;
+    const quint64 number_;
+    // The child's process id, which is its group's, once it has started.
+    pid_t groupId_ = 0;
     const Launch launch_;
     const std::shared_ptr<SettledPromise<ToolOutput>> result_;
     const StartedHook started_;

@@ -72,6 +72,32 @@ void ToolRunRegistry::stopRunsOf(const void* runner)
     }
 }
 
+void ToolRunRegistry::stopCancelledRunsOf(const void* runner)
+{
+    for (ToolRun* run : QList<ToolRun*>(runs_)) {
+        if (run->runner() == runner && run->isCancelled())
+            run->stop();
+    }
+}
+
+QList<quint64> ToolRunRegistry::liveRunNumbers() const
+{
+    QList<quint64> numbers;
+    for (const ToolRun* run : runs_)
+        numbers.append(run->number());
+    return numbers;
+}
+
+QList<pid_t> ToolRunRegistry::liveRunChildren() const
+{
+    QList<pid_t> children;
+    for (const ToolRun* run : runs_) {
+        if (const pid_t child = run->childId(); child > 0)
+            children.append(child);
+    }
+    return children;
+}
+
 void ToolRunRegistry::beginQuit()
 {
     {

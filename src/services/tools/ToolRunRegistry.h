@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include <sys/types.h>
+
 class ToolRun;
 
 // Every tool run of the process that is under way, and the quitting of the
@@ -37,6 +39,12 @@ public:
     void remove(ToolRun* run);
     // Asks every run of the runner to stop; returns at once.
     void stopRunsOf(const void* runner);
+    // Stops every run of the runner whose future its consumer has cancelled,
+    // there and then; returns at once.
+    void stopCancelledRunsOf(const void* runner);
+    // The numbers of the runs under way, and their children.
+    QList<quint64> liveRunNumbers() const;
+    QList<pid_t> liveRunChildren() const;
 
 private:
     ToolRunRegistry() = default;

@@ -41,6 +41,13 @@ public:
     // follows it, see tickOwnedBy().
     virtual QFuture<ToolOutput> start(const QString& tool, const QStringList& arguments, const ToolTick& tick = {}) = 0;
 
+    // Stops, there and then, the runs under way whose futures have been
+    // cancelled; a runner otherwise hears of a cancel in its own time. For a
+    // caller on the main thread that has just cancelled, so that the stop does
+    // not wait for the event loop. A runner that only scripts results may do
+    // nothing. Main thread.
+    virtual void stopCancelledRuns() {}
+
     // start(), with standard output handed to `sink` instead of being kept
     // (the result's standardOutput is empty), for output too large to hold:
     // the sink has had every piece before the future ends. This default, for

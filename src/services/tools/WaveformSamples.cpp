@@ -59,17 +59,12 @@ QStringList peakArguments(const QUrl& file, qint64 valuesPerSecond, const Wavefo
     return arguments;
 }
 
-// One run's values. `abandoned` answers true once the run's values are no
-// longer wanted; the run then stops at its next piece of output.
+// One run's values.
 QFuture<WaveformPart> readSpan(const QUrl& file, qint64 valuesPerSecond, const WaveformSpan& span,
-                               const ToolTick& tick, ToolRunner& runner, const std::function<bool()>& abandoned = {})
+                               const ToolTick& tick, ToolRunner& runner)
 {
     auto peaks = std::make_shared<WaveformPeaks>(lastPathComponent(file), valuesPerSecond, span);
-    const OutputSink sink = [peaks, abandoned](const QByteArray& piece) {
-        if (abandoned && abandoned())
-            throw VelkError::userCancelled();
-        peaks->take(piece);
-    };
+    const OutputSink sink = [peaks](const QByteArray& piece) { peaks->take(piece); };
     return runner.startStreaming(QStringLiteral("ffmpeg"), peakArguments(file, valuesPerSecond, span), sink, tick)
         .then([peaks](const ToolOutput&) { return peaks->finish(); });
 }
@@ -86,11 +81,12 @@ QFuture<QList<float>> readWhole(const QUrl& file, qint64 valuesPerSecond, const 
 class StretchedRead : public std::enable_shared_from_this<StretchedRead>
 {
 public:
-    StretchedRead(QUrl file, qint64 valuesPerSecond, ToolTick dismiss, ToolRunner& runner)
+    // Runs through the operation, and stops it when one of them fails.
+    StretchedRead(QUrl file, qint64 valuesPerSecond, ToolTick dismiss, std::shared_ptr<ToolOperation> operation)
         : file_(std::move(file))
         , valuesPerSecond_(valuesPerSecond)
         , dismiss_(std::move(dismiss))
-        , runner_(&runner)
+        , operation_(std::move(operation))
     {
     }
 
@@ -131,17 +127,9 @@ private:
 
     void startNext()
     {
-        const std::weak_ptr<StretchedRead> weak = weak_from_this();
-        const auto abandoned = [weak] {
-            const auto held = weak.lock();
-            return !held || held->hasEnded();
-        };
-        const ToolTick tick = [abandoned, dismiss = dismiss_](double elapsed) {
-            return abandoned() || (dismiss && dismiss(elapsed));
-        };
         for (int started = 0; started < startsPerTurn && next_ < spans_.size() && !hasEnded(); ++started) {
             const size_t index = next_++;
-            readSpan(file_, valuesPerSecond_, spans_[index], tick, *runner_, abandoned)
+            readSpan(file_, valuesPerSecond_, spans_[index], dismiss_, *operation_)
                 .then([read = shared_from_this(), index](const QFuture<WaveformPart>& done) {
                     read->partEnded(index, done);
                 });
@@ -191,7 +179,7 @@ private:
 
     void readAgainInOneRun()
     {
-        readWhole(file_, valuesPerSecond_, dismiss_, *runner_)
+        readWhole(file_, valuesPerSecond_, dismiss_, *operation_)
             .then([read = shared_from_this()](const QFuture<QList<float>>& whole) {
                 if (const std::exception_ptr error = FutureError::errorOf(whole))
                     read->fail(error);
@@ -207,16 +195,20 @@ private:
             result_.succeed(values);
     }
 
+    // The other runs are no longer wanted: they stop at once, and those not
+    // started yet never start.
     void fail(const std::exception_ptr& error)
     {
-        if (!ended_.exchange(true))
-            result_.fail(error);
+        if (ended_.exchange(true))
+            return;
+        operation_->stop();
+        result_.fail(error);
     }
 
     const QUrl file_;
     const qint64 valuesPerSecond_;
     const ToolTick dismiss_;
-    ToolRunner* const runner_;
+    const std::shared_ptr<ToolOperation> operation_;
     std::vector<WaveformSpan> spans_;
     // The next stretch to start; main thread.
     size_t next_ = 0;
@@ -250,12 +242,16 @@ QFuture<QList<float>> extractSamplesInStretches(const QUrl& file, qint64 targetS
                                                 ToolRunner& runner, double duration, int count)
 {
     const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
-    ToolRunner* const tools = operation.get();
+    // Held weakly by the work, which the operation outlives.
+    const std::weak_ptr<ToolOperation> tools = operation;
     const QFuture<QList<float>> read = checkInput(file)
         .then([file, targetSamples, dismiss, tools, duration, count]() -> QFuture<QList<float>> {
+            const std::shared_ptr<ToolOperation> operation = tools.lock();
+            if (!operation)
+                return QtFuture::makeExceptionalFuture<QList<float>>(VelkError::userCancelled());
             if (count <= 1 || !(duration > 0))
-                return readWhole(file, targetSamples, dismiss, *tools);
-            return std::make_shared<StretchedRead>(file, targetSamples, dismiss, *tools)->start(duration, count);
+                return readWhole(file, targetSamples, dismiss, *operation);
+            return std::make_shared<StretchedRead>(file, targetSamples, dismiss, operation)->start(duration, count);
         })
         .unwrap();
     return operation->follow(read);

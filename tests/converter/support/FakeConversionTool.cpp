@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
-void FakeConversionTool::convert(const ConvertingItem& item, const QUrl& output, ToolTick tick, QObject* owner,
-                                 Done done)
+ConversionTool::Stop FakeConversionTool::convert(const ConvertingItem& item, const QUrl& output, ToolTick tick,
+                                                QObject* owner, Done done)
 {
-    requests_.push_back(std::make_unique<Request>(Request{item, output, std::move(tick), owner, std::move(done)}));
+    requests_.push_back(std::make_shared<Request>(Request{item, output, std::move(tick), owner, std::move(done)}));
+    return [kept = std::weak_ptr<Request>(requests_.back())] {
+        const std::shared_ptr<Request> request = kept.lock();
+        if (request && !request->ended)
+            request->stopped = true;
+    };
 }
 
 bool FakeConversionTool::tick(size_t index, double elapsed)

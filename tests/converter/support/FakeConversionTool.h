@@ -24,9 +24,12 @@ public:
         QPointer<QObject> owner;
         Done done;
         bool ended = false;
+        // Whether the run asked the tool to stop through the stop it was
+        // given (the test still ends the request by hand).
+        bool stopped = false;
     };
 
-    void convert(const ConvertingItem& item, const QUrl& output, ToolTick tick, QObject* owner, Done done) override;
+    Stop convert(const ConvertingItem& item, const QUrl& output, ToolTick tick, QObject* owner, Done done) override;
 
     // The tick's answer; true also ends the request with
     // VelkError::userCancelled. False without calling anything once the
@@ -45,5 +48,5 @@ public:
 private:
     void end(size_t request, std::exception_ptr error);
 
-    std::vector<std::unique_ptr<Request>> requests_;
+    std::vector<std::shared_ptr<Request>> requests_;
 };

@@ -5,12 +5,14 @@
 #include "CutterViewModelTestSupport.h"
 
 #include "core/VelkError.h"
+#include "cutter/model/CutterExportRun.h"
 #include "services/documents/VelkOutputFolder.h"
 #include "uikit/VelkAlertVM.h"
 #include "uikit/VelkProgressVM.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <cstdio>
 
@@ -362,6 +364,28 @@ TEST_F(CutterExportTest, AModelReplacedMidExportWritesEveryFileAndLogsItsEnd)
     for (const QString& name : QStringList{"A.mp3", "B.mp3", "C.mp3"})
         EXPECT_TRUE(QFile::exists(out(name))) << name.toStdString();
     EXPECT_EQ(cutterLog().last(), "[Cutter] Export finished: take");
+}
+
+// A stop reaches the tool under way there and then, rather than at its next
+// tick; the file written before stays and no further file is begun.
+TEST_F(CutterExportTest, AStopEndsTheToolUnderWayAtOnce)
+{
+    const std::shared_ptr<CutterItem> item = openItem({"A", "B", "C"});
+    chooseFolder();
+    runner_.thenPrintError({});
+    runner_.thenHold();
+    CutterExportRun run(item, QUrl::fromLocalFile(out()), runner_);
+    QSignalSpy stopped(&run, &CutterExportRun::stopped);
+    run.start();
+    ASSERT_TRUE(waitUntil([&] { return runner_.holding() == 1; }));
+
+    run.stop();
+    EXPECT_EQ(runner_.holding(), 0) << "the tool still runs after the stop";
+    ASSERT_TRUE(waitUntil([&] { return stopped.size() == 1; }));
+    EXPECT_EQ(runner_.stoppedByTick(), 0);
+    EXPECT_EQ(writtenNames(), (QStringList{"A.mp3", "B.mp3"}));
+    EXPECT_TRUE(QFile::exists(out("A.mp3")));
+    EXPECT_FALSE(QFile::exists(out("B.mp3"))) << "the stopped file is not removed";
 }
 
 TEST_F(CutterExportTest, AModelReplacedBeforeAFailureStillLogsIt)

@@ -5,6 +5,7 @@
 #include "core/PlatformError.h"
 #include "core/VelkError.h"
 #include "services/tools/ProcessToolRunner.h"
+#include "services/tools/ToolOperation.h"
 #include "support/ChildProcesses.h"
 #include "support/FutureWait.h"
 #include "support/TestEnvironment.h"
@@ -500,6 +501,46 @@ TEST_F(ToolRunnerTest, AStopThatComesAsTheChildEndsStillWins)
 
     writeTool("quick", "exit 0");
     EXPECT_EQ(velkErrorKindOf([&] { awaitFuture(runner.start("quick", {})); }), VelkError::Kind::userCancelled);
+}
+
+// However an operation is stopped, its child is signalled there and then:
+// before the stop returns, with no tick and no turn of the event loop between.
+TEST_F(ToolRunnerTest, AnOperationsStopSignalsItsChildAtOnce)
+{
+    enum class Stop { operation, cancelledRun };
+    const std::pair<const char*, Stop> cases[] = {
+        {"the operation's stop", Stop::operation},
+        {"a cancel of the run the operation answered, told to the operation", Stop::cancelledRun},
+    };
+    int round = 0;
+    for (const auto& [name, stop] : cases) {
+        SCOPED_TRACE(name);
+        const QString pidFile = path(QString("pid-%1").arg(++round));
+        writeTool("child", sleeperBody(pidFile, 600));
+        ProcessToolRunner runner;
+        const std::shared_ptr<ToolOperation> operation = ToolOperation::over(runner);
+        int ticks = 0;
+        QFuture<ToolOutput> run = operation->start("child", {}, [&ticks](double) {
+            ++ticks;
+            return false;
+        });
+        const QFuture<ToolOutput> work = operation->follow(run);
+        ASSERT_TRUE(waitUntil([&] { return readPid(pidFile) > 0 && ticks > 0; }));
+        const qint64 pid = readPid(pidFile);
+        SentSignals::clear();
+        const int ticksAtStop = ticks;
+
+        if (stop == Stop::operation) {
+            operation->stop();
+        } else {
+            run.cancel();
+            operation->stopCancelledRuns();
+        }
+        EXPECT_EQ(SentSignals::to(-static_cast<pid_t>(pid)), QList<int>{SIGTERM});
+        EXPECT_EQ(velkErrorKindOf([&] { awaitFuture(work); }), VelkError::Kind::userCancelled);
+        EXPECT_EQ(ticks, ticksAtStop);
+        EXPECT_FALSE(processExists(pid));
+    }
 }
 
 } // namespace

@@ -96,7 +96,8 @@ public:
     }
     // Runs, ticking every 20 ms from the event loop, until the tick asks to
     // stop or its future is cancelled (then fails as a stopped run does) or
-    // the test calls release().
+    // the test calls release(). A cancel ends it at once when the runner is
+    // told of it (stopCancelledRuns()).
     void thenHold() { script({{}, Way::held}); }
     // Forgets the answers not used yet.
     void forgetScript()
@@ -110,6 +111,14 @@ public:
     }
     // How many runs are being held now.
     int holding() const { return holding_; }
+    // How many held runs ended because their tick asked them to stop.
+    int stoppedByTick() const { return stoppedByTick_; }
+
+    void stopCancelledRuns() override
+    {
+        for (Held& held : held_)
+            held.stopIfCancelled();
+    }
     // Every run asked for has been answered and none is held.
     bool isQuiet() const { return pending_ == 0 && holding_ == 0; }
 
@@ -121,6 +130,21 @@ public:
 
     QFuture<ToolOutput> start(const QString& tool, const QStringList& arguments, const ToolTick& tick) override
     {
+        return launch(tool, arguments, {}, tick);
+    }
+
+    // The whole output goes to the sink as the run ends, and the run's own
+    // future is answered, so that a cancel reaches it.
+    QFuture<ToolOutput> startStreaming(const QString& tool, const QStringList& arguments, OutputSink sink,
+                                       const ToolTick& tick) override
+    {
+        return launch(tool, arguments, std::move(sink), tick);
+    }
+
+private:
+    QFuture<ToolOutput> launch(const QString& tool, const QStringList& arguments, const OutputSink& sink,
+                               const ToolTick& tick)
+    {
         auto result = std::make_shared<SettledPromise<ToolOutput>>();
         {
             const std::lock_guard lock(mutex_);
@@ -129,17 +153,16 @@ public:
         ++pending_;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [this, alive = alive_, tool, arguments, tick, result] {
+            [this, alive = alive_, tool, arguments, tick, result, sink] {
                 if (!*alive)
                     return;
                 --pending_;
-                answer(tool, arguments, tick, result);
+                answer(tool, arguments, tick, result, sink);
             },
             Qt::QueuedConnection);
         return result->future();
     }
 
-private:
     enum class Way { onMainThread, offMainThread, held };
     struct Scripted
     {
@@ -150,6 +173,7 @@ private:
     struct Held
     {
         std::unique_ptr<QTimer> pace;
+        std::function<void()> stopIfCancelled;
     };
 
     void script(Scripted scripted)
@@ -158,8 +182,25 @@ private:
         answers_.push_back(std::move(scripted));
     }
 
+    // Succeeds with the output, handing its standard output to the sink
+    // when there is one.
+    static void succeed(const std::shared_ptr<SettledPromise<ToolOutput>>& result, ToolOutput output,
+                        const OutputSink& sink)
+    {
+        if (sink) {
+            try {
+                sink(output.standardOutput);
+            } catch (...) {
+                result->fail(std::current_exception());
+                return;
+            }
+            output.standardOutput.clear();
+        }
+        result->succeed(output);
+    }
+
     void answer(const QString& tool, const QStringList& arguments, const ToolTick& tick,
-                const std::shared_ptr<SettledPromise<ToolOutput>>& result)
+                const std::shared_ptr<SettledPromise<ToolOutput>>& result, const OutputSink& sink)
     {
         Scripted scripted;
         {
@@ -172,12 +213,12 @@ private:
             scripted = std::move(answers_.front());
             answers_.pop_front();
         }
-        const auto settle = [tool, arguments, tick, result, answer = scripted.answer, writes = scripted.writes] {
+        const auto settle = [tool, arguments, tick, result, sink, answer = scripted.answer, writes = scripted.writes] {
             try {
                 const ToolOutput output = answer(arguments, tick);
                 if (writes)
                     writeOutput(tool, arguments);
-                result->succeed(output);
+                succeed(result, output, sink);
             } catch (...) {
                 result->fail(std::current_exception());
             }
@@ -185,7 +226,7 @@ private:
         switch (scripted.way) {
         case Way::onMainThread: settle(); break;
         case Way::offMainThread: QThreadPool::globalInstance()->start(settle); break;
-        case Way::held: hold(tool, arguments, tick, result); break;
+        case Way::held: hold(tool, arguments, tick, result, sink); break;
         }
     }
 
@@ -211,29 +252,49 @@ private:
     }
 
     void hold(const QString& tool, const QStringList& arguments, const ToolTick& tick,
-              const std::shared_ptr<SettledPromise<ToolOutput>>& result)
+              const std::shared_ptr<SettledPromise<ToolOutput>>& result, const OutputSink& sink)
     {
         ++holding_;
         auto elapsed = std::make_shared<double>(0);
-        held_.push_back({std::make_unique<QTimer>()});
+        held_.push_back({std::make_unique<QTimer>(), {}});
         QTimer* pace = held_.back().pace.get();
         // The run's result goes with the timer's connection.
-        const auto end = [this, pace] {
+        auto ended = std::make_shared<bool>(false);
+        const auto end = [this, pace, ended] {
+            *ended = true;
             pace->stop();
             pace->disconnect();
             --holding_;
         };
-        QObject::connect(pace, &QTimer::timeout, [this, tool, arguments, tick, result, elapsed, end] {
+        // Held weakly: an ended run lets go of its result, which ends the
+        // steps that wait for it.
+        held_.back().stopIfCancelled = [weak = std::weak_ptr(result), ended, end] {
+            const auto result = weak.lock();
+            if (!result || *ended || !result->isCanceled())
+                return;
+            end();
+            result->fail(std::make_exception_ptr(VelkError::userCancelled()));
+        };
+        QObject::connect(pace, &QTimer::timeout, [this, tool, arguments, tick, result, sink, elapsed, ended, end] {
             if (released_) {
                 end();
                 writeOutput(tool, arguments);
-                result->succeed({});
+                succeed(result, {}, sink);
                 return;
             }
             // A cancelled run stops, as a process run does.
-            if (result->isCanceled() || (tick && tick(*elapsed))) {
+            if (result->isCanceled()) {
                 end();
                 result->fail(std::make_exception_ptr(VelkError::userCancelled()));
+                return;
+            }
+            if (tick && tick(*elapsed)) {
+                ++stoppedByTick_;
+                // The stop the tick brought may have ended it already.
+                if (!*ended) {
+                    end();
+                    result->fail(std::make_exception_ptr(VelkError::userCancelled()));
+                }
                 return;
             }
             *elapsed += 0.2;
@@ -248,5 +309,6 @@ private:
     std::vector<Held> held_;
     std::atomic<int> pending_ = 0;
     int holding_ = 0;
+    int stoppedByTick_ = 0;
     bool released_ = false;
 };

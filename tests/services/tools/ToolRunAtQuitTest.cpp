@@ -80,6 +80,13 @@ TEST_F(ToolRunAtQuit, EveryChildEndsNoRunStartsAndTheProcessExits)
              return "sh -c 'trap \"\" TERM; echo $$ >> \"" + record + "\"; exec sleep 600' &\necho $$ >> '" + record
                  + "'\nwait $!";
          }},
+        // Out of reach of the run's process group: it is found as an orphan
+        // of the program once the script has ended.
+        {"a script leaving a child in a session of its own", 3,
+         [](const QByteArray& record) {
+             const QByteArray child = "'trap \"\" TERM; echo $$ >> \"" + record + "\"; exec sleep 600'";
+             return "setsid sh -c " + child + " &\nsh -c " + child + " &\necho $$ >> '" + record + "'\nwait";
+         }},
     };
     const QString cancelled = "Operation cancelled by user";
     const QuitScenario scenarios[] = {

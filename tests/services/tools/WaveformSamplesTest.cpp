@@ -430,14 +430,17 @@ TEST_F(WaveformSamplesTest, AFailedOrStoppedStretchEndsTheWholeReadAndItsRuns)
         QString expected;
         // Runs started: none after the read has failed.
         size_t started;
+        // Runs that stopped at a tick of their own: only the one that brought
+        // the caller's stop; the others stop with it, at once.
+        int stoppedByTick;
     };
     const Case cases[] = {
         {"the last stretch fails", {Run::held, Run::held, Run::held, Run::failing}, false,
-         badSeek.localizedDescription(), 4},
+         badSeek.localizedDescription(), 4, 0},
         {"a stretch fails before the last have started", {Run::held, Run::failing}, false,
-         badSeek.localizedDescription(), 2},
+         badSeek.localizedDescription(), 2, 0},
         {"the read is stopped", {Run::held, Run::held, Run::held, Run::held}, true,
-         VelkError::userCancelled().localizedDescription(), 4},
+         VelkError::userCancelled().localizedDescription(), 4, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,6 +461,7 @@ TEST_F(WaveformSamplesTest, AFailedOrStoppedStretchEndsTheWholeReadAndItsRuns)
         EXPECT_EQ(failureOf([&] { awaitFuture(read); }), c.expected);
         EXPECT_TRUE(halyard::test::waitUntil([&] { return runner.isQuiet(); }));
         EXPECT_EQ(runner.calls().size(), c.started);
+        EXPECT_EQ(runner.stoppedByTick(), c.stoppedByTick);
         for (const ScriptedToolRunner::Call& call : runner.calls())
             EXPECT_TRUE(call.arguments.contains(QStringLiteral("pipe:1")));
     }

@@ -8,16 +8,21 @@
 // they start; a tool that starts processes of its own may record those too,
 // and then says how many lines one run records (1 when not given). The
 // program prints one line per run, "<run>: <outcome>", where the outcome is
-// "ok" or the error's text.
+// "ok" or the error's text. Like the application, it adopts its orphaned
+// descendants.
 #include "core/FutureError.h"
 #include "core/PlatformError.h"
 #include "platform/StandardPaths.h"
 #include "platform/SystemLog.h"
 #include "services/tools/FFMpegService.h"
 #include "services/tools/MediaProbe.h"
+#include "services/tools/ToolDescendantSweep.h"
+#include "support/ChildProcesses.h"
 #include "support/RecordingSystemLog.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
@@ -161,6 +166,82 @@ void probeAtQuit(int& argc, char** argv)
     report("probe", outcomeOf(probe));
 }
 
+// Serves the event loop, without quitting the application, until `done`
+// answers true or the limit is over.
+void serveUntil(const std::function<bool()>& done, int limitMs = 60000)
+{
+    const QDeadlineTimer limit(limitMs);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || limit.hasExpired())
+            loop.quit();
+    });
+    poll.start(10);
+    if (!done())
+        loop.exec();
+}
+
+// How many of the processes the tools recorded are still there, reaped or
+// not, once they have had far more than the time to be ended.
+QString leftovers()
+{
+    const auto countLeft = [] {
+        int left = 0;
+        for (const qint64 pid : halyard::test::recordedPids(startRecord))
+            left += halyard::test::processExists(pid) ? 1 : 0;
+        return left;
+    };
+    serveUntil([&] { return countLeft() == 0; }, 20000);
+    const int left = countLeft();
+    return left == 0 ? QStringLiteral("none") : QString::number(left);
+}
+
+// The real ffmpeg's work: a short one, or one that lasts ten minutes.
+QStringList ffmpegWork(int seconds)
+{
+    QStringList arguments{QStringLiteral("-hide_banner")};
+    if (seconds > 1)
+        arguments << QStringLiteral("-re");
+    return arguments + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("anullsrc=r=8000:cl=mono"), QStringLiteral("-t"),
+                                   QString::number(seconds), QStringLiteral("-f"), QStringLiteral("null"),
+                                   QStringLiteral("-")};
+}
+
+// A run ends well; what its tool left behind is ended while the program goes
+// on.
+void leftoversAfterSuccess(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QFuture<ToolOutput> run = FFMpegService::run(QStringLiteral("ffmpeg"), ffmpegWork(1), goOn);
+    serveUntil([&] { return run.isFinished(); });
+    report("run", outcomeOf(run));
+    report("left", leftovers());
+}
+
+// A run is stopped once its tool has started its children.
+void leftoversAfterStop(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QFuture<ToolOutput> run = FFMpegService::run(QStringLiteral("ffmpeg"), ffmpegWork(600),
+                                                       [](double) { return startedChildren() >= 1; });
+    serveUntil([&] { return run.isFinished(); });
+    report("run", outcomeOf(run));
+    report("left", leftovers());
+}
+
+// A run ends well, and the event loop ends right after it.
+void quitAfterSuccess(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QFuture<ToolOutput> run = FFMpegService::run(QStringLiteral("ffmpeg"), ffmpegWork(1), goOn);
+    serveUntil([&] { return run.isFinished(); });
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    report("run", outcomeOf(run));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -171,6 +252,7 @@ int main(int argc, char** argv)
     }
     if (argc == 5)
         linesPerRun = std::max(1, std::atoi(argv[4]));
+    ToolDescendantSweep::adoptOrphans();
     const QString scenario = QString::fromLocal8Bit(argv[1]);
     const QString toolFolder = QString::fromLocal8Bit(argv[2]);
     startRecord = QString::fromLocal8Bit(argv[3]);
@@ -187,6 +269,9 @@ int main(int argc, char** argv)
         {QStringLiteral("start-after-quit"), startAfterQuit},
         {QStringLiteral("start-after-application-gone"), startAfterApplicationGone},
         {QStringLiteral("probe-at-quit"), probeAtQuit},
+        {QStringLiteral("leftovers-after-success"), leftoversAfterSuccess},
+        {QStringLiteral("leftovers-after-stop"), leftoversAfterStop},
+        {QStringLiteral("quit-after-success"), quitAfterSuccess},
     };
     const auto found = scenarios.find(scenario);
     if (found == scenarios.end()) {

@@ -28,6 +28,7 @@
 #include "services/documents/VelkOutputFolder.h"
 #include "services/pipeline/VelkImporter.h"
 #include "services/tools/FFMpegService.h"
+#include "services/tools/ToolDescendantSweep.h"
 #include "support/FakeAudioEngine.h"
 #include "support/InMemoryKeyValueStore.h"
 #include "support/MediaValues.h"
@@ -243,6 +244,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <work> <moment> <folder> <start record>\n", argv[0]);
         return 2;
     }
+    // As the application does at start-up.
+    ToolDescendantSweep::adoptOrphans();
     const QString workName = QString::fromLocal8Bit(argv[1]);
     const QString moment = QString::fromLocal8Bit(argv[2]);
     folder = QString::fromLocal8Bit(argv[3]);
