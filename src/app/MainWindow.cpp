@@ -17,6 +17,7 @@
 #include "core/Bundle.h"
 #include "core/VelkLogger.h"
 #include "uikit/VelkAlertModifier.h"
+#include "uikit/VelkFocusRing.h"
 #include "uikit/VelkLoggerModifier.h"
 #include "uikit/VelkProgressModifier.h"
 #include "uikit/VelkPromptModifier.h"
@@ -47,6 +48,7 @@ MainWindow::MainWindow(ConverterApp* app, ClosePrompter* prompter, QWidget* pare
     // The toolbar is not the user's to hide.
     setContextMenuPolicy(Qt::PreventContextMenu);
     VelkStyle::set(this, ShellStyle::make());
+    VelkFocusRing::follow();
 
     auto* toolbar = addToolBar(tr("Tools"));
     toolbar->setObjectName(QStringLiteral("toolSwitchBar"));

@@ -1,6 +1,7 @@
 #include "app/ToolSwitch.h"
 
 #include "uikit/SecondaryColour.h"
+#include "uikit/VelkFocusRing.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -34,6 +35,8 @@ public:
         setAccessibleName(text);
         setAttribute(Qt::WA_Hover);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Its ring sits inside the segment, in the segment's own ink.
+        VelkFocusRing::drawnByWidget(this);
     }
 
     QSize sizeHint() const override
@@ -62,9 +65,11 @@ protected:
         painter.drawPath(shape);
         const QColor ink = isChecked() ? colours.currentText : colours.otherText;
         if (hasFocus()) {
+            // Two whole pixels wide: a thinner, blurred stroke of the ink
+            // falls below 3:1 on a light palette's selection.
             QPainterPath ring;
-            ring.addRoundedRect(box.adjusted(2.5, 2.5, -2.5, -2.5), radius - 2, radius - 2);
-            painter.setPen(QPen(ink, 1.5));
+            ring.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), radius - 2, radius - 2);
+            painter.setPen(QPen(ink, 2));
             painter.drawPath(ring);
         }
         painter.setPen(ink);
@@ -119,7 +124,10 @@ ToolSwitch::ToolSwitch(QWidget* parent)
     }
     group_->button(0)->setChecked(true);
     connect(group_, &QButtonGroup::idToggled, this, [this](int tab, bool checked) {
-        if (checked && !showing_)
+        if (!checked)
+            return;
+        keepFocusOnCurrent();
+        if (!showing_)
             emit picked(tab);
     });
 }
@@ -132,6 +140,17 @@ void ToolSwitch::setCurrent(int tab)
     showing_ = true;
     target->setChecked(true);
     showing_ = false;
+}
+
+void ToolSwitch::keepFocusOnCurrent()
+{
+    // Only the current segment is a Tab stop. A click or a change of tab
+    // from elsewhere leaves the focus on the segment that was current, whose
+    // ring would then mark the wrong tool and whose Space would switch back.
+    QAbstractButton* current = group_->checkedButton();
+    auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+    if (current && focused && focused != current && focused->hasFocus() && group_->buttons().contains(focused))
+        current->setFocus(Qt::OtherFocusReason);
 }
 
 int ToolSwitch::current() const

@@ -13,8 +13,10 @@ class QAbstractButton;
 // The current segment is filled with the desktop's selection colour, made
 // lighter or darker only as far as it must be to stand out at 3:1 from the
 // other segment, whatever the palette (a dark theme's selection is often
-// hardly lighter than its buttons). Each segment takes the focus by Tab,
-// shows it with a ring, and is picked with Space.
+// hardly lighter than its buttons). The current segment takes the focus by
+// Tab and shows it with a ring; the arrows pick the other one. The focus
+// stays on the current segment however it became current, so Space on it
+// changes nothing.
 class ToolSwitch : public QWidget
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ signals:
     void picked(int tab);
 
 private:
+    void keepFocusOnCurrent();
+
     QButtonGroup* group_;
     bool showing_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "converter/ConvertingItemDelegate.h"
 #include "converter/ConvertingListModel.h"
+#include "uikit/VelkFocusRing.h"
 #include "uikit/VelkListRow.h"
 
 #include <QKeyEvent>
@@ -19,6 +20,8 @@ ConvertingListView::ConvertingListView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     VelkListRow::apply(this);
+    // The delegate rings the current row, which says where the arrows act.
+    VelkFocusRing::drawnByWidget(this);
 }
 
 const ConvertingListModel* ConvertingListView::listModel() const

@@ -1,15 +1,13 @@
 #include "uikit/VelkItemView.h"
 
 #include "core/VelkItem.h"
+#include "uikit/VelkElidedLabel.h"
 #include "uikit/VelkStyle.h"
 #include "uikit/VelkText.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <algorithm>
 
 namespace {
 
@@ -21,33 +19,28 @@ constexpr int padding = 6;
 
 VelkItemView::VelkItemView(const VelkItem& item, QWidget* parent)
     : QWidget(parent)
-    , texts_{item.displayTitle(), item.displaySubtitle(), item.displayDescription()}
-    , title_(VelkText::plainLabel(this))
-    , subtitle_(VelkText::plainLabel(this))
-    , description_(VelkText::plainLabel(this))
+    , title_(new VelkElidedLabel(this))
+    , subtitle_(new VelkElidedLabel(this))
+    , description_(new VelkElidedLabel(this))
 {
     title_->setObjectName(QStringLiteral("itemTitle"));
     subtitle_->setObjectName(QStringLiteral("itemSubtitle"));
     description_->setObjectName(QStringLiteral("itemDescription"));
-    title_->setText(texts_.at(0));
-    subtitle_->setText(texts_.at(1));
-    description_->setText(texts_.at(2));
+    const QString texts[] = {item.displayTitle(), item.displaySubtitle(), item.displayDescription()};
+    const QList<VelkElidedLabel*> labels{title_, subtitle_, description_};
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        labels.at(i)->setFullText(texts[i]);
+        // The whole text stays in the tooltip when the label is cut short.
+        labels.at(i)->setToolTip(VelkText::plainToolTip(texts[i]));
+    }
     // A long title gives way before the columns beside it; the columns take
-    // the width of their text, up to their limit.
+    // the width of their text, and give way in turn only when the row
+    // cannot hold them beside the title's least.
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title_->setMinimumWidth(40);
-    const auto column = [](QLabel* label, int limit) {
-        label->setMaximumWidth(limit);
-        label->setFixedWidth(std::min(limit, label->fontMetrics().horizontalAdvance(label->text()) + 2));
-    };
-    column(subtitle_, 180);
-    column(description_, 200);
     VelkText::makeSecondary(subtitle_);
     VelkText::makeSecondary(description_);
-    subtitle_->setVisible(!subtitle_->text().isEmpty());
-    const QList<QLabel*> labels{title_, subtitle_, description_};
-    for (qsizetype i = 0; i < labels.size(); ++i)
-        labels.at(i)->setToolTip(VelkText::plainToolTip(texts_.at(i)));
+    subtitle_->setVisible(!texts[1].isEmpty());
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
@@ -75,22 +68,6 @@ QLabel* VelkItemView::descriptionLabel() const
 QSize VelkItemView::sizeHint() const
 {
     return {QWidget::sizeHint().width(), contentHeight + 2 * padding};
-}
-
-void VelkItemView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    elide();
-}
-
-void VelkItemView::elide()
-{
-    // The whole text stays in the tooltip.
-    const QList<QLabel*> labels{title_, subtitle_, description_};
-    for (qsizetype i = 0; i < labels.size(); ++i) {
-        QLabel* label = labels.at(i);
-        label->setText(label->fontMetrics().elidedText(texts_.at(i), Qt::ElideRight, label->contentsRect().width()));
-    }
 }
 
 void VelkItemView::paintEvent(QPaintEvent*)

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QStringList>
 #include <QWidget>
 
 class QLabel;
+class VelkElidedLabel;
 class VelkItem;
 
 // One row of an item list: the item's title, then at the trailing end its
-// subtitle (at most 180 wide, left out when empty) and its description (at
-// most 200 wide, always there), over a rounded rectangle in the style's
-// surface colour and corner radius. The texts are read once, when the row is
-// made, and shown as plain text; one that does not fit ends in an ellipsis
-// and shows whole in its tooltip.
+// subtitle (left out when empty) and its description (always there), each as
+// wide as its text, over a rounded rectangle in the style's surface colour
+// and corner radius. The texts are read once, when the row is made, and
+// shown as plain text. A long title is cut short first; the columns beside it
+// only when the row is too narrow for them. A text that does not fit ends in
+// an ellipsis and shows whole in its tooltip.
 class VelkItemView : public QWidget
 {
     Q_OBJECT
@@ -27,14 +28,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void elide();
-
-    // The texts as the item gives them; the labels may show them cut short.
-    QStringList texts_;
-    QLabel* title_;
-    QLabel* subtitle_;
-    QLabel* description_;
+    VelkElidedLabel* title_;
+    VelkElidedLabel* subtitle_;
+    VelkElidedLabel* description_;
 };

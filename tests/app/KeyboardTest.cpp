@@ -1,7 +1,9 @@
 // A user without a mouse: Tab goes through each tool in the order the
 // screen reads (top to bottom, left to right), the list that has the focus
-// shows its current row, the output-format sheet starts at its first field,
-// and Delete goes on down either list.
+// shows its current row, every stop of Tab shows the focus, the tool
+// switch's focus stays on the tool shown, the output-format sheet starts at
+// its first field, and Delete goes on down either list.
+#include "app/support/FocusMarks.h"
 #include "app/support/RenderedRows.h"
 #include "app/support/ShellTestBench.h"
 
@@ -14,6 +16,7 @@
 #include "converter/ConvertingView.h"
 #include "converter/ConvertingViewModel.h"
 #include "cutter/model/CutterItem.h"
+#include "cutter/model/CutterViewModel.h"
 #include "cutter/views/CutterEditorView.h"
 #include "cutter/views/CutterFormatGroup.h"
 #include "cutter/views/CutterToolbar.h"
@@ -33,6 +36,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -143,6 +149,89 @@ TEST_F(KeyboardTest, TabGoesThroughTheCutterAsItReadsWithTheSegmentsControls)
         EXPECT_TRUE(walked.contains(expected)) << (expected ? nameOf(expected).toStdString() : "missing");
     EXPECT_LT(walked.indexOf(start), walked.indexOf(rows));
     EXPECT_LT(walked.indexOf(rows), walked.indexOf(exportButton));
+}
+
+TEST_F(KeyboardTest, EveryStopOfTabInBothToolsShowsTheFocusOnLightAndDarkPalettes)
+{
+    struct Screen
+    {
+        const char* name;
+        std::function<void()> show;
+    };
+    const Screen screens[] = {
+        {"converter with files",
+         [&] {
+             ConvertingViewModel& converter = *app->convertingVM();
+             converter.outDir().setUrl(QUrl::fromLocalFile(folder.path()));
+             const ConvertingItem first(file(QStringLiteral("a.wav")), {}, VelkMediaFormat());
+             converter.mediaList().append(first);
+             converter.mediaList().append(ConvertingItem(file(QStringLiteral("b.wav")), {}, VelkMediaFormat()));
+             converter.mediaList().setSelectionValue({first.id()});
+         }},
+        {"empty converter", [] {}},
+        {"cutter's placeholder", [&] { app->setSelectedTab(ConverterApp::cutterTab); }},
+        {"cutter's editor",
+         [&] {
+             app->setSelectedTab(ConverterApp::cutterTab);
+             cutter().outDir()->setUrl(QUrl::fromLocalFile(folder.path()));
+             const std::shared_ptr<CutterItem> item = openItem();
+             settle();
+             item->setSelectedSegmentID(item->segments().first()->id());
+         }},
+    };
+    for (const DesktopPalettes::Named& named : DesktopPalettes::all()) {
+        if (std::string_view(named.name) != "Qt light" && std::string_view(named.name) != "Adwaita dark"
+            && std::string_view(named.name) != "Fusion dark")
+            continue;
+        QApplication::setPalette(named.palette);
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(std::string(named.name) + ", " + screen.name);
+            startOver();
+            start();
+            if (!activate())
+                GTEST_SKIP() << "the platform does not activate windows";
+            screen.show();
+            settle();
+            QWidget* first = window->toolSwitch()->button(app->selectedTab());
+            const QList<QWidget*> stops = FocusMarks::tabStops(first, &settle);
+            EXPECT_GT(stops.size(), 2);
+            for (QWidget* stop : stops) {
+                SCOPED_TRACE(nameOf(stop).toStdString());
+                const FocusMarks::Mark mark = FocusMarks::of(stop, &settle);
+                EXPECT_GE(mark.standingOut, mark.wanted) << mark.changed << " pixels changed";
+            }
+        }
+    }
+}
+
+TEST_F(KeyboardTest, TheSwitchKeepsTheFocusOnTheToolShownSoSpaceChangesNothing)
+{
+    start();
+    if (!activate())
+        GTEST_SKIP() << "the platform does not activate windows";
+    ToolSwitch* tools = window->toolSwitch();
+    QAbstractButton* converterSegment = tools->button(ConverterApp::converterTab);
+    QAbstractButton* cutterSegment = tools->button(ConverterApp::cutterTab);
+    converterSegment->setFocus(Qt::TabFocusReason);
+    settle();
+
+    // A click on "Cutter", then Space.
+    QTest::mouseClick(cutterSegment, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(app->selectedTab(), ConverterApp::cutterTab);
+    EXPECT_EQ(QApplication::focusWidget(), cutterSegment);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(app->selectedTab(), ConverterApp::cutterTab);
+    EXPECT_EQ(tools->current(), ConverterApp::cutterTab);
+
+    // The tab changed from elsewhere (a project opened) while the switch has the focus.
+    app->setSelectedTab(ConverterApp::converterTab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), converterSegment);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(app->selectedTab(), ConverterApp::converterTab);
 }
 
 TEST_F(KeyboardTest, TheOutputFormatSheetStartsAtItsFirstField)

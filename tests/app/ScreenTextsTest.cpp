@@ -1,6 +1,7 @@
 // What the tools say about their controls: every button that shows only a
 // symbol has a tooltip and a name a screen reader reads, the rows' buttons
-// too; and under a larger font no text of a control is cut.
+// too; under a larger font no text of a control is cut; and the recent files
+// show whole at the window's first size.
 #include "app/support/ShellTestBench.h"
 
 #include "converter/AddFilesGroup.h"
@@ -15,6 +16,10 @@
 #include "cutter/views/CutterSegmentRowDelegate.h"
 #include "cutter/views/SegmentRowsView.h"
 #include "services/documents/VelkOutputFolder.h"
+#include "services/documents/VelkRecentFiles.h"
+#include "support/TestEnvironment.h"
+#include "uikit/VelkItemView.h"
+#include "uikit/VelkSheetDialog.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -175,6 +180,34 @@ TEST_F(ScreenTextsTest, NoControlCutsItsTextUnderALargerFont)
     app->setSelectedTab(ConverterApp::cutterTab);
     settle();
     check("cutter");
+}
+
+TEST_F(ScreenTextsTest, RecentFilesShowTheirNamesAndWhenWholeAtTheFirstWindowSize)
+{
+    start();
+    ConvertingViewModel& converter = *app->convertingVM();
+    converter.recentFiles().add(file(QStringLiteral("interview.wav")));
+    converter.recentFiles().add(file(QStringLiteral("take.wav")));
+    converter.setPresentedRecent(true);
+    settle();
+    QList<VelkItemView*> rows;
+    ASSERT_TRUE(halyard::test::waitUntil([&] {
+        rows.clear();
+        for (VelkSheetDialog* sheet : window->findChildren<VelkSheetDialog*>()) {
+            if (sheet->isVisible())
+                rows << sheet->findChildren<VelkItemView*>();
+        }
+        return rows.size() == 2 && rows.first()->isVisible();
+    }));
+    for (const VelkItemView* row : rows) {
+        for (const QLabel* label : {row->titleLabel(), row->descriptionLabel()}) {
+            EXPECT_FALSE(label->text().isEmpty());
+            EXPECT_FALSE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString();
+        }
+    }
+    converter.setPresentedRecent(false);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Every sheet of the program, opened as a user opens it, is a dialog of the
 // window: no minimise or maximise button, titled with what it asks, its title
-// and buttons where every other sheet has them, its default answer marked.
+// and buttons where every other sheet has them, its default answer marked,
+// and the focus seen at every stop of Tab.
+#include "app/support/FocusMarks.h"
 #include "app/support/ShellTestBench.h"
 
 #include "converter/ConvertingItem.h"
@@ -20,8 +22,11 @@
 #include "uikit/VelkPromptVM.h"
 #include "uikit/VelkPullDownBox.h"
 #include "uikit/VelkSheetDialog.h"
+#include "support/TestEnvironment.h"
+#include "support/uikit/DesktopPalettes.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -34,12 +39,16 @@
 #include <QToolButton>
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 class SheetWindowsTest : public ShellTestBench
 {
 protected:
+    void TearDown() override { QApplication::setPalette(paletteBefore_); }
+
     // The one sheet showing over the window.
     VelkSheetDialog* shownSheet() const
     {
@@ -51,6 +60,79 @@ protected:
             }
         }
         return shown;
+    }
+
+    struct SheetCase
+    {
+        const char* name;
+        std::function<void()> open;
+        QString title;
+        // The default button's object name; empty where a sheet has none.
+        QString defaultButton;
+    };
+
+    // Every sheet, opened as a user opens it.
+    std::vector<SheetCase> sheetCases()
+    {
+        return {
+            {"converter's default format",
+             [&] {
+                 listFile();
+                 window->converterView()->settingView()->settingsButton()->click();
+             },
+             "Output Format", "okButton"},
+            {"a converter row's output name",
+             [&] {
+                 const ConvertingItem item = listFile();
+                 ConvertingListView* list = window->converterView()->listView();
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                   list->buttonRect(item.id(), RowButton::rename).value_or(QRect()).center());
+             },
+             "Output file name", "okButton"},
+            {"converter's alert",
+             [&] { app->convertingVM()->alertVM()->show(QStringLiteral("No Output Folder"), QStringLiteral("Set one.")); },
+             "No Output Folder", "okButton"},
+            {"converter's progress", [&] { app->convertingVM()->progressVM()->show({}); }, "Progress", ""},
+            {"music library", [&] { app->convertingVM()->setPresentedMusicLibrary(true); }, "Music Library", "okButton"},
+            {"recent files", [&] { app->convertingVM()->setPresentedRecent(true); }, "Recent Files", "okButton"},
+            {"log", [&] { app->setPresentingLog(true); }, "Log", ""},
+            {"unsaved changes",
+             [&] {
+                 projects().savePromptVM()->show(QStringLiteral("Save changes?"), QStringLiteral("Unsaved."), true, {});
+             },
+             "Save changes?", "yesButton"},
+            {"silence settings",
+             [&] {
+                 openInCutter();
+                 editor()->segmentList()->settingsButton()->click();
+             },
+             "Silence Detection Settings", "saveButton"},
+            {"segment editor",
+             [&] {
+                 openInCutter();
+                 editor()->segmentList()->editSegment(0);
+             },
+             "Edit Segment", "saveButton"},
+            {"cutter's output format",
+             [&] {
+                 openInCutter();
+                 editor()->toolbar()->formatGroup()->settingsButton()->click();
+             },
+             "Output Format", "okButton"},
+            {"export done",
+             [&] {
+                 openInCutter();
+                 cutter().setPresentedExportSuccess(true);
+             },
+             "Export completed successfully", "okButton"},
+            {"export failed",
+             [&] {
+                 openInCutter();
+                 cutter().setExportFailureError(QStringLiteral("ffmpeg ended with 1"));
+                 cutter().setPresentedExportFailure(true);
+             },
+             "Export could not be completed", "okButton"},
+        };
     }
 
     CutterEditorView* editor() const
@@ -67,6 +149,8 @@ protected:
         settle();
         return item;
     }
+
+    const QPalette paletteBefore_ = QApplication::palette();
 
     // An open file in the cutter, on its tab.
     void openInCutter()
@@ -115,74 +199,7 @@ QList<QWidget*> tabChain(QWidget* window)
 
 TEST_F(SheetWindowsTest, SheetsAreDialogsTitledWithWhatTheyAskWithTheirDefaultMarked)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<void()> open;
-        QString title;
-        // The default button's object name; empty where a sheet has none.
-        QString defaultButton;
-    };
-    const Case cases[] = {
-        {"converter's default format",
-         [&] {
-             listFile();
-             window->converterView()->settingView()->settingsButton()->click();
-         },
-         "Output Format", "okButton"},
-        {"a converter row's output name",
-         [&] {
-             const ConvertingItem item = listFile();
-             ConvertingListView* list = window->converterView()->listView();
-             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                               list->buttonRect(item.id(), RowButton::rename).value_or(QRect()).center());
-         },
-         "Output file name", "okButton"},
-        {"converter's alert",
-         [&] { app->convertingVM()->alertVM()->show(QStringLiteral("No Output Folder"), QStringLiteral("Set one.")); },
-         "No Output Folder", "okButton"},
-        {"converter's progress", [&] { app->convertingVM()->progressVM()->show({}); }, "Progress", ""},
-        {"music library", [&] { app->convertingVM()->setPresentedMusicLibrary(true); }, "Music Library", "okButton"},
-        {"recent files", [&] { app->convertingVM()->setPresentedRecent(true); }, "Recent Files", "okButton"},
-        {"log", [&] { app->setPresentingLog(true); }, "Log", ""},
-        {"unsaved changes",
-         [&] {
-             projects().savePromptVM()->show(QStringLiteral("Save changes?"), QStringLiteral("Unsaved."), true, {});
-         },
-         "Save changes?", "yesButton"},
-        {"silence settings",
-         [&] {
-             openInCutter();
-             editor()->segmentList()->settingsButton()->click();
-         },
-         "Silence Detection Settings", "saveButton"},
-        {"segment editor",
-         [&] {
-             openInCutter();
-             editor()->segmentList()->editSegment(0);
-         },
-         "Edit Segment", "saveButton"},
-        {"cutter's output format",
-         [&] {
-             openInCutter();
-             editor()->toolbar()->formatGroup()->settingsButton()->click();
-         },
-         "Output Format", "okButton"},
-        {"export done",
-         [&] {
-             openInCutter();
-             cutter().setPresentedExportSuccess(true);
-         },
-         "Export completed successfully", "okButton"},
-        {"export failed",
-         [&] {
-             openInCutter();
-             cutter().setExportFailureError(QStringLiteral("ffmpeg ended with 1"));
-             cutter().setPresentedExportFailure(true);
-         },
-         "Export could not be completed", "okButton"},
-    };
-    for (const Case& c : cases) {
+    for (const SheetCase& c : sheetCases()) {
         SCOPED_TRACE(c.name);
         startOver();
         start();
@@ -230,6 +247,40 @@ TEST_F(SheetWindowsTest, SheetsAreDialogsTitledWithWhatTheyAskWithTheirDefaultMa
         for (const QPushButton* button : visibleButtons(sheet))
             rightmost = qMax(rightmost, button->mapTo(sheet, QPoint(button->width(), 0)).x());
         EXPECT_GE(rightmost, sheet->width() - margin);
+    }
+}
+
+TEST_F(SheetWindowsTest, EveryStopOfTabInEverySheetShowsTheFocusOnLightAndDarkPalettes)
+{
+    for (const DesktopPalettes::Named& named : DesktopPalettes::all()) {
+        if (std::string_view(named.name) != "Qt light" && std::string_view(named.name) != "Adwaita dark"
+            && std::string_view(named.name) != "Fusion dark")
+            continue;
+        QApplication::setPalette(named.palette);
+        for (const SheetCase& c : sheetCases()) {
+            SCOPED_TRACE(std::string(named.name) + ", " + c.name);
+            startOver();
+            start();
+            c.open();
+            settle();
+            VelkSheetDialog* sheet = shownSheet();
+            ASSERT_NE(sheet, nullptr);
+            if (tabChain(sheet).isEmpty())
+                continue; // nothing to reach by Tab
+            if (!halyard::test::waitUntil([&] {
+                    QWidget* focused = QApplication::focusWidget();
+                    return sheet->isActiveWindow() && focused && focused->window() == sheet;
+                })) {
+                GTEST_SKIP() << "the platform does not activate windows";
+            }
+            const QList<QWidget*> stops = FocusMarks::tabStops(QApplication::focusWidget(), &settle);
+            EXPECT_FALSE(stops.isEmpty());
+            for (QWidget* stop : stops) {
+                SCOPED_TRACE(std::string(stop->metaObject()->className()) + " " + stop->objectName().toStdString());
+                const FocusMarks::Mark mark = FocusMarks::of(stop, &settle);
+                EXPECT_GE(mark.standingOut, mark.wanted) << mark.changed << " pixels changed";
+            }
+        }
     }
 }
 

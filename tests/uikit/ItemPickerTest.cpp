@@ -242,18 +242,50 @@ TEST(VelkItemView, TheSubtitleColumnShowsOnlyWhenThereIsOne)
         EXPECT_FALSE(view.descriptionLabel()->isHidden());
         EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("<b>Title</b>"));
         EXPECT_EQ(view.titleLabel()->textFormat(), Qt::PlainText);
-        EXPECT_LE(view.subtitleLabel()->maximumWidth(), 180);
-        EXPECT_LE(view.descriptionLabel()->maximumWidth(), 200);
         if (c.description == longText) {
-            EXPECT_EQ(view.subtitleLabel()->width(), 180);
-            EXPECT_EQ(view.descriptionLabel()->width(), 200);
-            // Shown, a text that does not fit ends in an ellipsis.
+            // Shown in a row too narrow for both, a text that does not fit
+            // ends in an ellipsis, inside the row.
             view.resize(640, view.sizeHint().height());
             view.show();
             EXPECT_TRUE(view.descriptionLabel()->text().endsWith(QChar(0x2026)));
+            EXPECT_LE(view.descriptionLabel()->geometry().right(), view.contentsRect().right());
             EXPECT_EQ(shownToolTip(view.descriptionLabel()->toolTip()), longText);
         }
         EXPECT_EQ(view.sizeHint().height(), 35);
+    }
+}
+
+TEST(VelkItemView, ColumnsShowTheirWholeTextWhileTheRowHasRoomAndGiveWayWhenNot)
+{
+    // A recent file's description, a track's artist: wider than a fixed
+    // column of old, far narrower than a row.
+    const QString when = QStringLiteral("Last accessed Wednesday, 18 December 2026 at 01:18:30");
+    const QString artist = QStringLiteral("The Orchestra of the Age of Enlightenment");
+    struct Case { const char* name; QString title; QString subtitle; int rowWidth; bool whole; };
+    const Case cases[] = {
+        {"short title, wide row", QStringLiteral("take.wav"), QString(), 640, true},
+        {"with a subtitle", QStringLiteral("take.wav"), artist, 900, true},
+        {"a long title gives way first",
+         QStringLiteral("A title much longer than the row could ever show beside its columns.wav"), artist, 900, true},
+        {"a row too narrow for the columns", QStringLiteral("take.wav"), artist, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestRow row(c.title, c.subtitle, when);
+        VelkItemView view(row);
+        view.resize(c.rowWidth, view.sizeHint().height());
+        view.show();
+        QList<const QLabel*> columns{view.descriptionLabel()};
+        if (!c.subtitle.isEmpty())
+            columns << view.subtitleLabel();
+        for (const QLabel* column : columns) {
+            EXPECT_EQ(column->text().endsWith(QChar(0x2026)), !c.whole) << column->text().toStdString();
+            EXPECT_LE(column->geometry().right(), view.contentsRect().right());
+        }
+        if (c.whole) {
+            EXPECT_EQ(view.descriptionLabel()->text(), when);
+        }
+        EXPECT_GE(view.titleLabel()->width(), 40) << "the title keeps its least";
     }
 }
 

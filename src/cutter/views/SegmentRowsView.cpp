@@ -1,6 +1,7 @@
 #include "cutter/views/SegmentRowsView.h"
 
 #include "cutter/views/CutterSegmentListModel.h"
+#include "uikit/VelkFocusRing.h"
 #include "uikit/VelkListRow.h"
 
 #include <QDropEvent>
@@ -24,6 +25,8 @@ SegmentRowsView::SegmentRowsView(QWidget* parent) : VelkDeletingListView(parent)
     setUniformItemSizes(true);
     setMouseTracking(true);
     VelkListRow::apply(this);
+    // The delegate rings the current row, which says where the arrows act.
+    VelkFocusRing::drawnByWidget(this);
 }
 
 void SegmentRowsView::setSegmentModel(CutterSegmentListModel* model)
