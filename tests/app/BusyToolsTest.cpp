@@ -31,8 +31,8 @@ namespace {
 using halyard::test::waitUntil;
 
 // Every ffmpeg run the program makes here, told apart by its arguments. A
-// conversion or an export writes a few bytes into its output, the last file
-// named, as the tool would.
+// conversion or an export (a run that reports its progress) writes a few
+// bytes into its output, the last file named, as the tool would.
 const QByteArray fakeFfmpeg = R"(#!/bin/sh
 for argument; do
     case "$argument" in file:*) output="${argument#file:}" ;; esac
@@ -42,12 +42,12 @@ case "$*" in
         printf '  Duration: 00:00:10.00, start: 0.000000\n' >&2
         printf '[silencedetect @ 0x1] silence_start: 4\n' >&2
         printf '[silencedetect @ 0x1] silence_end: 5 | silence_duration: 1\n' >&2 ;;
+    *"-progress pipe:1"*"-ss "*|*"-ss "*"-progress pipe:1"*) printf 'written' > "$output" ;;
+    *"-progress pipe:1"*) sleep 5; printf 'written' > "$output" ;;
     *pipe:1*)
         printf 'RIFF\377\377\377\377WAVEfmt \020\000\000\000\001\000\001\000\260\004\000\000'
         printf '\140\011\000\000\002\000\020\000data\377\377\377\377'
         head -c 24000 /dev/zero ;;
-    *"-ss "*) printf 'written' > "$output" ;;
-    *) sleep 5; printf 'written' > "$output" ;;
 esac
 )";
 

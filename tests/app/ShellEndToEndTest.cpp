@@ -385,6 +385,8 @@ TEST_F(ShellEndToEndTest, OfAFileOpenedInTheCutterAndAProjectHandedOverTheLaterW
         // A file in the cutter already: a second one comes as a new project.
         cutter().importURLs({QUrl::fromLocalFile(firstAudio)});
         ASSERT_TRUE(waitUntil([&] { return job().item() && !job().samples().isEmpty(); }, 30000));
+        // Nothing to ask about: neither request stops at a question.
+        projects().currentProject()->markSaved();
         HeldTools tools;
 
         QUrl expectedAudio;

@@ -395,11 +395,17 @@ TEST(VelkExporter, ReportsOnTheMainThreadAndHandsTheAnswerBack)
 TEST(VelkExporter, AReportFromAWorkerIsQueuedAndAnsweredWithTheLastAnswer)
 {
     WorkerItem item;
-    QList<float> seen;
-    bool allOnMain = true;
-    const QFuture<void> run = VelkExporter::run(item, QUrl::fromLocalFile("/nowhere.out"), [&](float fraction) {
-        allOnMain = allOnMain && MainThread::isCurrent();
-        seen.append(fraction);
+    // Held by the reports too: one queued before the run ended may be taken
+    // after this test is over.
+    struct Seen
+    {
+        QList<float> fractions;
+        bool allOnMain = true;
+    };
+    const auto reports = std::make_shared<Seen>();
+    const QFuture<void> run = VelkExporter::run(item, QUrl::fromLocalFile("/nowhere.out"), [reports](float fraction) {
+        reports->allOnMain = reports->allOnMain && MainThread::isCurrent();
+        reports->fractions.append(fraction);
         return true;
     });
     // The main thread handles no events here, yet the worker's report returns.
@@ -411,9 +417,9 @@ TEST(VelkExporter, AReportFromAWorkerIsQueuedAndAnsweredWithTheLastAnswer)
 
     ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }, 20000));
     EXPECT_TRUE(item.toldToStop.load());
-    EXPECT_TRUE(allOnMain);
-    ASSERT_FALSE(seen.isEmpty());
-    EXPECT_EQ(seen.first(), 0.5f);
+    EXPECT_TRUE(reports->allOnMain);
+    ASSERT_FALSE(reports->fractions.isEmpty());
+    EXPECT_EQ(reports->fractions.first(), 0.5f);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -26,11 +27,14 @@ void report(const char* line)
 }
 
 // Ends the event loop as soon as the first tracks of the folder arrive, the
-// rest of the walk still to come.
+// rest of the walk still to come. Once: the quit takes effect only when the
+// loop comes round, and a second batch may be delivered before that.
 void quitAtFirstBatch()
 {
     MusicLibrary* library = VelkMusicLibrary::shared().library();
-    QObject::connect(library, &MusicLibrary::mediaItemsInserted, library, [] {
+    auto first = std::make_shared<QMetaObject::Connection>();
+    *first = QObject::connect(library, &MusicLibrary::mediaItemsInserted, library, [first] {
+        QObject::disconnect(*first);
         report("quit");
         QCoreApplication::quit();
     });

@@ -32,7 +32,7 @@ std::string shown(const QList<MusicTrackId>& ids)
     QStringList names;
     for (const MusicTrackId& id : ids)
         names.append(id.key().section(u'/', -1).section(u'.', 0, 0));
-    return "[" + names.join(u',').toStdString() + "]";
+    return QStringLiteral("[%1]").arg(names.join(u',')).toStdString();
 }
 
 QList<MusicTrackId> ids(std::initializer_list<const char*> names)
