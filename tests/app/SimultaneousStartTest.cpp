@@ -84,20 +84,38 @@ protected:
         return folder;
     }
 
-    // Lets every start that waits at the barrier go on at once.
-    static bool release(const QString& barrier)
+    // The FIFO the starts wait at. Held open here from before any start
+    // until the round is over: a start that reaches the barrier late (it
+    // said "waiting" and was then kept from the processor) still finds a
+    // writer, and its share of the release waiting for it.
+    class Barrier
     {
-        int writer = -1;
-        // Fails while no start has opened it for reading yet.
-        waitUntil([&] {
-            writer = ::open(QFile::encodeName(barrier).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            return writer >= 0;
-        });
-        if (writer < 0)
-            return false;
-        ::close(writer);
-        return true;
-    }
+    public:
+        explicit Barrier(const QString& path)
+            : path_(path)
+        {
+            EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            // Read and write: opening does not wait for a reader.
+            fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+            EXPECT_GE(fd_, 0);
+        }
+        ~Barrier()
+        {
+            if (fd_ >= 0)
+                ::close(fd_);
+        }
+        const QString& path() const { return path_; }
+        // Lets `starts` starts go on at once: one byte each.
+        bool release(int starts) const
+        {
+            const QByteArray shares(starts, 'x');
+            return ::write(fd_, shares.constData(), size_t(shares.size())) == shares.size();
+        }
+
+    private:
+        QString path_;
+        int fd_ = -1;
+    };
 
     QTemporaryDir home;
     QProcessEnvironment environment;
@@ -136,19 +154,18 @@ TEST_F(SimultaneousStartTest, StartsReleasedTogetherMakeOneRunningInstanceToWhic
         SCOPED_TRACE(round);
         const QString runtime = freshRuntimeFolder(round);
         const QString socket = runtime + QStringLiteral("/halyard.instance");
-        const QString barrier = home.filePath(QStringLiteral("barrier-%1").arg(round));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(barrier).constData(), 0600), 0);
+        const Barrier barrier(home.filePath(QStringLiteral("barrier-%1").arg(round)));
         std::vector<std::unique_ptr<Start>> all;
         QStringList projects;
         for (int i = 0; i < starts; ++i) {
             projects << QStringLiteral("/music/start %1-%2.vlkcut").arg(round).arg(i);
-            all.push_back(std::make_unique<Start>(environment, barrier, projects.last()));
+            all.push_back(std::make_unique<Start>(environment, barrier.path(), projects.last()));
         }
         ASSERT_TRUE(waitUntil(
             [&] { return std::all_of(all.begin(), all.end(), [](auto& start) { return start->hasSaid("waiting"); }); },
             60000));
 
-        ASSERT_TRUE(release(barrier));
+        ASSERT_TRUE(barrier.release(starts));
         const auto listens = [](auto& start) { return start->hasSaid(QStringLiteral("listening")); };
         ASSERT_TRUE(waitUntil(
             [&] {

@@ -4,9 +4,9 @@
 //
 //   halyard_instance_start_scenario <barrier> [project...]
 //
-// It prints "waiting", then opens the FIFO <barrier> for reading, which
-// blocks until the test opens it for writing: every start waiting there goes
-// on at once. ("-" goes on at once.) Then it takes its role with the
+// It prints "waiting", then reads one byte from the FIFO <barrier>, which
+// waits until the test writes one for each start: every start waiting there
+// goes on at once. ("-" goes on at once.) Then it takes its role with the
 // projects, as the program does, and prints one of:
 //   handed over          its projects went to the running instance; it ends;
 //   listening            it is the running instance: it prints "received"
@@ -52,7 +52,11 @@ int main(int argc, char** argv)
         const int barrier = ::open(QFile::encodeName(arguments[1]).constData(), O_RDONLY | O_CLOEXEC);
         if (barrier < 0)
             return 3;
+        char share = 0;
+        const ssize_t got = ::read(barrier, &share, 1);
         ::close(barrier);
+        if (got != 1)
+            return 3;
     }
 
     const InstanceRole role = InstanceRole::take(projects);
