@@ -13,11 +13,34 @@ function(halyard_autogen_follows_sources target)
   target_sources(${target} PRIVATE "${list_file}")
 endfunction()
 
+# Headers nearly every file of a target includes, parsed once per target
+# rather than once per file: Qt's headers cost most of the time a small file
+# takes to compile. Only headers of libraries the target links are named.
+set(HALYARD_PRECOMPILED_CORE
+  <QObject> <QString> <QStringList> <QList> <QUrl> <QFuture> <QPointer>
+  <algorithm> <functional> <memory> <optional> <vector>)
+set(HALYARD_PRECOMPILED_WIDGETS ${HALYARD_PRECOMPILED_CORE} <QWidget> <QPainter>)
+
+# Precompiles the headers above for a target: the widget set when it links Qt
+# Widgets, and GoogleTest's header for a test suite.
+function(halyard_precompile_headers target)
+  cmake_parse_arguments(PCH "WIDGETS;TESTS" "" "" ${ARGN})
+  if(PCH_WIDGETS)
+    set(headers ${HALYARD_PRECOMPILED_WIDGETS})
+  else()
+    set(headers ${HALYARD_PRECOMPILED_CORE})
+  endif()
+  if(PCH_TESTS)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # One static library per layer. Sources are picked up from the layer's folders so
 # that adding a file never means editing a list by hand. EXCLUDE names files of
 # those folders that belong elsewhere (an executable's main).
 function(halyard_add_layer name)
-  cmake_parse_arguments(LAYER "" "" "DIRS;LINKS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(LAYER "WIDGETS" "" "DIRS;LINKS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS LAYER_DIRS)
     file(GLOB dir_sources CONFIGURE_DEPENDS
@@ -32,6 +55,11 @@ function(halyard_add_layer name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
   target_link_libraries(${name} PUBLIC ${LAYER_LINKS})
   halyard_autogen_follows_sources(${name})
+  if(LAYER_WIDGETS)
+    halyard_precompile_headers(${name} WIDGETS)
+  else()
+    halyard_precompile_headers(${name})
+  endif()
 endfunction()
 
 # One test executable per layer folder of tests/, registered test by test with CTest.
@@ -57,8 +85,10 @@ function(halyard_add_test_suite name)
   target_link_libraries(${name} PRIVATE halyard_test_support ${SUITE_LINKS})
   if(SUITE_GUI)
     target_link_libraries(${name} PRIVATE halyard_test_main_gui)
+    halyard_precompile_headers(${name} WIDGETS TESTS)
   else()
     target_link_libraries(${name} PRIVATE halyard_test_main)
+    halyard_precompile_headers(${name} TESTS)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
