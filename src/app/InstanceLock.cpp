@@ -7,15 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace {
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 } // namespace
 
@@ -28,7 +22,7 @@ InstanceLock InstanceLock::tryTake(const QString& path)
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (lock.descriptor_ < 0) {
         lock.state_ = State::unavailable;
-        lock.error_ = QStringLiteral("the lock file %1 does not open: %2").arg(path, systemError(errno));
+        lock.error_ = QStringLiteral("the lock file %1 does not open: %2").arg(path, qt_error_string(errno));
         return lock;
     }
     int locked = -1;
@@ -46,7 +40,7 @@ InstanceLock InstanceLock::tryTake(const QString& path)
         return lock;
     }
     lock.state_ = State::unavailable;
-    lock.error_ = QStringLiteral("the lock file %1 does not lock: %2").arg(path, systemError(error));
+    lock.error_ = QStringLiteral("the lock file %1 does not lock: %2").arg(path, qt_error_string(error));
     return lock;
 }
 

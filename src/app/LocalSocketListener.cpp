@@ -20,11 +20,6 @@ namespace {
 // Connections the kernel keeps waiting before they are accepted.
 constexpr int backlog = 50;
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // A name beside the socket's, short so that it fits wherever the socket's
 // does, and of this process and call alone.
 QString temporaryPathBeside(const QString& path)
@@ -109,7 +104,7 @@ LocalSocketListener::Outcome LocalSocketListener::listen(const QString& path)
     // would.
     ::unlink(temporary.constData());
     if (!madeAt(temporary, made))
-        return fail(systemError(errno));
+        return fail(qt_error_string(errno));
     const int linked = ::link(temporary.constData(), finalPath.constData());
     const int linkError = errno;
     ::unlink(temporary.constData());
@@ -120,12 +115,12 @@ LocalSocketListener::Outcome LocalSocketListener::listen(const QString& path)
         socket_ = -1;
         if (!madeAt(finalPath, made)) {
             const int error = errno;
-            fail(error == EADDRINUSE ? QStringLiteral("%1 is there already").arg(path) : systemError(error));
+            fail(error == EADDRINUSE ? QStringLiteral("%1 is there already").arg(path) : qt_error_string(error));
             return error == EADDRINUSE ? Outcome::pathTaken : Outcome::failed;
         }
     } else if (linked != 0) {
         const bool taken = linkError == EEXIST;
-        fail(taken ? QStringLiteral("%1 is there already").arg(path) : systemError(linkError));
+        fail(taken ? QStringLiteral("%1 is there already").arg(path) : qt_error_string(linkError));
         return taken ? Outcome::pathTaken : Outcome::failed;
     }
 

@@ -11,7 +11,6 @@ VelkElidedLabel::VelkElidedLabel(QWidget* parent)
 void VelkElidedLabel::setFullText(const QString& text)
 {
     fullText_ = text;
-    setText(text);
     updateGeometry();
     elide();
 }

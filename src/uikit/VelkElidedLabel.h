@@ -15,7 +15,6 @@ public:
 
     // The whole text; text() is what is shown of it.
     void setFullText(const QString& text);
-    QString fullText() const { return fullText_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

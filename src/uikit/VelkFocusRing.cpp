@@ -22,6 +22,20 @@ constexpr int gap = 1;
 constexpr int outset = ringWidth + gap;
 constexpr qreal radius = 5;
 
+bool isDrawnByWidget(const QWidget* widget)
+{
+    return widget && widget->property(drawnByWidgetProperty).toBool();
+}
+
+// The ring's colour on a window of `palette`: readable as a symbol is on the
+// window, the base of lists and fields and the surfaces over them, whatever
+// the ring runs across.
+QColor ringColour(const QPalette& palette)
+{
+    return SecondaryColour::readable(palette.color(QPalette::Active, QPalette::Highlight), palette,
+                                     SecondaryColour::Rank::symbol, QPalette::Active);
+}
+
 // The ring itself: a widget over the window, as large as the focused widget
 // and the ring around it, that lets every click through.
 class RingOverlay final : public QWidget
@@ -43,7 +57,7 @@ protected:
         const qreal half = ringWidth / 2.0;
         QPainterPath ring;
         ring.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius, radius);
-        painter.setPen(QPen(VelkFocusRing::colour(palette()), ringWidth));
+        painter.setPen(QPen(ringColour(palette()), ringWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(ring);
     }
@@ -97,7 +111,7 @@ private:
 
     static bool wantsRing(const QWidget* target)
     {
-        return target && !target->isWindow() && !VelkFocusRing::isDrawnByWidget(target)
+        return target && !target->isWindow() && !isDrawnByWidget(target)
             && target->window()->windowType() != Qt::Popup;
     }
 
@@ -177,19 +191,6 @@ void drawnByWidget(QWidget* widget)
 {
     if (widget)
         widget->setProperty(drawnByWidgetProperty, true);
-}
-
-bool isDrawnByWidget(const QWidget* widget)
-{
-    return widget && widget->property(drawnByWidgetProperty).toBool();
-}
-
-QColor colour(const QPalette& palette)
-{
-    // Readable as a symbol is on the window, the base of lists and fields
-    // and the surfaces over them: whatever the ring runs across.
-    return SecondaryColour::readable(palette.color(QPalette::Active, QPalette::Highlight), palette,
-                                     SecondaryColour::Rank::symbol, QPalette::Active);
 }
 
 } // namespace VelkFocusRing

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QColor>
-#include <QPalette>
-
 class QWidget;
 
 // Shows a keyboard user where the keys act: a ring around whichever widget
@@ -23,9 +20,5 @@ void follow();
 // ring around it (a list rings its current row, a segmented switch its
 // segment): the ring leaves it alone.
 void drawnByWidget(QWidget* widget);
-bool isDrawnByWidget(const QWidget* widget);
-
-// The ring's colour on a window of `palette`.
-QColor colour(const QPalette& palette);
 
 } // namespace VelkFocusRing

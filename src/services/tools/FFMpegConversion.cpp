@@ -5,7 +5,6 @@
 #include "services/tools/FFMpegEncoder.h"
 #include "services/tools/FormatFit.h"
 #include "services/tools/OutputRuns.h"
-#include "services/tools/ProgressReport.h"
 #include "services/tools/StreamMapping.h"
 #include "services/tools/ToolFiles.h"
 #include "services/tools/ToolOperation.h"
@@ -84,8 +83,7 @@ QStringList conversionArguments(const QUrl& input, const VelkMediaInfo& mi, cons
     // "-y" only lets ffmpeg write over the empty file that the run's claim
     // has just made; an existing file never gets this far.
     return commonInputArguments() + pictureDecoderHint(mi) + QStringList{QStringLiteral("-i"), fileArgument(input)}
-        + codecArguments(format, mi, coverFile) + ProgressReport::arguments()
-        + QStringList{fileArgument(output), QStringLiteral("-y")};
+        + codecArguments(format, mi, coverFile) + writtenFileArguments(output);
 }
 
 QFuture<void> convert(const QUrl& input, const VelkMediaInfo& mi, const VelkMediaFormat& format, const QUrl& output,
@@ -123,7 +121,7 @@ QFuture<void> quickConvert(const QUrl& input, const QUrl& output, ToolRunner& ru
         input, output, OutputFileClaim::Existing::refuse,
         [input](const QUrl& target) {
             return commonInputArguments() + QStringList{QStringLiteral("-i"), fileArgument(input)}
-                + ProgressReport::arguments() + QStringList{fileArgument(target), QStringLiteral("-y")};
+                + writtenFileArguments(target);
         },
         {}, runner);
 }

@@ -6,7 +6,6 @@
 #include "core/VelkError.h"
 #include "services/tools/FilterReport.h"
 #include "services/tools/OutputRuns.h"
-#include "services/tools/ProgressReport.h"
 #include "services/tools/StreamMapping.h"
 #include "services/tools/ToolFiles.h"
 #include "services/tools/ToolOperation.h"
@@ -175,8 +174,7 @@ QFuture<void> applyLoudnorm(const QUrl& file, const VelkMediaInfo& mi, const Vel
             + QStringList{QStringLiteral("-i"), fileArgument(file)} + levelFilter(target, measured)
             + QStringList{QStringLiteral("-ar"), NumberFormat::integer(mi.stream(VelkStreamType::audio)->sampleRate),
                           QStringLiteral("-map_metadata"), QStringLiteral("0")}
-            + coverArtArguments(mi) + ProgressReport::arguments()
-            + QStringList{fileArgument((*claim)->writingUrl()), QStringLiteral("-y")};
+            + coverArtArguments(mi) + writtenFileArguments((*claim)->writingUrl());
         return run(QStringLiteral("ffmpeg"), applying, applyingTick, *tools);
     };
     const QFuture<ToolOutput> applied
@@ -199,7 +197,7 @@ QFuture<void> adjustVolume(const QUrl& file, float delta, const VelkMediaInfo& m
             + coverArtArguments(mi)
             + QStringList{QStringLiteral("-filter:a"),
                           QStringLiteral("volume=") + NumberFormat::fixed(delta, 1) + QStringLiteral("dB")}
-            + ProgressReport::arguments() + QStringList{fileArgument(target), QStringLiteral("-y")};
+            + writtenFileArguments(target);
     };
     return writeOutput(file, output, OutputFileClaim::Existing::refuse, arguments, dismiss, runner, [mi] {
         if (!mi.hasAudio())

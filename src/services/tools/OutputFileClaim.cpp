@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,11 +23,6 @@ bool isSameFile(const QString& a, const QUrl& input)
         return false;
     const QString canonicalInput = QFileInfo(input.toLocalFile()).canonicalFilePath();
     return !canonicalInput.isEmpty() && QFileInfo(a).canonicalFilePath() == canonicalInput;
-}
-
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // What a name in a folder is, without following a link there.
@@ -100,7 +94,7 @@ OutputFileClaim::OutputFileClaim(const QUrl& output, Existing existing, const QU
     fileName_ = QFile::encodeName(file.fileName());
     folder_.reset(::open(QFile::encodeName(folderPath_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder_.isOpen())
-        throw PlatformError(QStringLiteral("The file “%1” couldn’t be created: %2").arg(name(), systemText(errno)));
+        throw PlatformError(QStringLiteral("The file “%1” couldn’t be created: %2").arg(name(), qt_error_string(errno)));
     try {
         claimName();
         if (writing_ == Writing::aside)
@@ -128,7 +122,7 @@ void OutputFileClaim::claimName()
     const int error = errno;
     const std::optional<struct stat> there = error == EEXIST ? entryAt(folder_.get(), fileName_) : std::nullopt;
     if (!there)
-        throw PlatformError(QStringLiteral("The file “%1” couldn’t be created: %2").arg(name(), systemText(error)));
+        throw PlatformError(QStringLiteral("The file “%1” couldn’t be created: %2").arg(name(), qt_error_string(error)));
     if (existing_ == Existing::refuse)
         throw VelkError::outputFileExists(url_);
     // Overwriting what a link leads to would write a file the user never
@@ -168,7 +162,7 @@ void OutputFileClaim::makePrivateFile()
             ::close(made);
     }
     if (error != 0)
-        throw PlatformError(QStringLiteral("The file “%1” couldn’t be created: %2").arg(name(), systemText(error)));
+        throw PlatformError(QStringLiteral("The file “%1” couldn’t be created: %2").arg(name(), qt_error_string(error)));
 }
 
 QUrl OutputFileClaim::writingUrl() const
@@ -243,7 +237,7 @@ void OutputFileClaim::keep()
         error = ::renameat(private_.get(), fileName_.constData(), folder_.get(), fileName_.constData()) == 0 ? 0 : errno;
     }
     if (error != 0)
-        throw PlatformError(QStringLiteral("The file “%1” couldn’t be saved: %2").arg(name(), systemText(error)));
+        throw PlatformError(QStringLiteral("The file “%1” couldn’t be saved: %2").arg(name(), qt_error_string(error)));
     kept_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/FutureError.h"
 #include "core/PoolTask.h"
+#include "services/tools/ProgressReport.h"
 #include "services/tools/ToolFiles.h"
 #include "services/tools/ToolOperation.h"
 
@@ -51,6 +52,11 @@ QFuture<void> settleClaim(const ClaimPlace& claim, const QFuture<ToolOutput>& wr
             });
         })
         .unwrap();
+}
+
+QStringList writtenFileArguments(const QUrl& target)
+{
+    return ProgressReport::arguments() + QStringList{fileArgument(target), QStringLiteral("-y")};
 }
 
 QFuture<void> writeOutput(const QUrl& input, const QUrl& output, OutputFileClaim::Existing existing,

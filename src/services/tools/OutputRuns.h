@@ -45,6 +45,11 @@ QFuture<void> settleClaim(const ClaimPlace& claim, const QFuture<ToolOutput>& wr
 // The argument list of a run that writes the file `target`.
 using ArgumentsFor = std::function<QStringList(const QUrl& target)>;
 
+// How every such list ends: ffmpeg's progress report, which settleClaim()
+// reads for whether audio was written, then the file, replaced (it is the
+// claim's own).
+QStringList writtenFileArguments(const QUrl& target);
+
 // claimOutput(), then one ffmpeg run with the arguments for the file the
 // claim has the tool write, ended by settleClaim().
 QFuture<void> writeOutput(const QUrl& input, const QUrl& output, OutputFileClaim::Existing existing,

@@ -5,7 +5,6 @@
 #include "services/tools/FFMpegEncoder.h"
 #include "services/tools/FormatFit.h"
 #include "services/tools/OutputRuns.h"
-#include "services/tools/ProgressReport.h"
 #include "services/tools/ToolFiles.h"
 
 #include <algorithm>
@@ -111,8 +110,7 @@ QStringList segmentArguments(const QUrl& input, const VelkMediaInfo& mi, const E
     return QStringList{QStringLiteral("-ss"), seconds(segment.start)} + commonInputArguments()
         + QStringList{QStringLiteral("-vn"), QStringLiteral("-i"), fileArgument(input), QStringLiteral("-to"),
                       seconds(length(segment)), QStringLiteral("-af"), segmentFilterChain(segment)}
-        + encodingArguments(outputFormat, mi) + ProgressReport::arguments()
-        + QStringList{fileArgument(output), QStringLiteral("-y")};
+        + encodingArguments(outputFormat, mi) + writtenFileArguments(output);
 }
 
 QStringList mergeArguments(const QUrl& input, const VelkMediaInfo& mi, const QList<ExportSegment>& segments,
@@ -121,8 +119,7 @@ QStringList mergeArguments(const QUrl& input, const VelkMediaInfo& mi, const QLi
     return commonInputArguments()
         + QStringList{QStringLiteral("-vn"), QStringLiteral("-i"), fileArgument(input), QStringLiteral("-filter_complex"),
                       mergeFilterGraph(segments), QStringLiteral("-map"), QStringLiteral("[out]")}
-        + encodingArguments(outputFormat, mi) + ProgressReport::arguments()
-        + QStringList{fileArgument(output), QStringLiteral("-y")};
+        + encodingArguments(outputFormat, mi) + writtenFileArguments(output);
 }
 
 QFuture<void> cutSegment(const QUrl& input, const VelkMediaInfo& mi, const ExportSegment& segment,
