@@ -28,7 +28,7 @@ std::string shown(const QList<MusicTrackId>& selection)
     QStringList names;
     for (const MusicTrackId& each : selection)
         names.append(each.key().section(u'/', -1).section(u'.', 0, 0));
-    return "[" + names.join(u',').toStdString() + "]";
+    return QStringLiteral("[%1]").arg(names.join(u',')).toStdString();
 }
 
 TEST(MusicSelection, ClicksFollowTheModifiersAndWhetherSeveralTracksMayBeChosen)

@@ -6,14 +6,14 @@ namespace {
 
 std::string shown(const QStringList& list)
 {
-    return "[" + list.join(u',').toStdString() + "]";
+    return QStringLiteral("[%1]").arg(list.join(u',')).toStdString();
 }
 
 std::string shown(const MusicLibraryInsertions& insertions)
 {
     std::string text;
     for (const MusicLibraryInsertion& insertion : insertions)
-        text += "{" + std::to_string(insertion.first) + "," + std::to_string(insertion.count) + "}";
+        text += QStringLiteral("{%1,%2}").arg(insertion.first).arg(insertion.count).toStdString();
     return text;
 }
 
