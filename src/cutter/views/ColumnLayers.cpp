@@ -12,7 +12,7 @@
 namespace {
 
 // Transparent pixels between two runs of a layer that are still drawn as
-// part of one run: a few dozen cost less than another image to draw.
+// part of one run: a few dozen cost less than another fill.
 constexpr int joinedGap = 32;
 
 // Where the raster engine puts a fill's edges: its rectangle mapped to the

@@ -8,8 +8,8 @@
 
 class QPainter;
 
-// Merged column fills (see OverlayColumns) drawn as a few image lines
-// stretched down the strip instead of one fill each, to the same pixels.
+// Merged column fills (see OverlayColumns) drawn as a few layers instead of
+// one fill each, to the same pixels.
 //
 // Qt's raster engine fills a rectangle line by line, and for a fill one or
 // two device pixels wide nearly all the work of a line is setting it up: with
@@ -17,10 +17,11 @@ class QPainter;
 // every device line of the strip. Fills in different columns do not touch, so
 // only the order within a column matters: the first fill of every column is
 // one layer, the second another, and so on. Each layer is one line of an
-// image at device resolution, drawn in long runs of pixels. Blending an image
-// over what lies below takes the same arithmetic, pixel for pixel, as filling
-// with its colour, and each layer's columns are cut on the device pixels the
-// fills would cover.
+// image at device resolution, each column's pixels in its fill's colour,
+// repeated down the strip as a brush that fills in long runs of pixels.
+// Blending such a brush over what lies below takes the same arithmetic, pixel
+// for pixel, as filling with each colour, and the columns are cut on the
+// device pixels the fills would cover.
 class ColumnLayers
 {
 public:
