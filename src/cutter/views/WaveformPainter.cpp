@@ -140,9 +140,9 @@ OverlayPlan OverlayPlan::of(const WaveformScene& scene, const QPalette& palette)
             plains.push_back({columnsOf(x1, bandWidth), columnsOf(x1, 1).left, columnsOf(x2, 1).left});
             continue;
         }
-        plan.steps_.push_back({plainFills(from), Selected{segmentColor(i, palette), x1, x2, bandWidth}});
+        plan.steps_.push_back({ColumnLayers(plainFills(from)), Selected{segmentColor(i, palette), x1, x2, bandWidth}});
     }
-    plan.steps_.push_back({plainFills(from), std::nullopt});
+    plan.steps_.push_back({ColumnLayers(plainFills(from)), std::nullopt});
     return plan;
 }
 
@@ -150,15 +150,10 @@ void OverlayPlan::paint(QPainter& painter) const
 {
     const double h = WaveformScene::height;
     const double half = knobSize / 2;
-    const std::optional<QRect> clip =
-        painter.hasClipping() ? std::optional<QRect>(painter.clipBoundingRect().toAlignedRect()) : std::nullopt;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Step& step : steps_) {
-        for (const OverlayColumns::Fill& fill : step.plain) {
-            if (!clip || fill.rect.intersects(*clip))
-                painter.fillRect(fill.rect, fill.colour);
-        }
+        step.plain.paint(painter);
         if (!step.selected)
             continue;
         const Selected& segment = *step.selected;

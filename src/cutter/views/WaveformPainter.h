@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cutter/views/OverlayColumns.h"
+#include "cutter/views/ColumnLayers.h"
 #include "cutter/views/WaveformScene.h"
 
 #include <QColor>
@@ -58,7 +58,7 @@ private:
     };
     struct Step
     {
-        std::vector<OverlayColumns::Fill> plain;
+        ColumnLayers plain;
         std::optional<Selected> selected;
     };
 

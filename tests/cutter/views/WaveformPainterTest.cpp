@@ -74,26 +74,28 @@ void paintEachSegment(QPainter& painter, const WaveformScene& scene, const QPale
     painter.restore();
 }
 
-// What lies below the overlays: a waveform-like pattern, so that every blend
-// is seen over changing colours.
-QImage underneath()
+// What lies below the overlays on a screen of this device pixel ratio: a
+// waveform-like pattern, so that every blend is seen over changing colours.
+QImage underneath(double ratio)
 {
-    QImage image(stripWidth, int(WaveformScene::height), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(stripWidth, int(WaveformScene::height)) * ratio, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
             image.setPixelColor(x, y, QColor((x * 7) % 256, (y * 5 + x) % 256, (x * y) % 256));
     }
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
 // Drawn as the strip draws: in two halves, each clipped.
-QImage drawn(const WaveformScene& scene, const QPalette& palette,
+QImage drawn(const WaveformScene& scene, const QPalette& palette, double ratio,
              const std::function<void(QPainter&, const WaveformScene&, const QPalette&)>& paint)
 {
-    QImage image = underneath();
+    QImage image = underneath(ratio);
     QPainter painter(&image);
-    const int half = image.height() / 2;
-    for (const QRect& part : {QRect(0, 0, image.width(), half), QRect(0, half, image.width(), image.height() - half)}) {
+    const int height = int(WaveformScene::height);
+    const int half = height / 2;
+    for (const QRect& part : {QRect(0, 0, stripWidth, half), QRect(0, half, stripWidth, height - half)}) {
         painter.save();
         painter.setClipRect(part);
         paint(painter, scene, palette);
@@ -134,6 +136,11 @@ TEST(WaveformPainter, AFewSegmentsLookJustAsEachDrawnOnItsOwnWouldMakeThem)
     QList<Span> nine;
     for (int i = 0; i < 9; ++i)
         nine << Span{i * 4.0, i * 4.0 + 3.0};
+    // A third of a pixel long, two thirds of a pixel apart: two or three
+    // segments' bands and edges in most columns.
+    QList<Span> narrow;
+    for (int i = 0; i < 300; ++i)
+        narrow << Span{1 + i * 0.067, 1 + i * 0.067 + 0.033};
     const Case cases[] = {
         {"two apart, the first selected", {{5, 15}, {20, 30}}, 0},
         {"none selected", {{5, 15}, {20, 30}}, std::nullopt},
@@ -144,24 +151,29 @@ TEST(WaveformPainter, AFewSegmentsLookJustAsEachDrawnOnItsOwnWouldMakeThem)
         {"reaching past both ends of the file", {{-10, 5}, {35, 90}, {-1e30, 1e30}}, 1},
         {"ending before they start", {{20, 10}, {30, 29.9}}, 0},
         {"only the selected one shown", {{5, 15}, {10, 30}, {20, 25}}, 1, true},
+        {"hundreds narrower than a pixel, one selected", narrow, 150},
+        {"hundreds narrower than a pixel", narrow, std::nullopt},
     };
     for (const QPalette& palette : {QPalette(Qt::white), QPalette(QColor(30, 30, 30))}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             WaveformScene scene = sceneOf(c.spans, c.selected);
             scene.hideUnselected = c.hideUnselected;
-            const QImage merged = drawn(scene, palette, WaveformPainter::paintOverlays);
-            const QImage each = drawn(scene, palette, paintEachSegment);
-            int differing = 0;
-            for (int y = 0; y < merged.height(); ++y) {
-                for (int x = 0; x < merged.width(); ++x) {
-                    if (merged.pixel(x, y) != each.pixel(x, y) && differing++ < 3) {
-                        ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << merged.pixel(x, y)
-                                      << " instead of " << each.pixel(x, y);
+            for (const double ratio : {1.0, 1.5, 2.0}) {
+                SCOPED_TRACE(ratio);
+                const QImage merged = drawn(scene, palette, ratio, WaveformPainter::paintOverlays);
+                const QImage each = drawn(scene, palette, ratio, paintEachSegment);
+                int differing = 0;
+                for (int y = 0; y < merged.height(); ++y) {
+                    for (int x = 0; x < merged.width(); ++x) {
+                        if (merged.pixel(x, y) != each.pixel(x, y) && differing++ < 3) {
+                            ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << merged.pixel(x, y)
+                                          << " instead of " << each.pixel(x, y);
+                        }
                     }
                 }
+                EXPECT_EQ(differing, 0);
             }
-            EXPECT_EQ(differing, 0);
         }
     }
 }
