@@ -107,7 +107,7 @@ TEST_F(VelkPersistenceTest, DamagedBytesPrintTheLineWithTheParserDescription)
 // Writes its number as it is, even when JSON cannot hold it.
 struct GainSetting
 {
-    static constexpr const char* typeName = "Level";
+    static constexpr const char* typeName = "GainSetting";
     double gain = 0;
     QJsonValue toJson() const { return QJsonObject{{"gain", QJsonObject{{"db", gain}}}}; }
     static GainSetting fromJson(const QJsonValue& json)
