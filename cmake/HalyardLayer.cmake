@@ -22,18 +22,30 @@ set(HALYARD_PRECOMPILED_CORE
 set(HALYARD_PRECOMPILED_WIDGETS ${HALYARD_PRECOMPILED_CORE} <QWidget> <QPainter>)
 
 # Precompiles the headers above for a target: the widget set when it links Qt
-# Widgets, and GoogleTest's header for a test suite.
+# Widgets, and GoogleTest's header for a test suite. Of the targets that take
+# the same set, the first one precompiles it and the others use its copy:
+# they are compiled with the same options, and a precompiled header takes as
+# long to make as a few of their batches of files take to compile.
 function(halyard_precompile_headers target)
   cmake_parse_arguments(PCH "WIDGETS;TESTS" "" "" ${ARGN})
   if(PCH_WIDGETS)
     set(headers ${HALYARD_PRECOMPILED_WIDGETS})
+    set(kind WIDGETS)
   else()
     set(headers ${HALYARD_PRECOMPILED_CORE})
+    set(kind CORE)
   endif()
   if(PCH_TESTS)
     list(APPEND headers <gtest/gtest.h>)
+    string(APPEND kind _TESTS)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  get_property(donor GLOBAL PROPERTY HALYARD_PCH_DONOR_${kind})
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${headers})
+    set_property(GLOBAL PROPERTY HALYARD_PCH_DONOR_${kind} ${target})
+  endif()
 endfunction()
 
 # One static library per layer. Sources are picked up from the layer's folders so

@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 ./scripts/check-event-loops.sh
 
 ./scripts/install-deps.sh
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALYARD_SANITIZE=ON
+# The benchmarks are built in the optimised build, the only one they are run in.
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALYARD_SANITIZE=ON -DHALYARD_BUILD_BENCHMARKS=OFF
 cmake --build build/sanitize
 ./scripts/configure-release.sh
 cmake --build build/release

@@ -2,6 +2,7 @@
 
 #include "app/LocalSocketListener.h"
 
+#include "core/RemainingMs.h"
 #include "core/Utf8.h"
 #include "core/VelkLogger.h"
 
@@ -81,11 +82,6 @@ std::optional<uid_t> peerUser(const QLocalSocket& socket)
 bool isOfThisUser(const QLocalSocket& socket)
 {
     return peerUser(socket) == ::geteuid();
-}
-
-int remainingMs(const QDeadlineTimer& deadline)
-{
-    return int(std::max<qint64>(0, deadline.remainingTime()));
 }
 
 // One try: connect, send the frame, read the answer.

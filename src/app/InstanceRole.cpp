@@ -2,6 +2,8 @@
 
 #include "app/InstanceSocketFolder.h"
 
+#include "core/RemainingMs.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -31,11 +33,6 @@ QString whyNotHandedOver(InstanceChannel::HandOver outcome, const QString& serve
         break;
     }
     return QStringLiteral("nobody listens on %1").arg(serverName);
-}
-
-int remainingMs(const QDeadlineTimer& deadline)
-{
-    return int(std::max<qint64>(0, deadline.remainingTime()));
 }
 
 InstanceRole alone(const QString& why, InstanceLock lock = {})

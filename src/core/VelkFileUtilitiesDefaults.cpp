@@ -8,12 +8,12 @@
 namespace VelkFileUtilities {
 
 namespace {
-constexpr auto withSecurityScope = BookmarkService::Options::withSecurityScope;
+constexpr auto scopedBookmark = BookmarkService::Options::withSecurityScope;
 }
 
 void saveURLToDefaults(const QUrl& url, const QString& key)
 {
-    if (const auto data = BookmarkService::standard().makeBookmarkData(url, withSecurityScope))
+    if (const auto data = BookmarkService::standard().makeBookmarkData(url, scopedBookmark))
         KeyValueStore::standard().setData(key, *data);
 }
 
@@ -25,7 +25,7 @@ std::optional<QUrl> restoreURLFromDefaults(const QString& key)
 
     BookmarkService& service = BookmarkService::standard();
     QString error;
-    const auto resolved = service.resolveBookmarkData(*data, withSecurityScope, &error);
+    const auto resolved = service.resolveBookmarkData(*data, scopedBookmark, &error);
     if (!resolved) {
         const QByteArray line = QStringLiteral("Failed to resolve bookmark: %1\n").arg(error).toUtf8();
         std::fputs(line.constData(), stdout);

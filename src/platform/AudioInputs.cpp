@@ -22,16 +22,16 @@ public:
     }
 };
 
-StandardInstance<AudioInputs, NoAudioInputs> standardInstance;
+StandardInstance<AudioInputs, NoAudioInputs> standardInputs;
 
 } // namespace
 
 AudioInputs& AudioInputs::standard()
 {
-    return standardInstance.get();
+    return standardInputs.get();
 }
 
 void AudioInputs::setStandard(AudioInputs* inputs)
 {
-    standardInstance.install(inputs);
+    standardInputs.install(inputs);
 }

@@ -4,24 +4,22 @@
 #include "platform/StandardInstance.h"
 
 namespace {
-StandardInstance<BookmarkService, LocalBookmarkService> standardInstance;
-
-// QDir::isAbsolutePath() also accepts Qt resource paths (":/..."), which are
-// not files of the machine.
-bool isRootedPath(const QString& path)
-{
-    return path.startsWith(QLatin1Char('/'));
-}
+StandardInstance<BookmarkService, LocalBookmarkService> standardBookmarks;
 } // namespace
 
 BookmarkService& BookmarkService::standard()
 {
-    return standardInstance.get();
+    return standardBookmarks.get();
 }
 
 void BookmarkService::setStandard(BookmarkService* service)
 {
-    standardInstance.install(service);
+    standardBookmarks.install(service);
+}
+
+bool BookmarkService::isRootedPath(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/'));
 }
 
 bool BookmarkService::isAbsoluteLocalFile(const QUrl& url)

@@ -47,4 +47,7 @@ public:
     // Whether the URL names an absolute path on this machine: the only kind of
     // address a bookmark may stand for.
     static bool isAbsoluteLocalFile(const QUrl& url);
+    // Whether a path starts at the root of this machine's files. Unlike
+    // QDir::isAbsolutePath(), a Qt resource path (":/...") is not.
+    static bool isRootedPath(const QString& path);
 };

@@ -4,15 +4,15 @@
 #include "platform/StandardInstance.h"
 
 namespace {
-StandardInstance<KeyValueStore, SettingsKeyValueStore> standardInstance;
+StandardInstance<KeyValueStore, SettingsKeyValueStore> standardStore;
 }
 
 KeyValueStore& KeyValueStore::standard()
 {
-    return standardInstance.get();
+    return standardStore.get();
 }
 
 void KeyValueStore::setStandard(KeyValueStore* store)
 {
-    standardInstance.install(store);
+    standardStore.install(store);
 }

@@ -10,11 +10,6 @@ namespace {
 const QByteArray magic = QByteArrayLiteral("HLYBMK");
 constexpr char version = 1;
 
-bool isRootedPath(const QString& path)
-{
-    return path.startsWith(QLatin1Char('/'));
-}
-
 void fail(QString* error, const QString& description)
 {
     if (error)
@@ -51,7 +46,7 @@ std::optional<BookmarkService::Resolved> LocalBookmarkService::resolveBookmarkDa
     const QByteArray pathBytes = data.mid(magic.size() + 1);
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString path = decoder.decode(pathBytes);
-    if (decoder.hasError() || path.contains(QChar(0)) || !isRootedPath(path))
+    if (decoder.hasError() || path.contains(QChar(0)) || !BookmarkService::isRootedPath(path))
         return malformed();
 
     if (!QFileInfo::exists(path)) {

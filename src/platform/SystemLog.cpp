@@ -4,15 +4,15 @@
 #include "platform/StandardInstance.h"
 
 namespace {
-StandardInstance<SystemLog, SyslogSystemLog> standardInstance;
+StandardInstance<SystemLog, SyslogSystemLog> standardLog;
 }
 
 SystemLog& SystemLog::standard()
 {
-    return standardInstance.get();
+    return standardLog.get();
 }
 
 void SystemLog::setStandard(SystemLog* log)
 {
-    standardInstance.install(log);
+    standardLog.install(log);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr qreal ringWidth = 2;
+constexpr qreal rowRingWidth = 2;
 
 } // namespace
 
@@ -40,14 +40,14 @@ void drawFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRec
 {
     if (!(option.state & QStyle::State_HasFocus))
         return;
-    const qreal inset = ringWidth / 2 + 1;
+    const qreal inset = rowRingWidth / 2 + 1;
     QPainterPath ring;
     ring.addRoundedRect(shape.adjusted(inset, inset, -inset, -inset), qMax<qreal>(0, radius - inset),
                         qMax<qreal>(0, radius - inset));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(focusColour(option.palette, option.state & QStyle::State_Selected), ringWidth));
+    painter->setPen(QPen(focusColour(option.palette, option.state & QStyle::State_Selected), rowRingWidth));
     painter->drawPath(ring);
     painter->restore();
 }

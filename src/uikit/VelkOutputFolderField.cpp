@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int buttonSide = 22;
-constexpr int gap = 4;
-constexpr int textMargin = 6;
+constexpr int fieldGap = 4;
+constexpr int fieldTextMargin = 6;
 
 QToolButton* iconButton(const QString& symbol, const QString& objectName, const QString& whatItDoes,
                         QWidget* parent)
@@ -88,12 +88,12 @@ QSize VelkOutputFolderField::sizeHint() const
 
 QSize VelkOutputFolderField::minimumSizeHint() const
 {
-    return QSize(qMax(120, minimumFieldWidth_ + buttonSide + gap), fieldHeight_);
+    return QSize(qMax(120, minimumFieldWidth_ + buttonSide + fieldGap), fieldHeight_);
 }
 
 QRect VelkOutputFolderField::fieldRect() const
 {
-    return QRect(0, (height() - fieldHeight_) / 2, width() - buttonSide - gap, fieldHeight_);
+    return QRect(0, (height() - fieldHeight_) / 2, width() - buttonSide - fieldGap, fieldHeight_);
 }
 
 void VelkOutputFolderField::refresh()
@@ -128,9 +128,9 @@ void VelkOutputFolderField::paintEvent(QPaintEvent* event)
     background.addRoundedRect(QRectF(field), 4, 4);
     painter.fillPath(background, fill);
 
-    QRect textBox = field.adjusted(textMargin, 0, -textMargin, 0);
+    QRect textBox = field.adjusted(fieldTextMargin, 0, -fieldTextMargin, 0);
     if (!reveal_->isHidden())
-        textBox.setRight(reveal_->x() - gap);
+        textBox.setRight(reveal_->x() - fieldGap);
     painter.setPen(textColour());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                      fontMetrics().elidedText(text(), Qt::ElideMiddle, textBox.width()));

@@ -1,4 +1,5 @@
 #include "support/TestEnvironment.h"
+#include "support/TestPrograms.h"
 
 #include <gtest/gtest.h>
 

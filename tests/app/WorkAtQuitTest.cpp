@@ -3,6 +3,7 @@
 // program that lives and quits as the application does (quitting cannot be
 // undone inside this test program).
 #include "support/ChildProcesses.h"
+#include "support/TestPrograms.h"
 
 #include <gtest/gtest.h>
 

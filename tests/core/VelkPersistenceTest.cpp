@@ -105,32 +105,32 @@ TEST_F(VelkPersistenceTest, DamagedBytesPrintTheLineWithTheParserDescription)
 }
 
 // Writes its number as it is, even when JSON cannot hold it.
-struct Level
+struct GainSetting
 {
-    static constexpr const char* typeName = "Level";
+    static constexpr const char* typeName = "GainSetting";
     double gain = 0;
     QJsonValue toJson() const { return QJsonObject{{"gain", QJsonObject{{"db", gain}}}}; }
-    static Level fromJson(const QJsonValue& json)
+    static GainSetting fromJson(const QJsonValue& json)
     {
-        return Level{Json::requireDouble(Json::requireObject(Json::asObject(json), "gain"), "db")};
+        return GainSetting{Json::requireDouble(Json::requireObject(Json::asObject(json), "gain"), "db")};
     }
 };
 
 TEST_F(VelkPersistenceTest, ValueThatCannotBeWrittenAsJsonFailsAndKeepsTheEarlierValue)
 {
-    ASSERT_TRUE(VelkPersistence::save(key, Level{-3}));
+    ASSERT_TRUE(VelkPersistence::save(key, GainSetting{-3}));
     const QByteArray before = stored();
 
     for (double gain : {std::nan(""), std::numeric_limits<double>::infinity()}) {
         StdoutCapture capture;
-        EXPECT_FALSE(VelkPersistence::save(key, Level{gain}));
+        EXPECT_FALSE(VelkPersistence::save(key, GainSetting{gain}));
         const QString text = capture.text();
-        EXPECT_TRUE(text.startsWith("VelkPersistence.save(Level) failed: The data couldn't be written"))
+        EXPECT_TRUE(text.startsWith("VelkPersistence.save(GainSetting) failed: The data couldn't be written"))
             << text.toStdString();
         EXPECT_EQ(text.count('\n'), 1);
         EXPECT_EQ(stored(), before);
     }
-    EXPECT_EQ(VelkPersistence::load<Level>(key).value().gain, -3);
+    EXPECT_EQ(VelkPersistence::load<GainSetting>(key).value().gain, -3);
 }
 
 TEST_F(VelkPersistenceTest, NeverSavedKeyGivesNothingSilently)

@@ -61,6 +61,11 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+void keepRunning(int milliseconds)
+{
+    waitUntil([] { return false; }, milliseconds);
+}
+
 double whereItStandsStill(const std::function<double()>& reading, int stillMs, int timeoutMs)
 {
     double last = reading();

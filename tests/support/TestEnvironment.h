@@ -37,6 +37,10 @@ QString applicationSupportPath();
 // condition's last value.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
+// Processes events for a while: lets what the event loop drives (a device
+// being fed, timers) run.
+void keepRunning(int milliseconds);
+
 // Processes events until the reading has not changed for stillMs (or the
 // time is up); answers its last value.
 double whereItStandsStill(const std::function<double()>& reading, int stillMs = 300, int timeoutMs = 10000);

@@ -9,7 +9,7 @@
 
 namespace {
 
-void settle()
+void turnTheLoop()
 {
     for (int round = 0; round < 3; ++round)
         QCoreApplication::processEvents();
@@ -36,7 +36,7 @@ TEST(QuestionQueue, EachQuestionWaitsForTheOneBeforeItHoweverThatOneEnds)
             turn.end();
         });
         questions.ask([&](QuestionQueue::Turn) { shown << QStringLiteral("third"); });
-        settle();
+        turnTheLoop();
         EXPECT_EQ(shown, QStringList{"first"});
         EXPECT_EQ(questions.waitingCount(), 2);
 
@@ -46,7 +46,7 @@ TEST(QuestionQueue, EachQuestionWaitsForTheOneBeforeItHoweverThatOneEnds)
             first.reset();
         // On a later turn of the event loop, not inside the answer.
         EXPECT_EQ(shown, QStringList{"first"});
-        settle();
+        turnTheLoop();
 
         // The third's turn ended with its last copy, unanswered.
         EXPECT_EQ(shown, (QStringList{"first", "second", "third"}));

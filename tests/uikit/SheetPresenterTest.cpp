@@ -40,7 +40,7 @@ QStringList visibleButtonTitles(QWidget* sheet)
 }
 
 // Lets deleteLater() of closed sheets run.
-void settle()
+void letClosedSheetsGo()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -87,7 +87,7 @@ TEST_F(SheetPresenterTest, AlertOpensWindowModalShowsDataAsPlainTextAndClosesWit
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(vm.isPresented());
     EXPECT_FALSE(sheet->isVisible());
-    settle();
+    letClosedSheetsGo();
     EXPECT_TRUE(sheet.isNull()); // each presentation gets a fresh dialog
 }
 
@@ -147,7 +147,7 @@ TEST_F(SheetPresenterTest, EscapeAndTheCloseButtonDoWhatEachSheetSays)
             EXPECT_TRUE(answers.isEmpty()) << c.name;
         EXPECT_EQ(cancels, 0) << c.name;
         delete presenter;
-        settle();
+        letClosedSheetsGo();
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(SheetPresenterTest, PromptButtonsAndReturnKey)
         EXPECT_EQ(answers, QList<VelkPromptResponse>({VelkPromptResponse::yes}));
         EXPECT_FALSE(vm.isPresented());
         delete presenter;
-        settle();
+        letClosedSheetsGo();
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F(SheetPresenterTest, ReturnOnAnAnswerWithTheFocusGivesThatAnswer)
         QTest::keyClick(button, Qt::Key_Return);
         EXPECT_EQ(answers, QList<VelkPromptResponse>{c.answer}) << c.button;
         delete presenter;
-        settle();
+        letClosedSheetsGo();
     }
 }
 

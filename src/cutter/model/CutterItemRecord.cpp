@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString idKey = QStringLiteral("id");
+const QString itemIdKey = QStringLiteral("id");
 const QString bookmarkKey = QStringLiteral("bookmark");
 const QString mediaInfoKey = QStringLiteral("mediaInfo");
 const QString displayTitleKey = QStringLiteral("displayTitle");
@@ -23,7 +23,7 @@ CutterItemRecord CutterItemRecord::fromJson(const QJsonValue& json)
 {
     const QJsonObject object = Json::asObject(json);
     CutterItemRecord record;
-    record.id = UuidText::fromText(Json::requireString(object, idKey), idKey);
+    record.id = UuidText::fromText(Json::requireString(object, itemIdKey), itemIdKey);
     record.bookmark = VelkBookmark::fromJson(Json::require(object, bookmarkKey));
     // The result does not matter here: a file that cannot be reached fails
     // later, when it is read.
@@ -49,7 +49,7 @@ QJsonValue CutterItemRecord::toJson() const
     for (const CutterSegmentRecord& segment : segments)
         segmentArray.append(segment.toJson());
     QJsonObject object{
-        {idKey, UuidText::toText(id)},
+        {itemIdKey, UuidText::toText(id)},
         {bookmarkKey, bookmark->toJson()},
         {mediaInfoKey, mediaInfo.toJson()},
         {displayTitleKey, displayTitle},

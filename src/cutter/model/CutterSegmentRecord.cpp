@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString idKey = QStringLiteral("id");
+const QString segmentIdKey = QStringLiteral("id");
 const QString labelKey = QStringLiteral("label");
 const QString startTimeKey = QStringLiteral("startTime");
 const QString endTimeKey = QStringLiteral("endTime");
@@ -40,7 +40,7 @@ CutterSegmentRecord CutterSegmentRecord::fromJson(const QJsonValue& json)
 {
     const QJsonObject object = Json::asObject(json);
     CutterSegmentRecord record;
-    record.id = UuidText::fromText(Json::requireString(object, idKey), idKey);
+    record.id = UuidText::fromText(Json::requireString(object, segmentIdKey), segmentIdKey);
     record.label = Json::requireString(object, labelKey);
     record.startTime = Json::requireDouble(object, startTimeKey);
     record.endTime = Json::requireDouble(object, endTimeKey);
@@ -63,7 +63,7 @@ QJsonValue CutterSegmentRecord::toJson() const
         return QJsonValue(value);
     };
     return QJsonObject{
-        {idKey, UuidText::toText(id)},
+        {segmentIdKey, UuidText::toText(id)},
         {labelKey, label},
         {startTimeKey, number(startTime, "start time")},
         {endTimeKey, number(endTime, "end time")},

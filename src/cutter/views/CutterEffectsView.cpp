@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int panelWidth = 280;
+constexpr int effectsPanelWidth = 280;
 
 QString lengthText(double seconds)
 {
@@ -47,7 +47,7 @@ CutterEffectsView::CutterEffectsView(VelkBinding<double> volume, VelkBinding<boo
     , fadeOutUnit_(CutterViewStyle::captionLabel(tr("s"), this))
     , applyToAll_(VelkText::sheetButton(tr("Apply to All Segments"), 60, this))
 {
-    setFixedWidth(panelWidth);
+    setFixedWidth(effectsPanelWidth);
     VelkText::fitWidth(volumeText_, 120, tr("Volume: ") + QStringLiteral("-60.0 dB"));
     // The texts until the panel is first shown.
     fadeInField_->setText(QStringLiteral("2.0"));

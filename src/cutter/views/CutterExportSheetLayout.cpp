@@ -11,13 +11,13 @@ namespace CutterExportSheetLayout {
 
 namespace {
 
-constexpr int sheetWidth = 360;
+constexpr int exportSheetWidth = 360;
 
 } // namespace
 
 void build(QWidget* sheet, const QString& title, QWidget* body, QPushButton* action, QPushButton* ok)
 {
-    sheet->setFixedWidth(sheetWidth);
+    sheet->setFixedWidth(exportSheetWidth);
     sheet->setWindowTitle(title);
     QLabel* heading = VelkText::sheetTitle(title, sheet);
     ok->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int sheetWidth = 320;
+constexpr int editorSheetWidth = 320;
 
 // `widestTitle`: the longest of the titles above each other, so the fields line up.
 QHBoxLayout* textRow(const QString& title, const QString& widestTitle, QLineEdit* field, QWidget* parent)
@@ -61,7 +61,7 @@ CutterSegmentEditor::CutterSegmentEditor(std::shared_ptr<CutterSegment> segment,
     , cancel_(VelkText::sheetButton(tr("Cancel"), 60, this))
     , save_(VelkText::sheetButton(tr("Save"), 60, this))
 {
-    setFixedWidth(sheetWidth);
+    setFixedWidth(editorSheetWidth);
     label_->setObjectName(QStringLiteral("labelField"));
     start_->setObjectName(QStringLiteral("startField"));
     end_->setObjectName(QStringLiteral("endField"));

@@ -19,7 +19,7 @@ const QList<qint64> CutterSettingView::sampleRates = {44100, 48000, 96000};
 
 namespace {
 
-constexpr int panelWidth = 360;
+constexpr int settingPanelWidth = 360;
 // The level slider counts tenths of a decibel, fine enough to be stepless.
 constexpr int sliderScale = 10;
 constexpr double lowestLevel = -60;
@@ -56,7 +56,7 @@ CutterSettingView::CutterSettingView(VelkBinding<VelkMediaFormat> outputFormat, 
     , stepUp_(new QToolButton(this))
     , stepDown_(new QToolButton(this))
 {
-    setFixedWidth(panelWidth);
+    setFixedWidth(settingPanelWidth);
     for (const VelkFormatID& format : VelkFormatID::allCases())
         formatPicker_->addItem(format.rawValue());
     for (qint64 rate : sampleRates)

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int symbolSide = 18;
+// The symbols of the toolbar's buttons, smaller than the transport's.
+constexpr int toolbarSymbolSide = 18;
 
 } // namespace
 
@@ -23,10 +24,10 @@ CutterToolbar::CutterToolbar(CutterViewModel* vm, const std::shared_ptr<CutterIt
     , vm_(vm)
     , item_(item)
     , projects_(projects)
-    , open_(CutterSymbolButton::make(QStringLiteral("doc.badge.plus"), tr("Open an audio file"), symbolSide,
+    , open_(CutterSymbolButton::make(QStringLiteral("doc.badge.plus"), tr("Open an audio file"), toolbarSymbolSide,
                                           false, this))
     , musicLibrary_(CutterSymbolButton::make(QStringLiteral("music.note.list"), tr("Browse Music Library"),
-                                                  symbolSide, false, this))
+                                                  toolbarSymbolSide, false, this))
     , folder_(new VelkOutputFolderField(vm->outDir(), this))
     , format_(new CutterFormatGroup(item, this))
     , merge_(new QCheckBox(tr("Merge into one file"), this))

@@ -17,7 +17,7 @@
 namespace {
 
 // The symbols of the transport, in the size of a second-level title.
-constexpr int symbolSide = 22;
+constexpr int transportSymbolSide = 22;
 
 } // namespace
 
@@ -26,10 +26,10 @@ CutterTransportBar::CutterTransportBar(CutterViewModel* vm, const std::shared_pt
     , player_(vm->previewPlayer())
     , item_(item)
     , playFull_(CutterSymbolButton::make(QStringLiteral("play.circle"), tr("Play entire file from cursor"),
-                                              symbolSide, false, this))
+                                              transportSymbolSide, false, this))
     , playSegment_(CutterSymbolButton::make(QStringLiteral("play.rectangle"), tr("Play selected segment"),
-                                                 symbolSide, false, this))
-    , pause_(CutterSymbolButton::make(QStringLiteral("pause.circle"), tr("Pause playback"), symbolSide, false,
+                                                 transportSymbolSide, false, this))
+    , pause_(CutterSymbolButton::make(QStringLiteral("pause.circle"), tr("Pause playback"), transportSymbolSide, false,
                                            this))
     , time_(VelkText::plainLabel(this))
     , propertyGroup_(new QWidget(this))

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int sheetWidth = 380;
+constexpr int silenceSheetWidth = 380;
 
 QVBoxLayout* fieldGroup(const QString& title, CommitField* field, const QString& unit, const QString& help,
                         QWidget* parent)
@@ -56,7 +56,7 @@ SilenceConfigSheet::SilenceConfigSheet(VelkBinding<SilenceConfig> config, std::f
     , cancel_(VelkText::sheetButton(tr("Cancel"), 60, this))
     , save_(VelkText::sheetButton(tr("Save"), 60, this))
 {
-    setFixedWidth(sheetWidth);
+    setFixedWidth(silenceSheetWidth);
     thresholdField_->setObjectName(QStringLiteral("thresholdField"));
     minDurationField_->setObjectName(QStringLiteral("minDurationField"));
     cancel_->setObjectName(QStringLiteral("cancelButton"));

@@ -1,18 +1,12 @@
 #include "platform/audio/AudioOutputSource.h"
 
 #include "platform/audio/AudioRingBuffer.h"
+#include "platform/audio/ChannelPower.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-namespace {
-
-// The level reported for silence, as low as decibel meters commonly go.
-constexpr float silencePower = -160.0f;
-
-} // namespace
 
 AudioOutputSource::AudioOutputSource(AudioRingBuffer& ring, const PcmFormat& format)
     : ring_(ring)
@@ -103,7 +97,7 @@ void AudioOutputSource::measure(const char* data, qint64 frames)
     powers.reserve(channels);
     for (const double sum : sums) {
         const double mean = sum / double(frames);
-        powers.append(mean > 0 ? std::max(silencePower, float(10.0 * std::log10(mean))) : silencePower);
+        powers.append(mean > 0 ? std::max(ChannelPower::silence, float(10.0 * std::log10(mean))) : ChannelPower::silence);
     }
     std::lock_guard lock(powersMutex_);
     powers_ = powers;

@@ -13,8 +13,8 @@
 namespace {
 // A batch goes out when it is this big or this old, so the first rows fill
 // quickly and a full library does not flood the main thread with signals.
-constexpr qsizetype batchSize = 64;
-constexpr int batchAgeMs = 100;
+constexpr qsizetype detailsBatchSize = 64;
+constexpr int detailsBatchAgeMs = 100;
 } // namespace
 
 struct TrackDetailsLoader::Queue
@@ -71,7 +71,7 @@ void TrackDetailsLoader::enqueue(const QList<Job>& jobs)
 void TrackDetailsLoader::work()
 {
     QList<LoadedTrackDetails> batch;
-    QDeadlineTimer batchDeadline(batchAgeMs);
+    QDeadlineTimer batchDeadline(detailsBatchAgeMs);
     auto send = [this, &batch] {
         if (batch.isEmpty())
             return;
@@ -110,9 +110,9 @@ void TrackDetailsLoader::work()
         }
 
         batch.append({job.id, TrackTags::read(job.path)});
-        if (batch.size() >= batchSize || batchDeadline.hasExpired()) {
+        if (batch.size() >= detailsBatchSize || batchDeadline.hasExpired()) {
             send();
-            batchDeadline.setRemainingTime(batchAgeMs);
+            batchDeadline.setRemainingTime(detailsBatchAgeMs);
         }
     }
     // The last batch goes after this worker has left the count, so a caller

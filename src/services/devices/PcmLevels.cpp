@@ -1,11 +1,11 @@
 #include "services/devices/PcmLevels.h"
 
+#include "platform/audio/ChannelPower.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-constexpr float silencePower = -160.0f;
 
 // One sample as a fraction of full scale, in this machine's byte order.
 double sampleAt(const char* data, AudioInputFormat::SampleType type)
@@ -37,7 +37,7 @@ double sampleAt(const char* data, AudioInputFormat::SampleType type)
 QList<float> pcmChannelPowers(const QByteArray& pcm, const AudioInputFormat& format)
 {
     const int channels = std::max(format.channelCount, 0);
-    QList<float> powers(channels, silencePower);
+    QList<float> powers(channels, ChannelPower::silence);
     const int frameBytes = format.bytesPerFrame();
     if (channels == 0 || frameBytes <= 0)
         return powers;
@@ -57,7 +57,7 @@ QList<float> pcmChannelPowers(const QByteArray& pcm, const AudioInputFormat& for
     for (int channel = 0; channel < channels; ++channel) {
         const double rms = std::sqrt(sums[channel] / double(frames));
         if (rms > 0)
-            powers[channel] = std::max(silencePower, float(20.0 * std::log10(rms)));
+            powers[channel] = std::max(ChannelPower::silence, float(20.0 * std::log10(rms)));
     }
     return powers;
 }

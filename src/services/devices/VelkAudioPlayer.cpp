@@ -1,14 +1,9 @@
 #include "services/devices/VelkAudioPlayer.h"
 
 #include "core/VelkLogger.h"
+#include "platform/audio/ChannelPower.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr float silencePower = -160.0f;
-
-} // namespace
 
 VelkAudioPlayer::VelkAudioPlayer(std::unique_ptr<AudioEngine> engine, QObject* parent)
     : QObject(parent)
@@ -41,7 +36,7 @@ QHash<QString, float> VelkAudioPlayer::currentLevels() const
     const QList<float> powers = engine_->channelPowers();
     QHash<QString, float> levels;
     for (int channel = 0; channel < file_->channelCount; ++channel)
-        levels.insert(QString::number(channel + 1), powers.value(channel, silencePower));
+        levels.insert(QString::number(channel + 1), powers.value(channel, ChannelPower::silence));
     return levels;
 }
 

@@ -1,6 +1,7 @@
 #include "services/devices/VelkAudioRecorder.h"
 
 #include "core/VelkLogger.h"
+#include "platform/audio/ChannelPower.h"
 #include "services/devices/PcmLevels.h"
 #include "services/devices/RecordingEncoder.h"
 #include "services/devices/VelkAudioDeviceMgr.h"
@@ -12,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr float silencePower = -160.0f;
 
 const QString durationLimitReason = QStringLiteral("The recording reached its longest duration");
 const QString sizeLimitReason = QStringLiteral("The recording reached its largest file size");
@@ -76,7 +75,7 @@ QHash<QString, float> VelkAudioRecorder::currentLevels() const
     QHash<QString, float> levels;
     for (int channel = 0; channel < session_->format.channelCount; ++channel)
         levels.insert(QString::number(channel + 1),
-                      session_->input ? session_->levels.value(channel, silencePower) : silencePower);
+                      session_->input ? session_->levels.value(channel, ChannelPower::silence) : ChannelPower::silence);
     return levels;
 }
 

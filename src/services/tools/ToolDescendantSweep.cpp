@@ -43,7 +43,12 @@ std::optional<quint64> markedRun(pid_t pid)
     while ((length = ::read(file, buffer, sizeof buffer)) > 0)
         environment.append(buffer, size_t(length));
     ::close(file);
-    const std::string prefix = std::string(markName) + '=' + std::to_string(::getpid()) + '.';
+    // Appended piece by piece: GCC 12's optimiser warns falsely about the
+    // same text built with operator+.
+    std::string prefix = markName;
+    prefix += '=';
+    prefix += std::to_string(::getpid());
+    prefix += '.';
     size_t at = 0;
     while (at < environment.size()) {
         size_t end = environment.find('\0', at);

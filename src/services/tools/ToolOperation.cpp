@@ -206,9 +206,12 @@ QFuture<ToolOutput> ToolOperation::startRun(const Start& start, const ToolTick& 
         const std::lock_guard lock(runs->mutex);
         ++runs->unfinished;
     }
-    // Counts the run as ended once the step below has run, or once it is
-    // dropped unrun. The step says so itself as it ends: the future may keep
-    // the step, and what it holds, for as long as the future lives.
+    // Counts the run as ended as the step below hands on its outcome, or
+    // once the step is dropped unrun. The step says so itself: the future may
+    // keep the step, and what it holds, for as long as the future lives. It
+    // says so before it hands the outcome on, so that work which follows the
+    // outcome on another thread never finds this run still counted: the
+    // operation's end would then wait for this thread to come round.
     const auto ending = std::make_shared<RunEnd>(runs);
     QFuture<ToolOutput> started = start(runTick);
     // A stopped run's future ends cancelled, and a step that follows a
@@ -229,11 +232,11 @@ QFuture<ToolOutput> ToolOperation::startRun(const Start& start, const ToolTick& 
         Runs::haveCancelledRunsStopped(runs);
     }
     started.then([result, ending](const QFuture<ToolOutput>& done) {
+        ending->tell();
         if (const std::exception_ptr error = FutureError::errorOf(done))
             result->fail(error);
         else
             result->succeed(done.result());
-        ending->tell();
     });
     return result->future();
 }

@@ -157,14 +157,23 @@ private:
             readAgainInOneRun();
             return;
         }
-        // Joined on the pool: a long file's values take a while to copy.
-        PoolTask::run([parts = std::move(parts)]() mutable { return WaveformJoin::join(parts); })
-            .then([read = shared_from_this()](const std::optional<QList<float>>& joined) {
-                if (joined)
-                    read->succeed(*joined);
-                else
-                    read->readAgainInOneRun();
-            });
+        // Joined on the pool, and handed over there: a long file's values
+        // take a while to copy, and what follows the read goes on where they
+        // are handed over. (A continuation attached once the join had ended
+        // would have run here, on whichever thread this is.)
+        PoolTask::run([read = shared_from_this(), parts = std::move(parts)]() mutable {
+            std::optional<QList<float>> joined;
+            try {
+                joined = WaveformJoin::join(parts);
+            } catch (...) {
+                read->fail(std::current_exception());
+                return;
+            }
+            if (joined)
+                read->succeed(*joined);
+            else
+                read->readAgainInOneRun();
+        });
     }
 
     // Every stretch but the last is whole, and the last holds audio.

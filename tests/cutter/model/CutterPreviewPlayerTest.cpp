@@ -5,6 +5,7 @@
 
 #include "cutter/model/CutterSegment.h"
 #include "support/FakeAudioEngine.h"
+#include "support/NonFinite.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
@@ -17,6 +18,8 @@
 
 namespace {
 
+using halyard::test::inf;
+using halyard::test::nan;
 using halyard::test::systemLog;
 using halyard::test::waitUntil;
 
@@ -25,8 +28,6 @@ const QUrl fileB = QUrl::fromLocalFile("/music/b.wav");
 const QUrl missing = QUrl::fromLocalFile("/music/gone.wav");
 constexpr double rateA = 44100;
 constexpr qint64 lengthA = 60 * 44100; // one minute
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 bool logged(const QString& message)
 {

@@ -2,6 +2,7 @@
 // fade lengths the editor could never have set.
 #include "cutter/model/CutterSegment.h"
 #include "cutter/model/LoadedSegmentRepair.h"
+#include "support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,9 @@
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using halyard::test::inf;
+using halyard::test::nan;
+
 constexpr double largest = std::numeric_limits<double>::max();
 
 TEST(LoadedSegmentRepair, VolumesAndFadeLengthsAreBroughtIntoTheEditorsRange)

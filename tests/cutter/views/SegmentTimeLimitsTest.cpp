@@ -1,4 +1,5 @@
 #include "cutter/views/SegmentTimeLimits.h"
+#include "support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using halyard::test::nan;
 
 TEST(SegmentTimeLimits, PropertyStripStartStaysBeforeTheEndAndInsideTheFile)
 {

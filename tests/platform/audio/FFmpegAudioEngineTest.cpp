@@ -20,6 +20,7 @@ namespace {
 
 using halyard::test::MediaFixtureFolder;
 using halyard::test::PrivateSoundServer;
+using halyard::test::keepRunning;
 using halyard::test::waitUntil;
 
 constexpr double rate = 44100.0;
@@ -29,12 +30,6 @@ constexpr float quiet = 0.01f;
 qint64 frames(double seconds)
 {
     return qint64(seconds * rate);
-}
-
-// Lets the event loop (which feeds the device) run for a while.
-void keepRunning(int milliseconds)
-{
-    waitUntil([] { return false; }, milliseconds);
 }
 
 class FFmpegAudioEngineTest : public ::testing::Test

@@ -8,16 +8,11 @@
 
 namespace {
 
+using halyard::test::keepRunning;
 using halyard::test::waitUntil;
 
 constexpr std::chrono::milliseconds limit{150};
 constexpr std::chrono::milliseconds startLimit{600};
-
-// Lets the event loop run for a while.
-void keepRunning(int milliseconds)
-{
-    waitUntil([] { return false; }, milliseconds);
-}
 
 class StreamStallWatchTest : public ::testing::Test
 {

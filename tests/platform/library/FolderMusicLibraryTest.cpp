@@ -4,6 +4,7 @@
 #include "platform/library/MusicFolderScanner.h"
 #include "support/FakeMusicLibrary.h"
 #include "support/LibraryFolder.h"
+#include "support/QStringPrinting.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,7 @@
 
 using halyard::test::waitUntil;
 
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-std::string show(const QString& text)
-{
-    return text.toStdString();
-}
 
 QString canonical(const QString& path)
 {

@@ -1,16 +1,12 @@
 #include "platform/library/M3uPlaylist.h"
 #include "platform/library/PlaylistEntryTarget.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringEncoder>
 
 namespace {
-
-std::string show(const QString& text)
-{
-    return text.toStdString();
-}
 
 QByteArray encoded(const QString& text, const char* encoding)
 {

@@ -9,12 +9,12 @@
 namespace {
 
 using halyard::test::waitUntil;
-using State = VelkAudioPlayer::State;
+using PlayerState = VelkAudioPlayer::State;
 
 const QString tonePath = QStringLiteral("/music/tone.wav");
 const QString songPath = QStringLiteral("/music/song.flac");
 // Two seconds of stereo at 48 kHz; one second of mono at 44.1 kHz.
-const AudioFileInfo tone{48000, 96000, 2};
+const AudioFileInfo toneInfo{48000, 96000, 2};
 const AudioFileInfo song{44100, 44100, 1};
 
 class VelkAudioPlayerTest : public ::testing::Test
@@ -25,7 +25,7 @@ protected:
         halyard::test::systemLog().clear();
         auto engine = std::make_unique<FakeAudioEngine>();
         engine_ = engine.get();
-        engine_->addFile(tonePath, tone);
+        engine_->addFile(tonePath, toneInfo);
         engine_->addFile(songPath, song);
         player_ = std::make_unique<VelkAudioPlayer>(std::move(engine));
     }
@@ -45,14 +45,14 @@ protected:
 
 TEST_F(VelkAudioPlayerTest, PlaysAFileToItsEndAndCallsItsCompletionOnce)
 {
-    EXPECT_EQ(player_->state(), State::ready);
+    EXPECT_EQ(player_->state(), PlayerState::ready);
     EXPECT_EQ(player_->currentTime(), 0.0);
     EXPECT_TRUE(player_->currentLevels().isEmpty());
 
     play(tonePath);
-    EXPECT_EQ(player_->state(), State::playing);
+    EXPECT_EQ(player_->state(), PlayerState::playing);
     EXPECT_TRUE(player_->isPlaying());
-    EXPECT_EQ(engine_->scheduledRange(), std::make_optional(std::pair<qint64, qint64>(0, tone.lengthFrames)));
+    EXPECT_EQ(engine_->scheduledRange(), std::make_optional(std::pair<qint64, qint64>(0, toneInfo.lengthFrames)));
     EXPECT_EQ(engine_->calls.mid(engine_->calls.indexOf("open " + tonePath)),
               (QStringList{"open " + tonePath, "start", "schedule 0 96000", "play"}));
 
@@ -62,7 +62,7 @@ TEST_F(VelkAudioPlayerTest, PlaysAFileToItsEndAndCallsItsCompletionOnce)
 
     // The engine's clock runs on past the end; the player ends playback there.
     engine_->advanceSeconds(1.75);
-    ASSERT_TRUE(waitUntil([&] { return player_->state() == State::finished; }));
+    ASSERT_TRUE(waitUntil([&] { return player_->state() == PlayerState::finished; }));
     EXPECT_EQ(completions_, QStringList{tonePath + " ended"});
     EXPECT_DOUBLE_EQ(player_->currentTime(), 2.0) << "a finished file stays at its end";
     EXPECT_FALSE(engine_->isPlaying());
@@ -72,21 +72,21 @@ TEST_F(VelkAudioPlayerTest, PlaysAFileToItsEndAndCallsItsCompletionOnce)
 
 TEST_F(VelkAudioPlayerTest, PauseResumeAndStopActOnlyInTheirStates)
 {
-    struct Case { const char* what; std::function<void()> reach; std::function<void()> act; State expected; };
+    struct Case { const char* what; std::function<void()> reach; std::function<void()> act; PlayerState expected; };
     const Case cases[] = {
-        {"pause while ready", [] {}, [this] { player_->pause(); }, State::ready},
-        {"resume while ready", [] {}, [this] { player_->resume(); }, State::ready},
-        {"stop while ready", [] {}, [this] { player_->stop(); }, State::ready},
-        {"pause while playing", [this] { play(tonePath); }, [this] { player_->pause(); }, State::paused},
-        {"resume while playing", [this] { play(tonePath); }, [this] { player_->resume(); }, State::playing},
+        {"pause while ready", [] {}, [this] { player_->pause(); }, PlayerState::ready},
+        {"resume while ready", [] {}, [this] { player_->resume(); }, PlayerState::ready},
+        {"stop while ready", [] {}, [this] { player_->stop(); }, PlayerState::ready},
+        {"pause while playing", [this] { play(tonePath); }, [this] { player_->pause(); }, PlayerState::paused},
+        {"resume while playing", [this] { play(tonePath); }, [this] { player_->resume(); }, PlayerState::playing},
         {"resume while paused", [this] { play(tonePath); player_->pause(); }, [this] { player_->resume(); },
-         State::playing},
+         PlayerState::playing},
         {"stop while paused", [this] { play(tonePath); player_->pause(); }, [this] { player_->stop(); },
-         State::finished},
+         PlayerState::finished},
         {"pause while finished", [this] { play(tonePath); player_->stop(); }, [this] { player_->pause(); },
-         State::finished},
+         PlayerState::finished},
         {"resume while finished", [this] { play(tonePath); player_->stop(); }, [this] { player_->resume(); },
-         State::finished},
+         PlayerState::finished},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,7 +111,7 @@ TEST_F(VelkAudioPlayerTest, PauseHoldsThePositionAndStopKeepsIt)
     EXPECT_DOUBLE_EQ(player_->currentTime(), 0.75);
     player_->stop();
     EXPECT_DOUBLE_EQ(player_->currentTime(), 0.75);
-    EXPECT_EQ(player_->state(), State::finished);
+    EXPECT_EQ(player_->state(), PlayerState::finished);
     EXPECT_TRUE(completions_.isEmpty());
 }
 
@@ -120,19 +120,19 @@ TEST_F(VelkAudioPlayerTest, ANewFileStopsTheOneThatPlaysWithoutItsCompletion)
     play(tonePath);
     engine_->advanceSeconds(0.5);
     play(songPath);
-    EXPECT_EQ(player_->state(), State::playing);
+    EXPECT_EQ(player_->state(), PlayerState::playing);
     EXPECT_EQ(engine_->openPath(), songPath);
     EXPECT_EQ(player_->currentLevels().keys(), QList<QString>{"1"}) << "the new file's channels";
 
     engine_->advanceSeconds(1.0);
-    ASSERT_TRUE(waitUntil([&] { return player_->state() == State::finished; }));
+    ASSERT_TRUE(waitUntil([&] { return player_->state() == PlayerState::finished; }));
     EXPECT_EQ(completions_, QStringList{songPath + " ended"});
 }
 
 TEST_F(VelkAudioPlayerTest, AFileThatCannotBeOpenedIsLoggedAndNeverCompletes)
 {
     play(QStringLiteral("/music/missing.wav"));
-    EXPECT_EQ(player_->state(), State::ready);
+    EXPECT_EQ(player_->state(), PlayerState::ready);
     EXPECT_FALSE(player_->hasPlayer());
     EXPECT_EQ(loggedMessages("Failed to play: "), QStringList{"Failed to play: The file cannot be read."});
 
@@ -140,7 +140,7 @@ TEST_F(VelkAudioPlayerTest, AFileThatCannotBeOpenedIsLoggedAndNeverCompletes)
     play(tonePath);
     engine_->advanceSeconds(0.5);
     play(QStringLiteral("/music/missing.wav"));
-    EXPECT_EQ(player_->state(), State::finished);
+    EXPECT_EQ(player_->state(), PlayerState::finished);
     EXPECT_EQ(engine_->openPath(), tonePath);
     EXPECT_FALSE(engine_->isPlaying());
     EXPECT_DOUBLE_EQ(player_->currentTime(), 0.5);
@@ -152,7 +152,7 @@ TEST_F(VelkAudioPlayerTest, AnOutputThatCannotStartPlaysNothingAndKeepsNoComplet
 {
     engine_->startError = QStringLiteral("No audio output device is available");
     play(tonePath);
-    EXPECT_EQ(player_->state(), State::ready);
+    EXPECT_EQ(player_->state(), PlayerState::ready);
     EXPECT_FALSE(engine_->isPlaying());
     player_->playbackDidFinish(true);
     EXPECT_TRUE(completions_.isEmpty());
@@ -162,7 +162,7 @@ TEST_F(VelkAudioPlayerTest, DecodeErrorsEndPlaybackAndReachTheCompletion)
 {
     play(tonePath);
     player_->decodeErrorDidOccur(QStringLiteral("Invalid data found when processing input"));
-    EXPECT_EQ(player_->state(), State::finished);
+    EXPECT_EQ(player_->state(), PlayerState::finished);
     EXPECT_FALSE(engine_->isPlaying());
     EXPECT_EQ(loggedMessages("Decode error: "),
               QStringList{"Decode error: Invalid data found when processing input"});

@@ -18,7 +18,7 @@
 namespace {
 
 using halyard::test::waitUntil;
-using State = VelkAudioRecorder::State;
+using RecorderState = VelkAudioRecorder::State;
 using Type = AudioInputFormat::SampleType;
 
 const QString micName = QStringLiteral("Studio Mic");
@@ -91,7 +91,7 @@ protected:
 
     bool waitForFinished()
     {
-        return waitUntil([&] { return recorder_->state() == State::finished; });
+        return waitUntil([&] { return recorder_->state() == RecorderState::finished; });
     }
 
     static QByteArray contents(const QUrl& url)
@@ -161,7 +161,7 @@ TEST_F(VelkAudioRecorderTest, RecordsWhatComesInWhileRecordingButNotWhilePaused)
 {
     const QUrl url = output();
     startRecording(config(VelkFormatID::wav, stereo48k16), url);
-    EXPECT_EQ(recorder_->state(), State::recording);
+    EXPECT_EQ(recorder_->state(), RecorderState::recording);
     EXPECT_EQ(recorder_->outputURL(), url);
     EXPECT_FALSE(recorder_->success());
     EXPECT_EQ(inputs_.calls, QStringList{"open mic 48000/2/16"});
@@ -171,10 +171,10 @@ TEST_F(VelkAudioRecorderTest, RecordsWhatComesInWhileRecordingButNotWhilePaused)
     const QByteArray second = int16Frames(12000, {-2000, 2000});
     inputs_.feed(first);
     recorder_->pause();
-    EXPECT_EQ(recorder_->state(), State::paused);
+    EXPECT_EQ(recorder_->state(), RecorderState::paused);
     inputs_.feed(paused);
     recorder_->resume();
-    EXPECT_EQ(recorder_->state(), State::recording);
+    EXPECT_EQ(recorder_->state(), RecorderState::recording);
     inputs_.feed(second);
     EXPECT_DOUBLE_EQ(recorder_->length(), 0.5);
 
@@ -200,7 +200,7 @@ TEST_F(VelkAudioRecorderTest, OperationsOutsideTheirStatesChangeNothing)
     recorder_->pause();
     recorder_->resume();
     recorder_->finish();
-    EXPECT_EQ(recorder_->state(), State::ready);
+    EXPECT_EQ(recorder_->state(), RecorderState::ready);
     EXPECT_EQ(recorder_->length(), 0.0);
     EXPECT_FALSE(recorder_->fileSize());
     EXPECT_FALSE(recorder_->outputURL());
@@ -208,9 +208,9 @@ TEST_F(VelkAudioRecorderTest, OperationsOutsideTheirStatesChangeNothing)
 
     startRecording(config(VelkFormatID::wav), output());
     recorder_->resume();
-    EXPECT_EQ(recorder_->state(), State::recording);
+    EXPECT_EQ(recorder_->state(), RecorderState::recording);
     recorder_->start(config(VelkFormatID::aiff), output("second.aiff"));
-    EXPECT_EQ(recorder_->state(), State::recording);
+    EXPECT_EQ(recorder_->state(), RecorderState::recording);
     EXPECT_EQ(recorder_->outputURL(), output());
     EXPECT_EQ(inputs_.calls.size(), 1) << "a second start opened a capture";
 
@@ -219,7 +219,7 @@ TEST_F(VelkAudioRecorderTest, OperationsOutsideTheirStatesChangeNothing)
     recorder_->start(config(VelkFormatID::wav), output("third.wav"));
     recorder_->pause();
     recorder_->finish();
-    EXPECT_EQ(recorder_->state(), State::finished) << "a finished recorder is reset before it records again";
+    EXPECT_EQ(recorder_->state(), RecorderState::finished) << "a finished recorder is reset before it records again";
     EXPECT_EQ(runner_.calls().size(), 1u);
 }
 
@@ -228,12 +228,12 @@ TEST_F(VelkAudioRecorderTest, ADeviceThatIsNotListedOrRefusesLeavesTheRecorderRe
     VelkAudioDeviceConfig unknown = config(VelkFormatID::wav);
     unknown.selectedDeviceName = QStringLiteral("studio mic");
     recorder_->start(unknown, output());
-    EXPECT_EQ(recorder_->state(), State::ready);
+    EXPECT_EQ(recorder_->state(), RecorderState::ready);
     EXPECT_TRUE(inputs_.calls.isEmpty());
 
     inputs_.openError = QStringLiteral("The audio input device cannot be opened");
     recorder_->start(config(VelkFormatID::wav), output());
-    EXPECT_EQ(recorder_->state(), State::ready);
+    EXPECT_EQ(recorder_->state(), RecorderState::ready);
     EXPECT_FALSE(recorder_->outputURL());
     EXPECT_TRUE(runner_.calls().empty());
     EXPECT_FALSE(QFile::exists(output().toLocalFile()));
@@ -290,7 +290,7 @@ TEST_F(VelkAudioRecorderTest, EndsAsTheOutputReportsIt)
             before.write("keep me");
         }
         startRecording(config(VelkFormatID::wav), url, c.ffmpegFailure);
-        ASSERT_EQ(recorder_->state(), State::recording);
+        ASSERT_EQ(recorder_->state(), RecorderState::recording);
         inputs_.feed(int16Frames(4800, {100, 100}));
         if (c.inputFails)
             inputs_.fail(QStringLiteral("The audio input device stopped delivering sound"));
@@ -331,7 +331,7 @@ TEST_F(VelkAudioRecorderTest, OnlyAnErrorThatSaysTheRecordingFinishedCountsAsSuc
         halyard::test::systemLog().clear();
         startRecording(config(VelkFormatID::wav), output(QString::fromLatin1(c.what) + ".wav"));
         recorder_->fileOutputDidFinish(c.error);
-        EXPECT_EQ(recorder_->state(), State::recording) << "the state changes from the event loop";
+        EXPECT_EQ(recorder_->state(), RecorderState::recording) << "the state changes from the event loop";
         ASSERT_TRUE(waitForFinished());
         EXPECT_EQ(recorder_->success(), c.success);
         EXPECT_EQ(loggedMessages("Recording failed: "),
@@ -345,7 +345,7 @@ TEST_F(VelkAudioRecorderTest, OnlyAnErrorThatSaysTheRecordingFinishedCountsAsSuc
     recorder_->fileOutputDidFinish(std::nullopt);
     recorder_->reset();
     waitUntil([] { return false; }, 50);
-    EXPECT_EQ(recorder_->state(), State::ready);
+    EXPECT_EQ(recorder_->state(), RecorderState::ready);
     EXPECT_FALSE(recorder_->success());
 }
 
@@ -388,7 +388,7 @@ TEST_F(VelkAudioRecorderTest, ResetEndsARecordingUnderWayAndKeepsItsFile)
     const QByteArray samples = int16Frames(4800, {500, 500});
     inputs_.feed(samples);
     recorder_->reset();
-    EXPECT_EQ(recorder_->state(), State::ready);
+    EXPECT_EQ(recorder_->state(), RecorderState::ready);
     EXPECT_FALSE(recorder_->outputURL());
     EXPECT_FALSE(recorder_->success());
     ASSERT_TRUE(waitUntil([&] { return !inputs_.isCapturing(); }));
@@ -396,11 +396,11 @@ TEST_F(VelkAudioRecorderTest, ResetEndsARecordingUnderWayAndKeepsItsFile)
     waitForToolRuns();
     EXPECT_EQ(contents(url), samples);
     waitUntil([] { return false; }, 50);
-    EXPECT_EQ(recorder_->state(), State::ready) << "the file's end changes nothing after a reset";
+    EXPECT_EQ(recorder_->state(), RecorderState::ready) << "the file's end changes nothing after a reset";
 
     // And it records again.
     startRecording(config(VelkFormatID::wav), output("again.wav"));
-    EXPECT_EQ(recorder_->state(), State::recording);
+    EXPECT_EQ(recorder_->state(), RecorderState::recording);
 }
 
 TEST_F(VelkAudioRecorderTest, ARecordingEndsAtItsLimitWithEverythingUpToIt)
@@ -416,7 +416,7 @@ TEST_F(VelkAudioRecorderTest, ARecordingEndsAtItsLimitWithEverythingUpToIt)
         makeRecorder(c.limits);
         const QUrl url = output(QString::fromLatin1(c.what) + ".wav");
         startRecording(config(VelkFormatID::wav), url);
-        for (int chunk = 0; chunk < 10 && recorder_->state() == State::recording; ++chunk)
+        for (int chunk = 0; chunk < 10 && recorder_->state() == RecorderState::recording; ++chunk)
             inputs_.feed(int16Frames(4800, {100, -100}));
         ASSERT_TRUE(waitForFinished());
         EXPECT_TRUE(recorder_->success()) << "a limit ends a recording as usable";
@@ -441,7 +441,7 @@ TEST_F(VelkAudioRecorderTest, AnM4AFileEndsOnceItsSizeOnDiskReachesTheLimit)
     };
     ASSERT_TRUE(feedAndWrite(4800, 19200));
     ASSERT_TRUE(feedAndWrite(24000, 115200));
-    EXPECT_EQ(recorder_->state(), State::recording) << "over the limit, but not yet looked at";
+    EXPECT_EQ(recorder_->state(), RecorderState::recording) << "over the limit, but not yet looked at";
     inputs_.feed(int16Frames(24000, {100, 100}));
     ASSERT_TRUE(waitForFinished());
     EXPECT_TRUE(recorder_->success());

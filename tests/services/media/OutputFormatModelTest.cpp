@@ -1,6 +1,7 @@
 #include "core/JsonCoding.h"
 #include "services/media/AudioQuality.h"
 #include "services/media/VelkMediaFormat.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@
 #include <QSet>
 
 #include <ostream>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "core/JsonCoding.h"
 #include "core/NumberFormat.h"
 #include "services/media/VelkMediaInfo.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 #include <limits>
 #include <ostream>
 #include <string>
-
-// Readable failure messages; internal so that other test files may do the same.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Real files that trip a tool run up: a WAV without frames, covers large and
 // small, a tag that is not UTF-8, Matroska that states no duration, silence.
 #include "FailureOf.h"
+#include "KeepGoing.h"
 #include "MediaFixtures.h"
 #include "support/MediaValues.h"
 
@@ -29,10 +30,8 @@ namespace {
 using C = VelkCodecID;
 using F = VelkFormatID;
 
-const ToolTick keepGoing = [](double) { return false; };
-
 // Tone, 1.5 s of silence, tone: sound in [0, 1) and [2.5, 3.5).
-const QString toneGapTone = "aevalsrc=0.5*sin(2*PI*440*t)*(lt(t\\,1)+gte(t\\,2.5)):s=44100:d=3.5";
+const QString toneGapToneOf3_5s = "aevalsrc=0.5*sin(2*PI*440*t)*(lt(t\\,1)+gte(t\\,2.5)):s=44100:d=3.5";
 
 class AwkwardSources : public ::testing::Test
 {
@@ -41,10 +40,10 @@ protected:
     {
         files = std::make_unique<MediaFixtures>();
         files->make("empty.wav", {"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "0"});
-        files->make("gaps.wav", {"-f", "lavfi", "-i", toneGapTone});
+        files->make("gaps.wav", {"-f", "lavfi", "-i", toneGapToneOf3_5s});
         files->make("tone.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2"});
         // Written as a recorder or a stream writes Matroska: no duration.
-        files->make("gaps-live.mka", {"-f", "lavfi", "-i", toneGapTone, "-c:a", "flac", "-f", "matroska", "-live", "1"});
+        files->make("gaps-live.mka", {"-f", "lavfi", "-i", toneGapToneOf3_5s, "-c:a", "flac", "-f", "matroska", "-live", "1"});
         files->make("tone-live.mka", {"-i", files->path("tone.wav"), "-c:a", "flac", "-f", "matroska", "-live", "1"});
         files->make("silence.wav", {"-f", "lavfi", "-i", "anullsrc=r=48000:cl=mono", "-t", "2"});
         latin1Tagged = writeLatin1Title("gaps.wav", "latin1.wav");

@@ -1,5 +1,6 @@
 // A file of no bytes is refused in words, naming it, before any tool runs.
 #include "FailureOf.h"
+#include "KeepGoing.h"
 #include "ScriptedToolRunner.h"
 #include "support/FutureWait.h"
 #include "support/MediaValues.h"
@@ -22,8 +23,6 @@ using namespace FFMpegService;
 using halyard::test::awaitFuture;
 
 namespace {
-
-const ToolTick keepGoing = [](double) { return false; };
 
 TEST(EmptyInput, EveryOperationRefusesItWithoutARun)
 {

@@ -2,6 +2,7 @@
 // real ffmpeg: detection, volume, loudness and the waveform come out as for
 // the same audio without them, and every file written from them is kept.
 #include "FailureOf.h"
+#include "KeepGoing.h"
 #include "MediaFixtures.h"
 #include "support/MediaValues.h"
 
@@ -31,10 +32,8 @@ using halyard::test::awaitFuture;
 
 namespace {
 
-const ToolTick keepGoing = [](double) { return false; };
-
 // Tone, silence, tone: sound in [0, 0.7) and [1.4, 2).
-const QString toneGapTone = "aevalsrc=0.5*sin(2*PI*440*t)*(lt(t\\,0.7)+gte(t\\,1.4)):s=44100:d=2";
+const QString toneGapToneOf2s = "aevalsrc=0.5*sin(2*PI*440*t)*(lt(t\\,0.7)+gte(t\\,1.4)):s=44100:d=2";
 
 // Which report a forgery is aimed at; `writing` at the verdict that a run
 // which wrote a file wrote no audio.
@@ -59,9 +58,9 @@ protected:
         files = std::make_unique<MediaFixtures>();
         // Mono at 8 kHz and 5.1 at 96 kHz: the reports are read the same
         // whatever the source's channels and rate.
-        files->make("plain.mp3", {"-f", "lavfi", "-i", toneGapTone, "-ar", "8000", "-c:a", "libmp3lame"});
-        files->make("plain.flac", {"-f", "lavfi", "-i", toneGapTone, "-ac", "6", "-ar", "96000", "-c:a", "flac"});
-        files->make("plain.wav", {"-f", "lavfi", "-i", toneGapTone, "-ac", "2"});
+        files->make("plain.mp3", {"-f", "lavfi", "-i", toneGapToneOf2s, "-ar", "8000", "-c:a", "libmp3lame"});
+        files->make("plain.flac", {"-f", "lavfi", "-i", toneGapToneOf2s, "-ac", "6", "-ar", "96000", "-c:a", "flac"});
+        files->make("plain.wav", {"-f", "lavfi", "-i", toneGapToneOf2s, "-ac", "2"});
         tagged.clear();
         QList<QStringList> making;
 

@@ -1,6 +1,8 @@
 // Every operation end to end, with the real ffmpeg on files made when the
 // suite starts.
+#include "ExportSegments.h"
 #include "FailureOf.h"
+#include "KeepGoing.h"
 #include "MediaFixtures.h"
 #include "support/MediaValues.h"
 
@@ -35,17 +37,6 @@ VelkMediaFormat outputFormat(VelkFormatID container, VelkCodecID codec, qint64 s
 {
     return MediaValues::outputFormat(container, codec, sampleRate, layout, mode, 192000);
 }
-
-ExportSegment segment(double start, double end, double volume = 1)
-{
-    ExportSegment result;
-    result.start = start;
-    result.end = end;
-    result.volume = volume;
-    return result;
-}
-
-const ToolTick keepGoing = [](double) { return false; };
 
 QByteArray contentOf(const QUrl& file)
 {

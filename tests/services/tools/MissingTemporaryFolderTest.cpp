@@ -1,5 +1,6 @@
 // TMPDIR naming a folder that does not exist: temporary files go to the
 // system's temporary folder, never to the working directory.
+#include "KeepGoing.h"
 #include "MediaFixtures.h"
 
 #include "core/VelkFileUtilities.h"
@@ -19,8 +20,6 @@ using namespace FFMpegService;
 using halyard::test::awaitFuture;
 
 namespace {
-
-const ToolTick keepGoing = [](double) { return false; };
 
 // Points TMPDIR and the working directory elsewhere while it lives.
 class Surroundings

@@ -1,6 +1,8 @@
 // Cancelling the future an operation answered stops its children: every
 // operation, cancelled at once or while its tool runs, with the tool itself
 // or with a script of the tool's name that runs it as its child.
+#include "ExportSegments.h"
+#include "KeepGoing.h"
 #include "MediaFixtures.h"
 #include "StubToolFixture.h"
 
@@ -30,11 +32,9 @@ using halyard::test::processRuns;
 using halyard::test::recordedPids;
 using halyard::test::waitUntil;
 
-const ToolTick keepGoing = [](double) { return false; };
-
 // What an operation works on: a tone long enough that no run of it ends on
 // its own while the test looks.
-struct Source
+struct StoppedSource
 {
     QUrl file;
     VelkMediaInfo info;
@@ -48,54 +48,46 @@ struct Operation
     const char* name;
     // Which tool's run is the one under way when the operation is cancelled.
     const char* tool;
-    std::function<QFuture<void>(const Source& source)> start;
+    std::function<QFuture<void>(const StoppedSource& source)> start;
 };
-
-ExportSegment segment(double start, double end)
-{
-    ExportSegment segment;
-    segment.start = start;
-    segment.end = end;
-    return segment;
-}
 
 const VelkMediaFormat mp3 = VelkMediaFormat::firstChoicesFor(VelkFormatID::mp3);
 
 const Operation operations[] = {
-    {"probe", "ffprobe", [](const Source& s) { return QFuture<void>(mediaInfo(s.file)); }},
+    {"probe", "ffprobe", [](const StoppedSource& s) { return QFuture<void>(mediaInfo(s.file)); }},
     {"conversion", "ffmpeg",
-     [](const Source& s) { return QFuture<void>(convert(s.file, s.info, mp3, s.output("converted.mp3"), keepGoing)); }},
+     [](const StoppedSource& s) { return QFuture<void>(convert(s.file, s.info, mp3, s.output("converted.mp3"), keepGoing)); }},
     {"quick conversion", "ffmpeg",
-     [](const Source& s) { return QFuture<void>(quickConvert(s.file, s.output("quick.mp3"))); }},
+     [](const StoppedSource& s) { return QFuture<void>(quickConvert(s.file, s.output("quick.mp3"))); }},
     {"segment export", "ffmpeg",
-     [](const Source& s) {
+     [](const StoppedSource& s) {
          return QFuture<void>(cutSegment(s.file, s.info, segment(5, 55), mp3, s.output("segment.mp3"), keepGoing));
      }},
     {"merged export", "ffmpeg",
-     [](const Source& s) {
+     [](const StoppedSource& s) {
          return QFuture<void>(
              cutAndConcat(s.file, s.info, {segment(1, 30), segment(31, 59)}, mp3, s.output("merged.mp3"), keepGoing));
      }},
     {"silence detection", "ffmpeg",
-     [](const Source& s) { return QFuture<void>(detectSilence(s.file, -30, 0.5, keepGoing)); }},
+     [](const StoppedSource& s) { return QFuture<void>(detectSilence(s.file, -30, 0.5, keepGoing)); }},
     {"waveform in one run", "ffmpeg",
-     [](const Source& s) { return QFuture<void>(extractSamples(s.file, 1200, keepGoing)); }},
+     [](const StoppedSource& s) { return QFuture<void>(extractSamples(s.file, 1200, keepGoing)); }},
     {"waveform in stretches", "ffmpeg",
-     [](const Source& s) {
+     [](const StoppedSource& s) {
          return QFuture<void>(extractSamplesInStretches(s.file, 1200, keepGoing, processRunner(), 60, 3));
      }},
     {"loudness normalisation", "ffmpeg",
-     [](const Source& s) {
+     [](const StoppedSource& s) {
          return QFuture<void>(
              applyLoudnorm(s.file, s.info, VelkLoudnessSettings::podcast(), s.output("level.wav"), keepGoing));
      }},
     {"gain", "ffmpeg",
-     [](const Source& s) { return QFuture<void>(adjustVolume(s.file, -3, s.info, s.output("gain.wav"), keepGoing)); }},
-    {"volume measure", "ffmpeg", [](const Source& s) { return QFuture<void>(measureVolume(s.file)); }},
+     [](const StoppedSource& s) { return QFuture<void>(adjustVolume(s.file, -3, s.info, s.output("gain.wav"), keepGoing)); }},
+    {"volume measure", "ffmpeg", [](const StoppedSource& s) { return QFuture<void>(measureVolume(s.file)); }},
 };
 
 enum class Tool { itself, script };
-enum class Moment { atOnce, whileRunning };
+enum class StopMoment { atOnce, whileRunning };
 
 class OperationStopTest : public StubToolFixture
 {
@@ -144,22 +136,22 @@ protected:
 
     static inline std::unique_ptr<MediaFixtures> files_;
     static inline QString realFfmpeg_;
-    static inline Source source_;
+    static inline StoppedSource source_;
 };
 
 struct StopCase
 {
     const char* name;
     Tool tool;
-    Moment moment;
+    StopMoment moment;
 };
 
 TEST_F(OperationStopTest, ACancelledOperationLeavesNoChild)
 {
     const StopCase cases[] = {
-        {"the tool, cancelled while it runs", Tool::itself, Moment::whileRunning},
-        {"the tool, cancelled at once", Tool::itself, Moment::atOnce},
-        {"a script running the tool, cancelled while it runs", Tool::script, Moment::whileRunning},
+        {"the tool, cancelled while it runs", Tool::itself, StopMoment::whileRunning},
+        {"the tool, cancelled at once", Tool::itself, StopMoment::atOnce},
+        {"a script running the tool, cancelled while it runs", Tool::script, StopMoment::whileRunning},
     };
     int round = 0;
     for (const StopCase& c : cases) {
@@ -169,7 +161,7 @@ TEST_F(OperationStopTest, ACancelledOperationLeavesNoChild)
             writeTools(c.tool, record);
 
             QFuture<void> work = operation.start(source_);
-            if (c.moment == Moment::whileRunning) {
+            if (c.moment == StopMoment::whileRunning) {
                 const qsizetype started = c.tool == Tool::itself ? 1 : 2;
                 ASSERT_TRUE(waitUntil([&] { return recordedPids(record).size() >= started; }, 30000))
                     << operation.tool << " did not start";

@@ -2,6 +2,7 @@
 // recorder that died or a stream writer that never went back to its header
 // leaves them: every sample present is decoded, the short last packet too.
 #include "FailureOf.h"
+#include "KeepGoing.h"
 #include "MediaFixtures.h"
 
 #include "services/tools/FFMpegConversion.h"
@@ -24,11 +25,10 @@ using halyard::test::awaitFuture;
 
 namespace {
 
-const ToolTick keepGoing = [](double) { return false; };
 constexpr double seconds = 6.4;
-constexpr qint64 perSecond = 1200;
+constexpr qint64 waveformPerSecond = 1200;
 
-struct Source
+struct OverstatedSource
 {
     const char* name;
     int rate;
@@ -36,7 +36,7 @@ struct Source
 };
 
 // 8-bit mono at 8 kHz, as a small recorder writes, and CD audio.
-const Source sources[] = {
+const OverstatedSource sources[] = {
     {"recorder", 8000, {"-ac", "1", "-c:a", "pcm_u8"}},
     {"cd", 44100, {"-ac", "2", "-c:a", "pcm_s16le"}},
 };
@@ -59,7 +59,7 @@ protected:
     static void SetUpTestSuite()
     {
         files = std::make_unique<MediaFixtures>();
-        for (const Source& source : sources) {
+        for (const OverstatedSource& source : sources) {
             const QString plain = QStringLiteral("%1.wav").arg(QLatin1String(source.name));
             files->make(plain, QStringList{"-f", "lavfi", "-i",
                                            QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
@@ -82,7 +82,7 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(out.isValid()); }
 
-    static QString name(const Source& source, const StatedSize& stated)
+    static QString name(const OverstatedSource& source, const StatedSize& stated)
     {
         return QStringLiteral("%1 stating %2.wav").arg(QLatin1String(source.name), QLatin1String(stated.name));
     }
@@ -91,7 +91,7 @@ protected:
     template <typename Check>
     static void forEachFile(Check check)
     {
-        for (const Source& source : sources) {
+        for (const OverstatedSource& source : sources) {
             for (const StatedSize& stated : statedSizes) {
                 SCOPED_TRACE(name(source, stated).toStdString());
                 check(source, files->url(name(source, stated)));
@@ -114,7 +114,7 @@ protected:
 
 TEST_F(OverstatedLength, AConversionWritesEverySample)
 {
-    forEachFile([this](const Source& source, const QUrl& file) {
+    forEachFile([this](const OverstatedSource& source, const QUrl& file) {
         const VelkMediaInfo mi = awaitFuture(mediaInfo(file));
         const QUrl written = QUrl::fromLocalFile(out.filePath(QStringLiteral("whole %1.wav").arg(file.fileName())));
         awaitFuture(convert(file, mi, VelkMediaFormat::firstChoicesFor(VelkFormatID::wav), written, keepGoing));
@@ -124,7 +124,7 @@ TEST_F(OverstatedLength, AConversionWritesEverySample)
 
 TEST_F(OverstatedLength, SilenceDetectionEndsAtTheLastSample)
 {
-    forEachFile([](const Source&, const QUrl& file) {
+    forEachFile([](const OverstatedSource&, const QUrl& file) {
         const QList<SoundStretch> stretches = awaitFuture(detectSilence(file, -30, 0.5, keepGoing));
         ASSERT_EQ(stretches.size(), 1);
         EXPECT_EQ(stretches[0].start, 0);
@@ -135,15 +135,15 @@ TEST_F(OverstatedLength, SilenceDetectionEndsAtTheLastSample)
 
 TEST_F(OverstatedLength, TheWaveformCoversEverySample)
 {
-    forEachFile([](const Source&, const QUrl& file) {
-        EXPECT_EQ(awaitFuture(extractSamples(file, perSecond, keepGoing)).size(), qsizetype(seconds * perSecond));
+    forEachFile([](const OverstatedSource&, const QUrl& file) {
+        EXPECT_EQ(awaitFuture(extractSamples(file, waveformPerSecond, keepGoing)).size(), qsizetype(seconds * waveformPerSecond));
     });
 }
 
 // The last packet is short; a cut within it writes what it asks for.
 TEST_F(OverstatedLength, ACutAtTheEndWritesWhatItAsksFor)
 {
-    forEachFile([this](const Source& source, const QUrl& file) {
+    forEachFile([this](const OverstatedSource& source, const QUrl& file) {
         const VelkMediaInfo mi = awaitFuture(mediaInfo(file));
         const QUrl written = QUrl::fromLocalFile(out.filePath(QStringLiteral("end of %1.wav").arg(file.fileName())));
         ExportSegment segment;

@@ -299,7 +299,7 @@ TEST_F(ToolRunnerTest, RunsUnderWayHoldNoThread)
 
 enum class StopRoute { tickAnswersTrue, ownerDestroyed, consumerCancels, stopAll, runnerDestroyed };
 
-struct StopCase
+struct RunnerStopCase
 {
     const char* name;
     StopRoute route;
@@ -310,7 +310,7 @@ struct StopCase
 // request to terminate: its group gets SIGTERM, then SIGKILL.
 TEST_F(ToolRunnerTest, StoppedRunsEndTheirChildEvenOneThatIgnoresTermination)
 {
-    const StopCase cases[] = {
+    const RunnerStopCase cases[] = {
         {"tick answers true", StopRoute::tickAnswersTrue, true},
         {"owner destroyed, with its own tick", StopRoute::ownerDestroyed, true},
         {"owner destroyed, without a tick of its own", StopRoute::ownerDestroyed, false},
@@ -323,7 +323,7 @@ TEST_F(ToolRunnerTest, StoppedRunsEndTheirChildEvenOneThatIgnoresTermination)
     };
     int round = 0;
     for (const bool stubborn : {false, true}) {
-        for (const StopCase& c : cases) {
+        for (const RunnerStopCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (stubborn ? ", child ignores SIGTERM" : ""));
             const QString pidFile = path(QString("pid-%1").arg(++round));
             writeTool("child", QByteArray(stubborn ? "trap '' TERM\n" : "") + sleeperBody(pidFile, 600));
@@ -370,7 +370,7 @@ TEST_F(ToolRunnerTest, StoppedRunsEndTheirChildEvenOneThatIgnoresTermination)
 // terminate after the script has ended.
 TEST_F(ToolRunnerTest, AStopEndsWhatTheToolStartedToo)
 {
-    const StopCase cases[] = {
+    const RunnerStopCase cases[] = {
         {"tick answers true", StopRoute::tickAnswersTrue, true},
         {"the consumer cancels the future", StopRoute::consumerCancels, false},
         {"stopAll", StopRoute::stopAll, false},
@@ -378,7 +378,7 @@ TEST_F(ToolRunnerTest, AStopEndsWhatTheToolStartedToo)
     };
     int round = 0;
     for (const bool stubborn : {false, true}) {
-        for (const StopCase& c : cases) {
+        for (const RunnerStopCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (stubborn ? ", its child ignores SIGTERM" : ""));
             const QString scriptPid = path(QString("script-%1").arg(++round));
             const QString childPid = path(QString("child-%1").arg(round));

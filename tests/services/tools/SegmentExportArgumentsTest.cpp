@@ -1,3 +1,4 @@
+#include "ExportSegments.h"
 #include "support/MediaValues.h"
 #include "ScriptedToolRunner.h"
 #include "support/FutureWait.h"
@@ -16,19 +17,6 @@ using namespace MediaValues;
 using halyard::test::awaitFuture;
 
 namespace {
-
-ExportSegment segment(double start, double end, double volume = 1, double fadeIn = 0, double fadeOut = 0)
-{
-    ExportSegment result;
-    result.start = start;
-    result.end = end;
-    result.volume = volume;
-    result.fadeIn = fadeIn > 0;
-    result.fadeInDuration = fadeIn;
-    result.fadeOut = fadeOut > 0;
-    result.fadeOutDuration = fadeOut;
-    return result;
-}
 
 // The container follows from the output file's name; only the encoder counts.
 VelkMediaFormat encoderFormat(VelkCodecID codec, qint64 sampleRate = 0, qint64 bitrate = 0,

@@ -7,6 +7,7 @@
 
 #include "support/ChildProcesses.h"
 #include "support/MediaFixture.h"
+#include "support/TestPrograms.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,5 +1,6 @@
 #include "StubToolFixture.h"
 #include "support/ChildProcesses.h"
+#include "support/TestPrograms.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,7 @@
 // The cutter's waveform values read with the real ffmpeg.
 #include "CountingToolRunner.h"
 #include "FailureOf.h"
+#include "KeepGoing.h"
 #include "MediaFixtures.h"
 #include "ScriptedToolRunner.h"
 
@@ -27,7 +28,6 @@ namespace {
 using namespace FFMpegService;
 using halyard::test::awaitFuture;
 
-const ToolTick keepGoing = [](double) { return false; };
 constexpr qint64 perSecond = 1200;
 
 double decibels(double ratio)

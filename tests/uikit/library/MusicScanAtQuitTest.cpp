@@ -1,4 +1,5 @@
 #include "support/LibraryFolder.h"
+#include "support/TestPrograms.h"
 
 #include <gtest/gtest.h>
 
