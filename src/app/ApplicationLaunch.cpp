@@ -11,6 +11,7 @@
 #include "core/VelkLogger.h"
 #include "platform/BuildConfig.h"
 #include "services/tools/ToolDescendantSweep.h"
+#include "uikit/ProjectReading.h"
 #include "uikit/ReadablePlaceholders.h"
 
 #include <QApplication>
@@ -56,6 +57,26 @@ void bringForward(QMainWindow& window)
     window.activateWindow();
 }
 
+// A project read runs on a thread of its own, using Qt and the log, which the
+// end of the program takes down. Made just after the application object, this
+// is undone once the window and the instance channel have gone and before the
+// application object goes: it gives the reads still under way a few seconds.
+// A read that hangs longer (a network folder that stopped answering) is noted
+// and left behind rather than holding up the end.
+class ReadsEndFirst
+{
+public:
+    ReadsEndFirst() = default;
+    ReadsEndFirst(const ReadsEndFirst&) = delete;
+    ReadsEndFirst& operator=(const ReadsEndFirst&) = delete;
+    ~ReadsEndFirst()
+    {
+        constexpr qint64 limitMs = 3000;
+        if (!ProjectReading::letReadsEnd(QDeadlineTimer(limitMs)))
+            VelkLogger::shared().warning(QStringLiteral("A project file still being read at the end was left behind."));
+    }
+};
+
 } // namespace
 
 namespace ApplicationLaunch {
@@ -89,6 +110,7 @@ int run(int argc, char** argv, const Options& options)
     // The desktop matches the window to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("halyard"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("halyard")));
+    const ReadsEndFirst readsEndFirst;
     const ReadablePlaceholders placeholders;
 
     // Only projects open; whoever started this hears at once about the rest.

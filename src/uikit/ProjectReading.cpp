@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <pthread.h>
@@ -30,7 +32,52 @@ using Project = std::shared_ptr<VelkProjectBase>;
 // and long enough that a large project is built in a few hundred turns.
 constexpr std::chrono::milliseconds sliceLength(8);
 
-std::atomic<int> underWay = 0;
+// The reads whose thread has not ended. Never destroyed: a thread left
+// behind by the end of the program still counts itself out here.
+class ThreadsUnderWay
+{
+public:
+    void began()
+    {
+        const std::lock_guard lock(mutex_);
+        ++count_;
+    }
+    void ended()
+    {
+        const std::lock_guard lock(mutex_);
+        if (--count_ == 0)
+            none_.notify_all();
+    }
+    int count()
+    {
+        const std::lock_guard lock(mutex_);
+        return count_;
+    }
+    bool waitForNone(const QDeadlineTimer& deadline)
+    {
+        std::unique_lock lock(mutex_);
+        while (count_ > 0) {
+            if (deadline.isForever())
+                none_.wait(lock);
+            else if (deadline.hasExpired())
+                break;
+            else
+                none_.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()));
+        }
+        return count_ == 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable none_;
+    int count_ = 0;
+};
+
+ThreadsUnderWay& underWay()
+{
+    static auto* const threads = new ThreadsUnderWay;
+    return *threads;
+}
 
 // A reader or a build that comes back with nothing has read no project: the
 // open fails naming the file rather than handing on a project that is not
@@ -59,9 +106,9 @@ void destroyOnItsThread(VelkProjectBase* project)
 
 void decodeOnItsOwnThread(const std::shared_ptr<Handover>& handover, Reader reader, const QUrl& url)
 {
-    ++underWay;
+    underWay().began();
     try {
-        std::thread([handover, reader = std::move(reader), url] {
+        std::thread([handover = handover, reader = std::move(reader), url = url]() mutable {
             pthread_setname_np(pthread_self(), "Project reading");
             try {
                 std::shared_ptr<Build> build(reader(url));
@@ -74,10 +121,15 @@ void decodeOnItsOwnThread(const std::shared_ptr<Handover>& handover, Reader read
                 handover->decoded.setException(std::current_exception());
             }
             handover->decoded.finish();
-            --underWay;
+            // What the read held goes before it counts itself out: once no
+            // read is under way, none touches anything of the program.
+            handover.reset();
+            reader = nullptr;
+            url.clear();
+            underWay().ended();
         }).detach();
     } catch (...) {
-        --underWay;
+        underWay().ended();
         handover->decoded.setException(std::current_exception());
         handover->decoded.finish();
     }
@@ -176,7 +228,12 @@ QFuture<Project> read(Reader reader, const QUrl& url, QObject* receiver)
 
 int readsUnderWay()
 {
-    return underWay;
+    return underWay().count();
+}
+
+bool letReadsEnd(const QDeadlineTimer& deadline)
+{
+    return underWay().waitForNone(deadline);
 }
 
 } // namespace ProjectReading

@@ -2,6 +2,7 @@
 
 #include "services/documents/SlicedBuild.h"
 
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QUrl>
 
@@ -18,7 +19,8 @@ class VelkProjectBase;
 //
 // Every read has a thread of its own, so that a read that hangs holds up no
 // later one: it is left behind, and whatever it brings when it ends is
-// dropped. Nothing waits for such a thread, the end of the program included.
+// dropped. Nothing waits for such a thread but the end of the program, and
+// that only for a while (see letReadsEnd).
 namespace ProjectReading {
 
 // Reads and decodes one project file into plain values, ready to be built;
@@ -36,5 +38,11 @@ QFuture<std::shared_ptr<VelkProjectBase>> read(Reader reader, const QUrl& url, Q
 
 // The reads whose thread has not ended yet, those that hang included.
 int readsUnderWay();
+
+// Waits until no read's thread is under way, or until the deadline; true
+// when none is. For the end of the program, before it takes down what a read
+// uses (Qt's application object, the log): a read is counted until all it
+// held is gone.
+bool letReadsEnd(const QDeadlineTimer& deadline);
 
 } // namespace ProjectReading

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -231,3 +232,56 @@ TEST_F(ProjectReadingTest, AReadThatBringsNoProjectFailsNamingTheFile)
 }
 
 } // namespace
+
+// Something a reader holds whose going takes a while, as a large decoded
+// file's does.
+class SlowToGo
+{
+public:
+    explicit SlowToGo(std::shared_ptr<std::atomic<bool>> flag)
+        : gone(std::move(flag))
+    {
+    }
+    SlowToGo(const SlowToGo&) = delete;
+    SlowToGo& operator=(const SlowToGo&) = delete;
+    ~SlowToGo()
+    {
+        QThread::msleep(300);
+        *gone = true;
+    }
+
+    std::shared_ptr<std::atomic<bool>> gone;
+};
+
+// The end of the program waits for reads, but only for a while: a read that
+// hangs is left behind once the limit is up. A read counts until all it held
+// is gone, so that once none is under way none touches the program.
+TEST_F(ProjectReadingTest, TheEndWaitsForReadsForAWhileAndUntilAllTheyHeldIsGone)
+{
+    EXPECT_TRUE(ProjectReading::letReadsEnd(QDeadlineTimer(0))) << "with no read under way";
+
+    auto gate = std::make_shared<Gate>();
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    auto held = std::make_shared<SlowToGo>(gone);
+    const ProjectReading::Reader slow = slowReader(1, std::make_shared<BuildLog>());
+    auto read = ProjectReading::read(
+        [gate, slow, held](const QUrl& url) {
+            gate->pass();
+            return slow(url);
+        },
+        url, &receiver);
+    held.reset();
+    ASSERT_TRUE(waitUntil([&] { return gate->reached.load(); }));
+
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(ProjectReading::letReadsEnd(QDeadlineTimer(200))) << "a hanging read counted as ended";
+    EXPECT_GE(waited.elapsed(), 150) << "the limit was not waited out";
+    EXPECT_FALSE(*gone);
+
+    gate->release();
+    EXPECT_TRUE(ProjectReading::letReadsEnd(QDeadlineTimer(60000)));
+    EXPECT_TRUE(*gone) << "the read counted itself out before what it held was gone";
+    EXPECT_EQ(ProjectReading::readsUnderWay(), 0);
+    read.cancel();
+}
