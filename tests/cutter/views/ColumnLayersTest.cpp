@@ -3,6 +3,8 @@
 // lies in its window.
 #include "cutter/views/ColumnLayers.h"
 
+#include "SamePixels.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -101,16 +103,7 @@ TEST(ColumnLayers, DrawTheSamePixelsAsEachFillOnItsOwn)
                     painter.fillRect(fill.rect, fill.colour);
             });
             ASSERT_NE(each, screen(ratio));
-            int differing = 0;
-            for (int y = 0; y < each.height(); ++y) {
-                for (int x = 0; x < each.width(); ++x) {
-                    if (layered.pixel(x, y) != each.pixel(x, y) && differing++ < 3) {
-                        ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << layered.pixel(x, y)
-                                      << " instead of " << each.pixel(x, y);
-                    }
-                }
-            }
-            EXPECT_EQ(differing, 0);
+            EXPECT_TRUE(samePixels(layered, each));
         }
     }
 }

@@ -3,6 +3,7 @@
 // a number of fills that follows the strip's width, not the segment count.
 #include "cutter/views/WaveformPainter.h"
 
+#include "SamePixels.h"
 #include "cutter/views/OverlayColumns.h"
 
 #include <gtest/gtest.h>
@@ -163,16 +164,7 @@ TEST(WaveformPainter, AFewSegmentsLookJustAsEachDrawnOnItsOwnWouldMakeThem)
                 SCOPED_TRACE(ratio);
                 const QImage merged = drawn(scene, palette, ratio, WaveformPainter::paintOverlays);
                 const QImage each = drawn(scene, palette, ratio, paintEachSegment);
-                int differing = 0;
-                for (int y = 0; y < merged.height(); ++y) {
-                    for (int x = 0; x < merged.width(); ++x) {
-                        if (merged.pixel(x, y) != each.pixel(x, y) && differing++ < 3) {
-                            ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << merged.pixel(x, y)
-                                          << " instead of " << each.pixel(x, y);
-                        }
-                    }
-                }
-                EXPECT_EQ(differing, 0);
+                EXPECT_TRUE(samePixels(merged, each));
             }
         }
     }
