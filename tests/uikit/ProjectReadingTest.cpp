@@ -231,8 +231,6 @@ TEST_F(ProjectReadingTest, AReadThatBringsNoProjectFailsNamingTheFile)
     }
 }
 
-} // namespace
-
 // Something a reader holds whose going takes a while, as a large decoded
 // file's does.
 class SlowToGo
@@ -285,3 +283,5 @@ TEST_F(ProjectReadingTest, TheEndWaitsForReadsForAWhileAndUntilAllTheyHeldIsGone
     EXPECT_EQ(ProjectReading::readsUnderWay(), 0);
     read.cancel();
 }
+
+} // namespace
