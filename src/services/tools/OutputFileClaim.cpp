@@ -115,7 +115,7 @@ void OutputFileClaim::claimName()
         placeholder_.reset(made);
         struct stat status{};
         ::fstat(made, &status);
-        placeholderIdentity_ = Identity{quint64(status.st_dev), quint64(status.st_ino)};
+        placeholderIdentity_ = Identity::of(status);
         claimed_ = placeholderIdentity_;
         return;
     }
@@ -133,7 +133,7 @@ void OutputFileClaim::claimName()
             QStringLiteral("The file “%1” couldn’t be saved because its name is taken by a link.").arg(name()));
     if (!S_ISREG(there->st_mode))
         throw VelkError::outputFileExists(url_);
-    claimed_ = Identity{quint64(there->st_dev), quint64(there->st_ino)};
+    claimed_ = Identity::of(*there);
 }
 
 void OutputFileClaim::makePrivateFile()
@@ -178,13 +178,13 @@ bool OutputFileClaim::folderStillThere() const
     struct stat atPath{};
     struct stat held{};
     return ::stat(QFile::encodeName(folderPath_).constData(), &atPath) == 0 && ::fstat(folder_.get(), &held) == 0
-        && atPath.st_dev == held.st_dev && atPath.st_ino == held.st_ino;
+        && Identity::of(atPath) == Identity::of(held);
 }
 
 bool OutputFileClaim::nameLeadsTo(const Identity& file) const
 {
     const std::optional<struct stat> there = entryAt(folder_.get(), fileName_);
-    return there && Identity{quint64(there->st_dev), quint64(there->st_ino)} == file;
+    return there && Identity::of(*there) == file;
 }
 
 void OutputFileClaim::requireWritten() const
@@ -196,7 +196,7 @@ void OutputFileClaim::requireWritten() const
                 written = entryAt(folder_.get(), fileName_);
         } else if (const std::optional<struct stat> folder = entryAt(folder_.get(), privateName_)) {
             struct stat held{};
-            if (::fstat(private_.get(), &held) == 0 && held.st_dev == folder->st_dev && held.st_ino == folder->st_ino)
+            if (::fstat(private_.get(), &held) == 0 && Identity::of(held) == Identity::of(*folder))
                 written = entryAt(private_.get(), fileName_);
         }
     }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 // The output file of one tool run. A run that fails or is stopped must not
 // leave a half-written file that looks finished, yet a file that was there
 // before the run is never the run's to remove. The claim settles which case
@@ -87,6 +89,7 @@ private:
         quint64 device = 0;
         quint64 inode = 0;
 
+        static Identity of(const struct stat& status) { return {quint64(status.st_dev), quint64(status.st_ino)}; }
         friend bool operator==(const Identity&, const Identity&) = default;
     };
 
