@@ -28,6 +28,14 @@ struct DeviceColumns
     double point(int device) const { return (device - offset) / scale; }
 };
 
+// Whether a colour holds a component outside 0..1, which only a colour given
+// in floating point can.
+bool beyondTheScreen(const QColor& colour)
+{
+    const auto outside = [](float component) { return component < 0.0f || component > 1.0f; };
+    return outside(colour.redF()) || outside(colour.greenF()) || outside(colour.blueF()) || outside(colour.alphaF());
+}
+
 } // namespace
 
 ColumnLayers::ColumnLayers(std::vector<OverlayColumns::Fill> fills)
@@ -41,9 +49,9 @@ ColumnLayers::ColumnLayers(std::vector<OverlayColumns::Fill> fills)
     for (size_t i = 0; i < fills_.size(); ++i) {
         const OverlayColumns::Fill& fill = fills_[i];
         // The layers hold fills over the same lines, in colours a fill blends
-        // in eight bits (a wide-gamut colour is blended otherwise).
-        if (fill.rect.top() != first.top() || fill.rect.height() != first.height() ||
-            fill.colour.spec() == QColor::ExtendedRgb) {
+        // in eight bits: one beyond what a screen shows (a wide-gamut colour)
+        // is blended in floating point.
+        if (fill.rect.top() != first.top() || fill.rect.height() != first.height() || beyondTheScreen(fill.colour)) {
             layered_.clear();
             layers_ = 0;
             return;
