@@ -28,6 +28,29 @@ struct DeviceColumns
     double point(int device) const { return (device - offset) / scale; }
 };
 
+// Calls `run` with the start and end of each stretch of a line that holds
+// pixels, gaps of up to joinedGap transparent pixels included.
+template <typename Run>
+void forEachRun(const QRgb* line, int width, const Run& run)
+{
+    int x = 0;
+    while (x < width) {
+        while (x < width && line[x] == 0)
+            ++x;
+        if (x == width)
+            return;
+        const int start = x;
+        int end = x;
+        while (x < width && x - end <= joinedGap) {
+            if (line[x] != 0)
+                end = x + 1;
+            ++x;
+        }
+        run(start, end);
+        x = end;
+    }
+}
+
 // Whether a colour holds a component outside 0..1, which only a colour given
 // in floating point can.
 bool beyondTheScreen(const QColor& colour)
@@ -110,24 +133,10 @@ void ColumnLayers::paint(QPainter& painter) const
         QBrush brush(QImage(lines.constScanLine(layer), lines.width(), 1, lines.bytesPerLine(),
                             QImage::Format_ARGB32_Premultiplied));
         brush.setTransform(onDevice);
-        const int width = lines.width();
-        int x = 0;
-        while (x < width) {
-            while (x < width && line[x] == 0)
-                ++x;
-            if (x == width)
-                break;
-            const int start = x;
-            int end = x;
-            while (x < width && x - end <= joinedGap) {
-                if (line[x] != 0)
-                    end = x + 1;
-                ++x;
-            }
-            x = end;
+        forEachRun(line, lines.width(), [&](int start, int end) {
             const double left = device.point(from + start);
             painter.fillRect(QRectF(left, rows.top(), device.point(from + end) - left, rows.height()), brush);
-        }
+        });
     }
     painter.restore();
 }

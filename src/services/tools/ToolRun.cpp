@@ -1,6 +1,7 @@
 #include "services/tools/ToolRun.h"
 
 #include "core/PlatformError.h"
+#include "core/RemainingMs.h"
 #include "core/VelkError.h"
 #include "services/tools/ToolDescendantSweep.h"
 #include "services/tools/ToolOutputText.h"
@@ -277,7 +278,7 @@ void ToolRun::endAll(const QList<ToolRun*>& runs)
     const QDeadlineTimer grace(terminationGraceMs);
     for (const QPointer<ToolRun>& run : ending) {
         if (run && run->process_.state() != QProcess::NotRunning)
-            run->process_.waitForFinished(int(std::max<qint64>(0, grace.remainingTime())));
+            run->process_.waitForFinished(remainingMs(grace));
     }
     for (const QPointer<ToolRun>& run : ending) {
         if (run && !run->ended_)

@@ -157,10 +157,8 @@ private:
             readAgainInOneRun();
             return;
         }
-        // Joined on the pool, and handed over there: a long file's values
-        // take a while to copy, and what follows the read goes on where they
-        // are handed over. (A continuation attached once the join had ended
-        // would have run here, on whichever thread this is.)
+        // Joined on the pool, and handed over from there: a long file's
+        // values take a while to copy. A join that throws fails the read.
         PoolTask::run([read = shared_from_this(), parts = std::move(parts)]() mutable {
             std::optional<QList<float>> joined;
             try {
